@@ -1,0 +1,28 @@
+// The application object a platform starts: the game derives from it.
+#pragma once
+
+namespace engine {
+
+/// What the drawing context should offer.
+struct ContextAttributes {
+  int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+};
+
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+  /// The one application of the process, or null.
+  static Application* instance();
+
+  /// Before the drawing context exists: fill in what the context should offer.
+  virtual void configureContext(ContextAttributes& attributes) { (void)attributes; }
+  /// The platform has finished launching; set up and run the first scene. True on success.
+  virtual bool launched() = 0;
+  /// The app went to the background (minimised, focus lost, switched away).
+  virtual void enteredBackground() = 0;
+  /// The app is coming back to the foreground.
+  virtual void enteringForeground() = 0;
+};
+
+}  // namespace engine

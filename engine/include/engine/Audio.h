@@ -1,0 +1,60 @@
+// Background music and sound effects. The front resolves file names, caches nothing itself
+// (backends decode each file once), writes the trace and forwards to a backend.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// What an audio backend does. Paths are full paths; a missing or undecodable file logs one line
+/// and stays silent.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  /// 0 silent to 1 full.
+  virtual void setMusicVolume(float volume) = 0;
+  /// Plays an effect; returns its id (0 when nothing plays).
+  virtual int playEffect(const std::string& path, bool loop, float pitch, float pan,
+                         float gain) = 0;
+  virtual void pauseAllEffects() = 0;
+  virtual void resumeAllEffects() = 0;
+  virtual void stopAllEffects() = 0;
+  /// 0 silent to 1 full; applies to effects already playing and to later ones.
+  virtual void setEffectsVolume(float volume) = 0;
+};
+
+/// The audio service the game uses (through Stage::audio()).
+class Audio {
+ public:
+  explicit Audio(std::unique_ptr<AudioBackend> backend);
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend() { return *backend_; }
+
+  /// Plays `file` (looked up like any asset) as the background music.
+  void playMusic(const std::string& file, bool loop);
+  void stopMusic();
+  void pauseMusic();
+  void resumeMusic();
+  void setMusicVolume(float volume);
+  float musicVolume() const { return musicVolume_; }
+  /// Plays the effect `file`; returns its id.
+  int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                 float gain = 1.0f);
+  void pauseAllEffects();
+  void resumeAllEffects();
+  void stopAllEffects();
+  void setEffectsVolume(float volume);
+  float effectsVolume() const { return effectsVolume_; }
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
+};
+
+}  // namespace engine

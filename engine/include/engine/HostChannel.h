@@ -1,0 +1,23 @@
+// Calls into the host app: static methods of host classes looked up by class path, method name
+// and JNI signature. A failed lookup is a silent no-op for the caller (logged once, traced as
+// "missing").
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class HostChannel {
+ public:
+  virtual ~HostChannel() = default;
+  /// Calls a static "()V" method; false when the class or method was not found.
+  virtual bool callStaticVoid(const std::string& classPath, const std::string& method,
+                              const std::string& signature) = 0;
+  /// Calls a static "()Z" method; nothing when the class or method was not found.
+  virtual std::optional<bool> callStaticBoolean(const std::string& classPath,
+                                                const std::string& method,
+                                                const std::string& signature) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Touch and key listeners. Listeners belong to a node; a touch is offered to the listeners of the
+// running scene in scene-graph priority order (what draws on top first).
+#pragma once
+
+#include <functional>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+/// One finger. Locations are in view pixels, origin at the top-left of the view.
+struct Touch {
+  int id = 0;
+  Vec2 viewLocation;
+  /// Where the finger first went down, in view pixels.
+  Vec2 startViewLocation;
+};
+
+/// A single-touch listener: the listener whose `onBegan` returns true claims the touch and gets
+/// its moves and its end; with swallowing on, listeners below it never see that touch.
+class TouchListener {
+ public:
+  std::function<bool(const Touch&)> onBegan;
+  std::function<void(const Touch&)> onMoved;
+  std::function<void(const Touch&)> onEnded;
+  std::function<void(const Touch&)> onCancelled;
+
+  void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+  bool swallowsTouches() const { return swallow_; }
+  /// A disabled listener is skipped; a touch it already claimed still ends normally.
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+ private:
+  bool swallow_ = false;
+  bool enabled_ = true;
+};
+
+enum class KeyCode {
+  Back,   ///< Escape on the desktop, the Back key on Android.
+  Other,  ///< Any other key.
+};
+
+/// A key listener: every registered, enabled listener of the running scene hears every release.
+class KeyListener {
+ public:
+  std::function<void(KeyCode)> onReleased;
+
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+ private:
+  bool enabled_ = true;
+};
+
+}  // namespace engine

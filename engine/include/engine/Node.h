@@ -1,0 +1,185 @@
+// The scene graph: nodes with a full 2D affine transform, z-ordered children, actions, timers and
+// input listeners. Children are owned by their parent.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Input.h"
+
+namespace engine {
+
+class RenderDevice;
+class Texture;
+
+/// Base of everything in a scene. Position is in the parent's space; rotation in degrees
+/// clockwise; the anchor is a fraction of the content size and is the point that sits on the
+/// position and about which the node scales and turns.
+class Node : public std::enable_shared_from_this<Node> {
+ public:
+  Node();
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  /// A plain node, or null when `init` fails.
+  static std::shared_ptr<Node> create();
+  /// Builds the node after construction; factories return null when it returns false.
+  virtual bool init();
+
+  // Transform and appearance.
+  void setPosition(Vec2 position);
+  void setPosition(float x, float y) { setPosition({x, y}); }
+  Vec2 position() const { return position_; }
+  void setPositionX(float x);
+  void setPositionY(float y);
+  void setAnchorPoint(Vec2 anchor);
+  Vec2 anchorPoint() const { return anchor_; }
+  void setContentSize(Size size);
+  Size contentSize() const { return contentSize_; }
+  void setScale(float scale);
+  void setScale(float scaleX, float scaleY);
+  void setScaleX(float scaleX);
+  void setScaleY(float scaleY);
+  float scaleX() const { return scaleX_; }
+  float scaleY() const { return scaleY_; }
+  void setRotation(float degrees);
+  float rotation() const { return rotation_; }
+  void setVisible(bool visible) { visible_ = visible; }
+  bool isVisible() const { return visible_; }
+  /// 0 (transparent) to 255 (opaque); multiplies down through children when drawn.
+  void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+  std::uint8_t opacity() const { return opacity_; }
+  /// Multiplies the picture's colours (white: unchanged).
+  void setColor(Color3 color) { color_ = color; }
+  Color3 color() const { return color_; }
+  void setTag(int tag) { tag_ = tag; }
+  int tag() const { return tag_; }
+
+  /// Maps this node's own space to its parent's.
+  Affine nodeToParentTransform() const;
+  /// Maps this node's own space to the scene's (design) space, through every parent.
+  Affine nodeToWorldTransform() const;
+  /// A design-space point in this node's own space.
+  Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+  /// A point of this node's own space in design space.
+  Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+  /// Axis-aligned box of the content rectangle in the parent's space, edges inclusive.
+  Rect boundingBox() const;
+
+  // Children, drawn in ascending z and, within one z, in the order they were added.
+  void addChild(std::shared_ptr<Node> child, int z = 0);
+  void removeChild(Node* child);
+  void removeFromParent();
+  void removeAllChildren();
+  /// Children in draw order.
+  const std::vector<std::shared_ptr<Node>>& children() const;
+  Node* parent() const { return parent_; }
+  int localZOrder() const { return z_; }
+
+  // Actions.
+  void runAction(ActionPtr action);
+  void stopAllActions();
+  /// Running actions, counting a running sequence or group as one.
+  int numberOfRunningActions() const;
+
+  // Timers, advanced only while the node is in the running scene and the frame loop runs.
+  /// Calls `fn(dt)` every `seconds` under `key`; replaces an earlier timer of that key.
+  void schedule(std::function<void(float)> fn, float seconds, const std::string& key);
+  /// Calls `fn` once after `seconds` under `key`. While a call of that key is pending, this
+  /// keeps the pending call and its first due time.
+  void scheduleOnce(std::function<void(float)> fn, float seconds, const std::string& key);
+  void unschedule(const std::string& key);
+  void unscheduleAll();
+  bool isScheduled(const std::string& key) const;
+
+  // Input. Listeners live as long as this node and hear input only while it is in the running
+  // scene; their priority is this node's place in the draw order.
+  /// Registers a touch listener; returns it for enabling, disabling and keeping as a member.
+  TouchListener* addTouchListener(std::unique_ptr<TouchListener> listener);
+  KeyListener* addKeyListener(std::unique_ptr<KeyListener> listener);
+
+  /// True while the node belongs to the running scene.
+  bool isRunning() const { return running_; }
+
+  /// The picture file name as the game asked for it, or empty (for the scene dump).
+  virtual std::string pictureName() const { return {}; }
+  /// Draws this node alone (not its children) with its world transform and the opacity
+  /// accumulated from its parents.
+  virtual void draw(RenderDevice& device, const Affine& world, float opacity);
+  /// Draws this node and its children in draw order, if visible.
+  void visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity);
+
+  /// Called by the stage once per frame: advances this node's timers and actions by `dt`.
+  void advance(float dt);
+  /// Called by the stage when the node joins or leaves the running scene.
+  virtual void onEnter();
+  virtual void onExit();
+
+ protected:
+  /// With this on, the anchor is only the pivot of scale and rotation, and the position places
+  /// the lower-left corner of the content (layers and scenes).
+  void setAnchorAsPivotOnly(bool pivotOnly) { pivotOnly_ = pivotOnly; }
+
+ public:
+
+  const std::vector<std::unique_ptr<TouchListener>>& touchListeners() const;
+  const std::vector<std::unique_ptr<KeyListener>>& keyListeners() const;
+
+ private:
+  struct Timer;
+  struct State;
+  Vec2 position_;
+  Vec2 anchor_;
+  Size contentSize_;
+  float scaleX_ = 1;
+  float scaleY_ = 1;
+  float rotation_ = 0;
+  bool visible_ = true;
+  std::uint8_t opacity_ = 255;
+  Color3 color_;
+  int tag_ = -1;
+  int z_ = 0;
+  bool running_ = false;
+  bool pivotOnly_ = false;
+  Node* parent_ = nullptr;
+  std::unique_ptr<State> state_;
+};
+
+/// A node that shows one picture, loaded by file name through the texture cache. Its content
+/// size is the picture's size in design units; its default anchor is the centre.
+class Sprite : public Node {
+ public:
+  /// A sprite of `file`; a missing or broken picture shows a placeholder (and logs once).
+  static std::shared_ptr<Sprite> create(const std::string& file);
+  bool initWithFile(const std::string& file);
+  /// Changes the picture; the content size follows.
+  void setPicture(const std::string& file);
+  std::string pictureName() const override { return file_; }
+  void draw(RenderDevice& device, const Affine& world, float opacity) override;
+
+ private:
+  std::string file_;
+  std::shared_ptr<Texture> texture_;
+};
+
+/// A full-window node: its content size is the window size in design units, its position places
+/// its lower-left corner (default (0, 0)), and it scales and turns about its centre.
+class Layer : public Node {
+ public:
+  static std::shared_ptr<Layer> create();
+  bool init() override;
+};
+
+/// The root of what the stage shows; placed like a layer.
+class Scene : public Node {
+ public:
+  static std::shared_ptr<Scene> create();
+  bool init() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Particle effects from XML property-list emitter files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+/// What an emitter file says, with defaults for what it leaves out. Angles in degrees, times in
+/// seconds, distances in design units, colours 0..1.
+struct ParticleDefinition {
+  enum class Mode { Gravity, Radius };
+  struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+  };
+  Mode mode = Mode::Gravity;
+  int maxParticles = 0;
+  float duration = -1;  ///< -1: emits for ever.
+  Vec2 sourcePosition, sourcePositionVariance;
+  float angle = 0, angleVariance = 0;
+  float lifespan = 1, lifespanVariance = 0;
+  float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;
+  float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
+  Color startColor, startColorVariance, finishColor, finishColorVariance;
+  // Gravity mode.
+  Vec2 gravity;
+  float speed = 0, speedVariance = 0;
+  float radialAcceleration = 0, radialAccelVariance = 0;
+  float tangentialAcceleration = 0, tangentialAccelVariance = 0;
+  // Radius mode.
+  float maxRadius = 0, maxRadiusVariance = 0, minRadius = 0, minRadiusVariance = 0;
+  float rotatePerSecond = 0, rotatePerSecondVariance = 0;
+  BlendFunc blend{770, 771};
+  float yCoordFlipped = 1;
+  std::string textureFileName;
+  /// Decoded picture of `textureImageData`, when the file embeds one.
+  std::shared_ptr<PixelImage> embeddedTexture;
+};
+
+/// Most particles one emitter may hold; files asking for more are refused.
+inline constexpr int kMaxParticlesPerEmitter = 10000;
+
+/// Parses emitter file text. Nothing (and one log line naming `name` and the fault) when the
+/// text is not a usable emitter file.
+std::shared_ptr<const ParticleDefinition> parseParticleDefinition(const std::string& text,
+                                                                  const std::string& name);
+
+/// A running particle effect. Emits from its position in its parent's space, drawing particles
+/// there (they stay where they were born when the emitter moves).
+class ParticleEmitter : public Node {
+ public:
+  /// An effect from `file` (parsed once per file and cached). A missing or bad file gives an
+  /// effect that shows nothing; never null.
+  static std::shared_ptr<ParticleEmitter> create(const std::string& file);
+  const ParticleDefinition* definition() const { return definition_.get(); }
+  /// Particles alive now.
+  int particleCount() const;
+  /// True while it still emits.
+  bool isActive() const;
+  void draw(RenderDevice& device, const Affine& world, float opacity) override;
+  void onEnter() override;
+
+ private:
+  std::shared_ptr<const ParticleDefinition> definition_;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// The drawing seam between the engine core and a backend. The core never sees backend types.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+/// A picture uploaded to a backend. Its size is in design units (a 2x picture counts half its
+/// pixels).
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  Size size() const { return size_; }
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+  /// True for the stand-in shown when the picture was missing or broken.
+  bool isPlaceholder() const { return placeholder_; }
+
+ protected:
+  Texture(Size size, int pixelWidth, int pixelHeight, bool placeholder)
+      : size_(size), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), placeholder_(placeholder) {}
+
+ private:
+  Size size_;
+  int pixelWidth_;
+  int pixelHeight_;
+  bool placeholder_;
+};
+
+/// GL-style blend factors as particle files give them: 0 zero, 1 one, 0x300.. (770 source alpha,
+/// 771 one minus source alpha).
+struct BlendFunc {
+  int source = 770;
+  int destination = 771;
+  friend bool operator==(BlendFunc, BlendFunc) = default;
+};
+
+/// One corner of a textured triangle: position in design units, texture coordinate in [0, 1]
+/// (v = 0 at the picture's top), colour multiplied with the texel.
+struct Vertex {
+  Vec2 position;
+  Vec2 uv;
+  Color4 color;
+};
+
+/// An off-screen picture that can be drawn into and saved.
+class RenderTarget {
+ public:
+  virtual ~RenderTarget() = default;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+};
+
+/// RGBA pixels, row 0 at the top.
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+/// What a backend offers the core for drawing. All positions are in design units; the device
+/// maps them to pixels with the view's exact-fit scale (or 1:1 into a render target).
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  /// Decodes PNG bytes into a texture; null when the bytes are not a sane PNG. `density` is the
+  /// pixels per design unit of the picture (1 or 2).
+  virtual std::shared_ptr<Texture> createTexture(std::span<const std::uint8_t> png,
+                                                 const std::string& name, float density) = 0;
+  /// A visible stand-in of fixed size for a missing or broken picture.
+  virtual std::shared_ptr<Texture> createPlaceholder() = 0;
+  /// A texture from raw RGBA pixels (density 1); null on failure.
+  virtual std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) = 0;
+
+  /// Starts a frame on the view: clears it to `clear`.
+  virtual void beginFrame(Color4 clear) = 0;
+  /// Shows what was drawn since beginFrame.
+  virtual void endFrame() = 0;
+
+  /// Draws `texture`'s whole picture: `toDesign` maps the picture's rectangle (0,0)-(size) in
+  /// design units to design space; `color` multiplies the texels (alpha = opacity).
+  virtual void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
+                           BlendFunc blend) = 0;
+  /// Draws textured triangles (three vertices each).
+  virtual void drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
+                             BlendFunc blend) = 0;
+
+  /// An off-screen picture of `width` x `height` pixels, one pixel per design unit; null on
+  /// failure.
+  virtual std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) = 0;
+  /// Sends drawing into `target` (cleared to transparent) until endTarget.
+  virtual void beginTarget(RenderTarget& target) = 0;
+  virtual void endTarget() = 0;
+  /// Reads a render target's pixels back.
+  virtual PixelImage readPixels(RenderTarget& target) = 0;
+  /// Reads the view's pixels back (for screenshots).
+  virtual PixelImage readViewPixels() = 0;
+  /// Writes `image` as a PNG with alpha to `path`; false on any failure.
+  virtual bool writePng(const PixelImage& image, const std::string& path) = 0;
+};
+
+}  // namespace engine

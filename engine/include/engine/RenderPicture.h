@@ -1,0 +1,33 @@
+// Drawing nodes into an off-screen picture and saving it as a PNG in the writable directory.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+class RenderPicture : public Node {
+ public:
+  /// A transparent picture of `width` x `height` pixels (one per design unit); null on failure.
+  static std::shared_ptr<RenderPicture> create(int width, int height);
+  /// Starts drawing into the picture (cleared to transparent).
+  void begin();
+  /// Draws `node` and its children as they stand in design space.
+  void drawNode(Node& node);
+  void end();
+  /// Saves the picture as `fileName` in the writable directory during the next frame, replacing
+  /// an earlier file atomically; then calls `done(fullPath, ok)`. A failed save keeps the earlier
+  /// file and reports false.
+  void saveToFile(const std::string& fileName,
+                  std::function<void(const std::string& fullPath, bool ok)> done);
+  PixelImage pixels();
+
+ private:
+  std::unique_ptr<RenderTarget> target_;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The one stage of the process: the view, the running scene, the frame loop and the services.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Files.h"
+#include "engine/Geometry.h"
+#include "engine/HostChannel.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+class Scene;
+class TextureCache;
+class Node;
+
+class Stage {
+ public:
+  static Stage& instance();
+
+  // The view.
+  /// True once a backend has given the stage a view.
+  bool hasView() const { return hasView_; }
+  /// Sets the view's size in pixels (the backend does this, or the application if none did).
+  void setFrameSize(Size pixels);
+  Size frameSize() const { return frameSize_; }
+  /// Sets the design size with the exact-fit policy: the design space fills the whole view,
+  /// stretched on each axis.
+  void setDesignSize(Size design);
+  /// The window size in design units once a design size is set, the frame size before.
+  Size windowSize() const;
+  /// A view point (pixels, origin top-left) in design units (origin bottom-left).
+  Vec2 viewToDesign(Vec2 viewPixels) const;
+  /// Design units to view pixels on each axis.
+  float scaleX() const;
+  float scaleY() const;
+  void setShowStats(bool show) { showStats_ = show; }
+  bool showsStats() const { return showStats_; }
+
+  // The frame loop.
+  void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+  double frameInterval() const { return frameInterval_; }
+  /// Stops the frame loop: no timers, no actions, no drawing until start.
+  void stopLoop();
+  /// Starts the frame loop again; the paused time does not count.
+  void startLoop();
+  bool isLoopRunning() const { return loopRunning_; }
+  /// Advances one frame by `dt` seconds of game time: swaps in a pending scene, then advances
+  /// timers and actions of the running scene. Does nothing while the loop is stopped.
+  void step(float dt);
+  /// Seconds of game time stepped since the start.
+  double time() const { return time_; }
+  /// Draws the running scene on the device (when there is one and the loop runs) and performs
+  /// the work queued for the next frame (picture saves).
+  void draw();
+  /// True when something waits for the next draw (a picture save), so headless runs draw.
+  bool wantsDraw() const { return !nextFrameWork_.empty(); }
+  /// Runs `work` during the next draw, after the scene has been drawn.
+  void runAtNextDraw(std::function<void()> work);
+
+  // Scenes.
+  /// Shows `scene` first.
+  void runWithScene(std::shared_ptr<Scene> scene);
+  /// Replaces the running scene at the next frame boundary; from now on the old scene's
+  /// listeners and timers do nothing, and it is released at the swap.
+  void replaceScene(std::shared_ptr<Scene> scene);
+  /// The scene being shown (the pending one counts once swapped in).
+  Scene* runningScene() const;
+
+  // Input, fed by the backend or the replay runner in view pixels.
+  void touchBegan(Vec2 viewPixels);
+  void touchMoved(Vec2 viewPixels);
+  void touchEnded(Vec2 viewPixels);
+  void touchCancelled(Vec2 viewPixels);
+  void keyReleased(KeyCode key);
+
+  // Services. Backends are set at start-up.
+  void setRenderDevice(std::unique_ptr<RenderDevice> device);
+  /// The drawing device, or null when none was set.
+  RenderDevice* renderDevice() const { return device_.get(); }
+  TextureCache& textures();
+  Audio& audio();
+  FileSystem& files() { return files_; }
+  KeyValueStore& store() { return store_; }
+  Random& random() { return random_; }
+  Trace& trace() { return trace_; }
+  void setHostChannel(std::unique_ptr<HostChannel> host);
+  HostChannel& host();
+
+  /// Drops the scene, the textures and the backends and restores every default (tests).
+  void reset();
+
+ private:
+  Stage();
+  ~Stage();
+  struct Internals;
+  bool hasView_ = false;
+  Size frameSize_;
+  Size designSize_;
+  bool hasDesignSize_ = false;
+  bool showStats_ = false;
+  double frameInterval_ = 1.0 / 60.0;
+  bool loopRunning_ = true;
+  double time_ = 0;
+  std::vector<std::function<void()>> nextFrameWork_;
+  std::unique_ptr<RenderDevice> device_;
+  FileSystem files_;
+  KeyValueStore store_;
+  Random random_;
+  Trace trace_;
+  std::unique_ptr<Internals> internals_;
+};
+
+}  // namespace engine
