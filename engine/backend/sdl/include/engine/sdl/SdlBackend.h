@@ -1,0 +1,45 @@
+// The SDL2 backend: a window with the frame loop, the headless drawing device, and audio.
+// Only code outside the engine core includes this header.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Render.h"
+
+namespace engine::sdl {
+
+struct WindowOptions {
+  int width = 1024;   ///< Pixels.
+  int height = 768;   ///< Pixels.
+  bool fullscreen = false;
+  std::string title = "Footprint Trails";
+};
+
+/// A desktop window with an accelerated renderer when there is one (software otherwise) and
+/// SDL's render batching on. Mouse is the single finger, Escape the Back key, minimise or focus
+/// loss the background call, restore the foreground call.
+class Window {
+ public:
+  /// Opens the window, installs its drawing device in the Stage and sets the Stage's frame size;
+  /// null (and `error` set) when SDL cannot open one.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  virtual ~Window() = default;
+  /// Runs the frame loop until a quit is asked: events into the Stage and `app`, game time from
+  /// real time, one draw per frame, then waits for the frame interval (no spinning; while the
+  /// loop is stopped it sleeps on events). Returns the exit code.
+  virtual int run(Application& app) = 0;
+  /// Ends `run` after the current frame.
+  virtual void requestQuit() = 0;
+};
+
+/// Drawing without a window: SDL's software renderer on an off-screen surface of the given
+/// pixel size. Null (and `error` set) on failure.
+std::unique_ptr<RenderDevice> createHeadlessDevice(int width, int height, std::string& error);
+
+/// Audio through SDL2_mixer; null (and `error` set) when no audio device opens.
+std::unique_ptr<AudioBackend> createMixerAudio(std::string& error);
+
+}  // namespace engine::sdl
