@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -52,7 +54,10 @@ class Audio {
   float effectsVolume() const { return effectsVolume_; }
 
  private:
+  std::optional<std::string> soundPath(const std::string& file);
+
   std::unique_ptr<AudioBackend> backend_;
+  std::set<std::string> reportedMissing_;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
 };
