@@ -47,7 +47,10 @@ class Menu : public Layer {
   bool init() override;
 
  private:
+  /// The topmost enabled, visible button under a view point, or null.
   ImageButton* buttonAt(Vec2 viewPixels) const;
+  /// True while `button` is still one of this menu's children.
+  bool holds(const ImageButton* button) const;
   ImageButton* pressed_ = nullptr;
 };
 
