@@ -1,0 +1,51 @@
+// Proves the properties that make a guide-point table a playable level, and measures it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "LevelSummary.h"
+#include "LevelTables.h"
+
+/// One broken rule: the slots involved and what is wrong with them.
+struct LevelFault {
+  std::vector<int> slots;
+  std::string rule;
+};
+
+/// Measurements of a level's road. Neighbours are the consecutive points of a road: pairs within
+/// the step reach with no third point nearer to both (the road's skeleton).
+struct LevelStats {
+  int points = 0;
+  int deadEnds = 0;
+  int branches = 0;
+  /// Footprints on the shortest trail from slot 1 to the goal, both included; 0 when unreachable.
+  int trailFootprints = 0;
+  float minNeighbour = 0;
+  float maxNeighbour = 0;
+  float medianNeighbour = 0;
+  /// Percentage of neighbour pairs that stand 27 to 44 units apart.
+  float spacedPercent = 0;
+};
+
+struct LevelCheckResult {
+  LevelStats stats;
+  std::vector<LevelFault> faults;
+};
+
+/// Share of neighbour pairs that must stand 27 to 44 units apart on authored levels, in percent.
+inline constexpr float kSpacedPercentRequired = 90.0f;
+/// Points of different roads must stay at least this far apart (design units): a footprint's tap
+/// box is about 48 units wide.
+inline constexpr float kRoadClearance = 60.0f;
+
+/// Checks `points` against `summary` and the playability rules; authored levels also against the
+/// authoring rules (play area, spacing, walking angles, shuffled numbers).
+LevelCheckResult checkLevel(const LevelSummary& summary, std::span<const GuidePoint> points);
+
+/// One line describing the measurements of `level`.
+std::string describeLevel(int level, const LevelStats& stats);
+
+/// One line naming the level, the slots and the broken rule.
+std::string describeFault(int level, const LevelFault& fault);
