@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "LevelCheck.h"
+#include "Sketch.h"
+
+namespace {
+
+// Slot 1 at the left walking right, the goal at the right end; a branch goes up in the middle.
+LevelSummary sketchSummary() {
+  return {4,
+          slotRange(1, 12, {7}),
+          {1, 200.0f, 300.0f, 270},
+          {5, 438.0f, 300.0f, 270},
+          {{9, 9930171.0f, 667.54f, 0}},
+          60.0f,
+          {160.0f, 300.0f},
+          {463.0f, 300.0f},
+          true};
+}
+
+const char* kSketch =
+    "# a test road\n"
+    "level 4\n"
+    "main\n"
+    "  200 300\n"
+    "  438 300   # the goal\n"
+    "branch\n"
+    "  302 300\n"
+    "  302 370\n";
+
+Sketch parse(const std::string& text) {
+  std::istringstream in(text);
+  return parseSketch(in, "test.txt");
+}
+
+std::string errorOf(const std::string& text) {
+  try {
+    layOutLevel(parse(text), sketchSummary());
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(Sketch, LaysOutExactlyTheLevelsSlotsAlongTheRoads) {
+  const std::vector<GuidePoint> points = layOutLevel(parse(kSketch), sketchSummary());
+  ASSERT_EQ(points.size(), 11u);
+  std::vector<int> slots;
+  for (const GuidePoint& p : points) slots.push_back(p.slot);
+  EXPECT_EQ(slots, slotRange(1, 12, {7}));
+  const LevelCheckResult result = checkLevel(sketchSummary(), points);
+  std::string faults;
+  for (const LevelFault& fault : result.faults) faults += describeFault(4, fault) + "\n";
+  EXPECT_TRUE(faults.empty()) << faults;
+  EXPECT_EQ(result.stats.deadEnds, 1);
+  EXPECT_EQ(result.stats.trailFootprints, 8);
+}
+
+TEST(Sketch, TurnsFootprintsTheWayTheChildWalks) {
+  const std::vector<GuidePoint> points = layOutLevel(parse(kSketch), sketchSummary());
+  for (const GuidePoint& p : points) {
+    if (p.slot == 9) continue;
+    EXPECT_EQ(p.angle, p.x == 302.0f && p.y > 300.0f ? 180 : 270) << "slot " << p.slot;
+  }
+}
+
+TEST(Sketch, SameSketchGivesTheSameSource) {
+  const std::string first = guidePointSource({layOutLevel(parse(kSketch), sketchSummary())});
+  EXPECT_EQ(first, guidePointSource({layOutLevel(parse(kSketch), sketchSummary())}));
+  EXPECT_NE(first.find("    {9, 9930171.0f, 667.54f, 0},\n"), std::string::npos);
+  EXPECT_NE(first.find("    {1, 200.0f, 300.0f, 270},\n"), std::string::npos);
+}
+
+TEST(Sketch, RejectsSketchesThatDoNotFitTheLevel) {
+  EXPECT_NE(errorOf("level 4\nmain\n 201 300\n 438 300\n").find("start at slot 1"),
+            std::string::npos);
+  EXPECT_NE(errorOf("level 4\nmain\n 200 300\n 438 300\nbranch\n 302 350\n 302 450\n")
+                .find("line 5: the branch does not start on an earlier road"),
+            std::string::npos);
+  EXPECT_NE(errorOf("level 4\nmain\n 200 300\n 260 300\n 260 340\n 438 340\n 438 300\n")
+                .find("reach the goal turned 270"),
+            std::string::npos);
+  EXPECT_NE(errorOf("level 4\nmain\n 200 300\n 438 300\nbranch\n 302 300\n 302 900\n")
+                .find("too long for 10 points"),
+            std::string::npos);
+}
+
+TEST(Sketch, ReportsMalformedLinesWithTheirNumber) {
+  const auto message = [](const std::string& text) {
+    try {
+      parse(text);
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(message("level 4\n 200 300\n"), "test.txt:2: a point before any road");
+  EXPECT_EQ(message("level 4\nmain\n 200 x\n"), "test.txt:3: expected \"x y\"");
+  EXPECT_EQ(message("level 4\nbranch\n"), "test.txt:2: the main road comes first and only once");
+  EXPECT_EQ(message("level 12\n"), "test.txt:1: expected one \"level N\" with N from 2 to 10");
+  EXPECT_EQ(message("main\n 1 2\n 3 4\n"), "test.txt: no \"level N\" line");
+  EXPECT_EQ(message("level 4\nmain\n 1 2\n"), "test.txt:2: a road needs at least two points");
+}
+
+}  // namespace
