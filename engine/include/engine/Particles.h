@@ -1,6 +1,8 @@
 // Particle effects from XML property-list emitter files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +39,18 @@ struct ParticleDefinition {
   BlendFunc blend{770, 771};
   float yCoordFlipped = 1;
   std::string textureFileName;
-  /// Decoded picture of `textureImageData`, when the file embeds one.
-  std::shared_ptr<PixelImage> embeddedTexture;
+  /// PNG bytes unpacked from `textureImageData`, when the file embeds a picture; used instead
+  /// of `textureFileName`.
+  std::vector<std::uint8_t> embeddedPicture;
 };
 
 /// Most particles one emitter may hold; files asking for more are refused.
 inline constexpr int kMaxParticlesPerEmitter = 10000;
+/// Largest emitter file read, in bytes.
+inline constexpr std::size_t kMaxParticleFileBytes = 8u << 20;
+/// Largest embedded picture once unpacked, in bytes, and on a side, in pixels.
+inline constexpr std::size_t kMaxEmbeddedPictureBytes = 16u << 20;
+inline constexpr int kMaxEmbeddedPictureSide = 2048;
 
 /// Parses emitter file text. Nothing (and one log line naming `name` and the fault) when the
 /// text is not a usable emitter file.
@@ -61,11 +69,35 @@ class ParticleEmitter : public Node {
   int particleCount() const;
   /// True while it still emits.
   bool isActive() const;
+  /// Advances the effect by `dt` seconds: ages and moves particles, emits new ones.
+  void update(float dt);
   void draw(RenderDevice& device, const Affine& world, float opacity) override;
   void onEnter() override;
 
  private:
+  struct Particle {
+    Vec2 origin;  ///< Where it was born, in the parent's space.
+    Vec2 offset;  ///< From its origin, in the file's axes.
+    Vec2 spawn;   ///< Offset drawn from the source position variance.
+    Vec2 velocity;
+    float radialAccel, tangentialAccel;
+    float orbitAngle, orbitSpeed, radius, radiusSpeed;  // Radians, radians/s, units, units/s.
+    float color[4], colorSpeed[4];
+    float size, sizeSpeed;
+    float spin, spinSpeed;
+    float timeToLive;
+  };
+  void emit(float age);
+  void age(Particle& p, float dt) const;
+
   std::shared_ptr<const ParticleDefinition> definition_;
+  std::shared_ptr<Texture> texture_;
+  BlendFunc blend_;
+  std::vector<Particle> particles_;
+  std::vector<Vertex> vertices_;
+  double emitClock_ = 0;   ///< Seconds of emitting so far.
+  long long emitted_ = 0;  ///< Births due so far, whether or not there was room.
+  bool active_ = false;
 };
 
 }  // namespace engine
