@@ -10,6 +10,7 @@
 
 namespace engine {
 
+/// An off-screen picture, one pixel per design unit.
 class RenderPicture : public Node {
  public:
   /// A transparent picture of `width` x `height` pixels (one per design unit); null on failure.
@@ -24,10 +25,12 @@ class RenderPicture : public Node {
   /// file and reports false.
   void saveToFile(const std::string& fileName,
                   std::function<void(const std::string& fullPath, bool ok)> done);
+  /// The picture's pixels now (row 0 at the top).
   PixelImage pixels();
 
  private:
   std::unique_ptr<RenderTarget> target_;
+  bool drawing_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/RenderPicture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+namespace engine {
+
+namespace {
+
+// Largest picture side accepted, in pixels.
+constexpr int kMaxSide = 8192;
+
+// Opacity the parents of `node` hand down to it, 0..1.
+float inheritedOpacity(const Node& node) {
+  float opacity = 1.0f;
+  for (const Node* n = node.parent(); n; n = n->parent()) opacity *= n->opacity() / 255.0f;
+  return opacity;
+}
+
+// Flushes a written file to the disk, so the rename never exposes a half-written picture.
+bool syncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Writes `image` to `path` through a temporary file renamed over it; the old file stays intact
+// on any failure.
+bool writeAtomically(RenderDevice& device, const PixelImage& image, const std::string& path) {
+  const std::string temporary = path + ".part";
+  if (!device.writePng(image, temporary) || !syncFile(temporary)) {
+    log("picture: cannot write %s", temporary.c_str());
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    log("picture: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<RenderPicture> RenderPicture::create(int width, int height) {
+  RenderDevice* device = Stage::instance().renderDevice();
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    log("picture: size %dx%d is outside 1..%d", width, height, kMaxSide);
+    return nullptr;
+  }
+  if (!device) {
+    log("picture: no render device");
+    return nullptr;
+  }
+  auto picture = std::make_shared<RenderPicture>();
+  if (!picture->init()) return nullptr;
+  picture->target_ = device->createRenderTarget(width, height);
+  if (!picture->target_) {
+    log("picture: cannot make an off-screen picture of %dx%d", width, height);
+    return nullptr;
+  }
+  picture->setContentSize({static_cast<float>(width), static_cast<float>(height)});
+  picture->setAnchorPoint({0.5f, 0.5f});
+  return picture;
+}
+
+void RenderPicture::begin() {
+  RenderDevice* device = Stage::instance().renderDevice();
+  if (!device || drawing_) return;
+  device->beginTarget(*target_);
+  drawing_ = true;
+}
+
+void RenderPicture::drawNode(Node& node) {
+  RenderDevice* device = Stage::instance().renderDevice();
+  if (!device || !drawing_) return;
+  const Affine parentWorld = node.parent() ? node.parent()->nodeToWorldTransform() : Affine{};
+  node.visit(*device, parentWorld, inheritedOpacity(node));
+}
+
+void RenderPicture::end() {
+  RenderDevice* device = Stage::instance().renderDevice();
+  if (!device || !drawing_) return;
+  device->endTarget();
+  drawing_ = false;
+}
+
+void RenderPicture::saveToFile(const std::string& fileName,
+                               std::function<void(const std::string& fullPath, bool ok)> done) {
+  auto self = std::static_pointer_cast<RenderPicture>(shared_from_this());
+  Stage::instance().runAtNextDraw([self, fileName, done = std::move(done)] {
+    Stage& stage = Stage::instance();
+    const std::string path = stage.files().writablePath() + fileName;
+    RenderDevice* device = stage.renderDevice();
+    const bool ok = !fileName.empty() && device &&
+                    writeAtomically(*device, device->readPixels(*self->target_), path);
+    stage.trace().record("picture", (ok ? "saved " : "failed ") + fileName);
+    if (done) done(path, ok);
+  });
+}
+
+PixelImage RenderPicture::pixels() {
+  RenderDevice* device = Stage::instance().renderDevice();
+  return device ? device->readPixels(*target_) : PixelImage{};
+}
+
+}  // namespace engine
