@@ -1,0 +1,75 @@
+#include "GameApplication.h"
+
+#include "Globals.h"
+#include "PlayArea1.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr float kMusicVolume = 0.3f;
+constexpr std::int32_t kNarrowScreenOffset = 168;
+
+// Read before the design size is set, while the frame size is the screen in pixels. The
+// quotient is single precision on purpose: 7:10 lands just below 0.7 and counts as narrow.
+bool isNarrowScreen(engine::Size pixels) {
+  const float q =
+      pixels.width > pixels.height ? pixels.height / pixels.width : pixels.width / pixels.height;
+  return static_cast<double>(q) <= 0.7;
+}
+
+engine::Size designSizeFor(engine::Size pixels) {
+  if (pixels.width > pixels.height) return {1024, 768};
+  if (pixels.height > pixels.width) return {768, 1024};
+  return {1024, 1024};
+}
+
+}  // namespace
+
+void GameApplication::configureContext(engine::ContextAttributes& attributes) {
+  attributes.redBits = 8;
+  attributes.greenBits = 8;
+  attributes.blueBits = 8;
+  attributes.alphaBits = 8;
+  attributes.depthBits = 24;
+  attributes.stencilBits = 8;
+}
+
+bool GameApplication::launched() {
+  auto& stage = engine::Stage::instance();
+  if (!stage.hasView()) stage.setFrameSize({1024, 768});
+  stage.setShowStats(false);
+  stage.setFrameInterval(1.0 / 60.0);
+  stage.files().setSearchPaths({stage.files().writablePath()});
+  stage.store().setFloat("AdScaleRatio", 1.0f);
+  stage.store().flush();
+  const engine::Size screen = stage.frameSize();
+  isIphone5 = isNarrowScreen(screen);
+  stage.audio().playMusic("BG.mp3", true);
+  stage.audio().setMusicVolume(kMusicVolume);
+  if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
+  stage.setDesignSize(designSizeFor(screen));
+  stage.runWithScene(createTitleScene());
+  return true;
+}
+
+void GameApplication::enteredBackground() {
+  auto& stage = engine::Stage::instance();
+  stage.stopLoop();
+  stage.audio().pauseMusic();
+  stage.audio().pauseAllEffects();
+}
+
+void GameApplication::enteringForeground() {
+  auto& stage = engine::Stage::instance();
+  stage.startLoop();
+  stage.audio().resumeMusic();
+  stage.audio().resumeAllEffects();
+}
+
+std::shared_ptr<engine::Scene> createTitleScene() {
+  return PlayArea1::createScene();
+}
+
+std::unique_ptr<engine::Application> makeApplication() {
+  return std::make_unique<GameApplication>();
+}

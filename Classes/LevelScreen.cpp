@@ -1,0 +1,224 @@
+#include "LevelScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "GameApplication.h"
+#include "Globals.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr float kPanelY = 410.0f;
+constexpr float kRightParkingX = 1700.0f;
+constexpr float kLeftParkingX = -700.0f;
+constexpr double kPreviousX = 16.32;
+constexpr double kNextX = 1011.18;
+constexpr double kHomeX = 50.76;
+constexpr float kHomeY = 718.45f;
+constexpr float kHomeScale = 0.9f;
+constexpr std::uint8_t kEnabled = 255;
+constexpr std::uint8_t kDimmed = 150;
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kPressSeconds = 0.2f;
+constexpr float kHomeDelay = 0.4f;
+constexpr float kPlayDelay = 0.5f;
+constexpr float kNarrowSqueeze = 0.75f;
+constexpr float kNarrowBackgroundWidth = 1.35f;
+constexpr const char* kClickSound = "click.mp3";
+constexpr const char* kPanelSound = "object_tap_sparkle.mp3";
+
+// The edge items move outward by the narrow-screen offset; the sum is formed in double.
+float edgeX(double x, int offset) {
+  return static_cast<float>(x + offset);
+}
+
+engine::ActionPtr press(float pressed, float released) {
+  return engine::sequence(
+      {engine::scaleTo(kPressSeconds, pressed), engine::scaleTo(kPressSeconds, released)});
+}
+
+void playEffect(const char* file) {
+  engine::Stage::instance().audio().playEffect(file);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> LevelScreen::createScene() {
+  auto scene = engine::Scene::create();
+  if (auto layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+std::shared_ptr<LevelScreen> LevelScreen::create() {
+  auto layer = std::make_shared<LevelScreen>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool LevelScreen::init() {
+  if (!Layer::init()) return false;
+  // Only ever 1 to 10; anything else would leave no panel to show and index past the panels.
+  if (Current_level < 1 || Current_level > kLevelCount) {
+    engine::log("Level %d does not exist; showing the nearest", Current_level);
+    Current_level = std::clamp(Current_level, 1, kLevelCount);
+  }
+  const engine::Size window = engine::Stage::instance().windowSize();
+  const ScreenFit fit = screenFit();
+  background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
+  for (int n = 1; n <= kLevelCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level%dpanel.png", n);
+    levelPanels[n] = addSprite(name, {kRightParkingX, kPanelY}, 1);
+  }
+  previousButton =
+      addSprite("Previousbutton.png", {edgeX(kPreviousX, -iphone5_Pos), window.height / 2}, 1);
+  nextButton = addSprite("Nextbutton.png", {edgeX(kNextX, iphone5_Pos), window.height / 2}, 1);
+  homeButton = addSprite("Home.png", {edgeX(kHomeX, -iphone5_Pos), kHomeY}, kHomeScale);
+  for (int n = 1; n < Current_level; ++n)
+    levelPanels[n]->setPosition(kLeftParkingX * fit.x, kPanelY);
+  if (Current_level == 1) previousButton->setOpacity(kDimmed);
+  if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
+  SetThumb();
+  registerListeners();
+  if (isIphone5) {
+    setScaleX(kNarrowSqueeze);
+    background->setScaleX(kNarrowBackgroundWidth);
+  }
+  return true;
+}
+
+engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 position,
+                                       float scale) {
+  const ScreenFit fit = screenFit();
+  auto sprite = engine::Sprite::create(file);
+  sprite->setPosition(position);
+  sprite->setScale(scale * fit.x, scale * fit.y);
+  addChild(sprite, 0);
+  return sprite.get();
+}
+
+void LevelScreen::registerListeners() {
+  auto touch = std::make_unique<engine::TouchListener>();
+  touch->setSwallowTouches(true);
+  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+  touchListener = addTouchListener(std::move(touch));
+  auto key = std::make_unique<engine::KeyListener>();
+  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+  addKeyListener(std::move(key));
+}
+
+void LevelScreen::SetThumb() {
+  engine::Sprite* panel = levelPanels[Current_level];
+  const float middle = engine::Stage::instance().windowSize().width / 2;
+  panel->runAction(
+      engine::easeBackInOut(engine::moveTo(kSlideSeconds, {middle, panel->position().y})));
+}
+
+void LevelScreen::select_play() {
+  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+}
+
+void LevelScreen::go_to_home() {
+  engine::Stage::instance().replaceScene(createTitleScene());
+}
+
+void LevelScreen::setTouchOn() {
+  touchListener->setEnabled(true);
+}
+
+void LevelScreen::setTouchOff() {
+  touchListener->setEnabled(false);
+}
+
+engine::Vec2 LevelScreen::layerPoint(const engine::Touch& touch) const {
+  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
+}
+
+bool LevelScreen::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  if (homeButton->boundingBox().contains(touchPoint)) {
+    playEffect(kClickSound);
+    homeButton->runAction(press(0.8f, kHomeScale));
+    scheduleOnce([this](float) { go_to_home(); }, kHomeDelay, "go_to_home");
+    setTouchOff();
+  }
+  if (!tryNext() && !tryPrevious()) tryPanels();
+  return true;
+}
+
+bool LevelScreen::arrowsIdle() const {
+  return nextButton->numberOfRunningActions() == 0 && previousButton->numberOfRunningActions() == 0;
+}
+
+bool LevelScreen::tryNext() {
+  if (!nextButton->boundingBox().contains(touchPoint) || nextButton->opacity() != kEnabled ||
+      !arrowsIdle()) {
+    return false;
+  }
+  playEffect(kClickSound);
+  nextButton->runAction(press(0.8f, 1.0f));
+  previousButton->setOpacity(kEnabled);
+  ++Current_level;
+  if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
+  const int level = Current_level;
+  const float middle = engine::Stage::instance().windowSize().width / 2;
+  levelPanels[level - 1]->runAction(engine::moveTo(kSlideSeconds, {kLeftParkingX, kPanelY}));
+  levelPanels[level]->runAction(engine::moveTo(kSlideSeconds, {middle, kPanelY}));
+  return true;
+}
+
+bool LevelScreen::tryPrevious() {
+  if (!previousButton->boundingBox().contains(touchPoint) ||
+      previousButton->opacity() != kEnabled || !arrowsIdle()) {
+    return false;
+  }
+  playEffect(kClickSound);
+  previousButton->runAction(press(0.8f, 1.0f));
+  --Current_level;
+  nextButton->setOpacity(kEnabled);
+  if (Current_level == 1) previousButton->setOpacity(kDimmed);
+  const int level = Current_level;
+  const float middle = engine::Stage::instance().windowSize().width / 2;
+  const int rightParking = static_cast<int>(kRightParkingX) + iphone5_Pos;
+  levelPanels[level + 1]->runAction(
+      engine::moveTo(kSlideSeconds, {static_cast<float>(rightParking), kPanelY}));
+  levelPanels[level]->runAction(engine::moveTo(kSlideSeconds, {middle, kPanelY}));
+  return true;
+}
+
+void LevelScreen::tryPanels() {
+  for (int n = 1; n <= kLevelCount; ++n) {
+    engine::Sprite* panel = levelPanels[n];
+    if (!panel->boundingBox().contains(touchPoint) || panel->numberOfRunningActions() != 0) {
+      continue;
+    }
+    playEffect(kPanelSound);
+    Current_level = n;
+    panel->runAction(engine::sequence(
+        {engine::scaleTo(kPressSeconds, 0.0f, 1.0f), engine::scaleTo(kPressSeconds, 1.0f, 1.0f)}));
+    setTouchOff();
+    scheduleOnce([this](float) { select_play(); }, kPlayDelay, "select_play");
+  }
+}
+
+void LevelScreen::onTouchMoved(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+}
+
+void LevelScreen::onTouchEnded(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
+}
+
+void LevelScreen::onKeyReleased(engine::KeyCode key) {
+  if (key != engine::KeyCode::Back) return;
+  playEffect(kClickSound);
+  engine::Stage::instance().replaceScene(createTitleScene());
+}

@@ -1,0 +1,52 @@
+// The level select: one big panel per level, paged with the arrows; a tap on it starts it.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+class LevelScreen : public engine::Layer {
+ public:
+  /// A new scene holding a level select that opens on `Current_level`.
+  static std::shared_ptr<engine::Scene> createScene();
+  /// A new level select, or null when it cannot be built.
+  static std::shared_ptr<LevelScreen> create();
+
+  /// Lays out the panels, arrows and Home and slides the current panel in.
+  bool init() override;
+  /// Home, then Next or Previous, then the panels; claims every touch.
+  bool onTouchBegan(const engine::Touch& touch);
+  void onTouchMoved(const engine::Touch& touch);
+  /// Logs the last touch's x and y.
+  void onTouchEnded(const engine::Touch& touch);
+  /// Back returns to the title at once.
+  void onKeyReleased(engine::KeyCode key);
+
+  /// Slides the panel of `Current_level` to the middle over 0.5 s, overshooting at both ends.
+  void SetThumb();
+  /// A new board of `Current_level`.
+  void select_play();
+  /// The title screen.
+  void go_to_home();
+  void setTouchOn();
+  void setTouchOff();
+
+  engine::Vec2 touchPoint;
+  engine::TouchListener* touchListener = nullptr;
+  engine::Sprite* background = nullptr;
+  engine::Sprite* nextButton = nullptr;
+  engine::Sprite* previousButton = nullptr;
+  std::array<engine::Sprite*, 11> levelPanels{};
+  engine::Sprite* homeButton = nullptr;
+
+ private:
+  engine::Sprite* addSprite(const std::string& file, engine::Vec2 position, float scale);
+  void registerListeners();
+  engine::Vec2 layerPoint(const engine::Touch& touch) const;
+  bool arrowsIdle() const;
+  bool tryNext();
+  bool tryPrevious();
+  void tryPanels();
+};

@@ -1,0 +1,306 @@
+#include "PlayArea1.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "LevelTables.h"
+#include "Pop_menu.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr const char* kFootprintPicture = "footstepswhite22.png";
+constexpr const char* kFootEffect = "foot_particle.plist";
+constexpr const char* kGoalEffect = "Tool_complite_heart.plist";
+constexpr const char* kFootStepSound = "FootStep.mp3";
+constexpr const char* kGoalSound = "medalFlyToLock.mp3";
+constexpr const char* kClickSound = "click.mp3";
+
+// Footprints off the board wait far outside the design space instead of being removed.
+constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
+constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
+constexpr engine::Vec2 kRewindParking{5564564.0f, 654564.0f};
+
+constexpr engine::Vec2 kRoadPosition{512.0f, 436.91f};
+constexpr float kFootprintScale = 1.2f;
+constexpr float kBoardDrop = 9.0f;
+constexpr float kNarrowSqueeze = 0.75f;
+constexpr float kNarrowBackgroundWidth = 1.35f;
+constexpr float kMarkerPulse = 1.2f;
+constexpr float kMarkerPulseSeconds = 0.2f;
+
+constexpr float kTickSeconds = 0.1f;
+constexpr int kLastThreeStarTick = 300;
+constexpr int kLastTwoStarTick = 500;
+constexpr float kCompleteDelay = 0.8f;
+constexpr float kPopupDelay = 3.0f;
+constexpr float kPopupY = 9.0f;
+
+constexpr int kEffectZ = 1;
+constexpr int kGoalEffectZ = 5;
+constexpr int kPopupZ = 50;
+
+const char* backgroundOfLevel(int level) {
+  if (level <= 2) return "Level12background.png";
+  if (level <= 5) return "Level345background.png";
+  if (level <= 8) return "Level678background.png";
+  return "Level910background.png";
+}
+
+bool hasDarkFootprints(int level) {
+  return level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
+}
+
+std::string levelPicture(const char* format, int level) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, level);
+  return name;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> PlayArea1::createScene() {
+  auto layer = create();
+  // Never leave the child on an empty scene: without a board, offer the levels.
+  if (!layer) return LevelScreen::createScene();
+  auto scene = engine::Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+std::shared_ptr<PlayArea1> PlayArea1::create() {
+  auto layer = std::make_shared<PlayArea1>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+bool PlayArea1::init() {
+  if (!Layer::init()) return false;
+  if (Current_level < 1 || Current_level > kLevelCount) {
+    engine::log("No board for level %d", Current_level);
+    return false;
+  }
+  const int level = Current_level;
+  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Vec2 centre{window.width / 2, window.height / 2};
+  // The settings overlay (settingsPanel, z 10) is created here, before the level tables.
+  fillLevelTables();
+  addPicture(background, backgroundOfLevel(level), centre, 0);
+  addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);
+  if (isIphone5) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
+  startMarker = addMarker("Start.png", startPositions.at(level - 1), startRotations.at(level - 1));
+  finishMarker =
+      addMarker("Finish.png", finishPositions.at(level - 1), finishRotations.at(level - 1));
+  addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
+  createFootprints();
+  registerListeners();
+  trailSteps[1]->setPosition(guideSteps[1]->position());
+  trailSteps[1]->setVisible(true);
+  trailSteps[1]->setOpacity(0);
+  currentStep = 2;
+  setPositionY(-kBoardDrop);
+  background->setPositionY(background->position().y + kBoardDrop);
+  if (isIphone5) {
+    roadBorder->setPositionY(roadBorder->position().y + kBoardDrop);
+    setScaleX(kNarrowSqueeze);
+    background->setScaleX(kNarrowBackgroundWidth);
+  }
+  schedule([this](float) { ratingTick(); }, kTickSeconds, "tick");
+  return true;
+}
+
+void PlayArea1::fillLevelTables() {
+  stepCounts.assign(kStepCounts.begin(), kStepCounts.end());
+  for (const LevelPoint& p : kStartPositions) startPositions.push_back({p.x, p.y});
+  startRotations.assign(kStartRotations.begin(), kStartRotations.end());
+  for (const LevelPoint& p : kFinishPositions) finishPositions.push_back({p.x, p.y});
+  finishRotations.assign(kFinishRotations.begin(), kFinishRotations.end());
+}
+
+void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position,
+                           int z) {
+  const ScreenFit fit = screenFit();
+  auto sprite = engine::Sprite::create(file);
+  sprite->setPosition(position);
+  sprite->setScale(fit.x, fit.y);
+  member = sprite.get();
+  addChild(sprite, z);
+}
+
+engine::Sprite* PlayArea1::addMarker(const std::string& file, engine::Vec2 position, int rotation) {
+  engine::Sprite* marker = nullptr;
+  addPicture(marker, file, position, 5);
+  marker->setAnchorPoint({0.5f, 1.0f});
+  marker->setRotation(static_cast<float>(rotation));
+  marker->runAction(engine::repeatForever(
+      engine::sequence({engine::scaleTo(kMarkerPulseSeconds, 1.0f, kMarkerPulse),
+                        engine::scaleTo(kMarkerPulseSeconds, 1.0f, 1.0f)})));
+  return marker;
+}
+
+void PlayArea1::createFootprints() {
+  for (int i = 1; i <= kStepSlots; ++i) {
+    addPicture(guideSteps[i], kFootprintPicture, kGuideParking, 1);
+    guideSteps[i]->setVisible(false);
+  }
+  object_setPOS();
+  guideSteps[1]->setVisible(true);
+  for (int j = 1; j <= kStepSlots; ++j)
+    addPicture(trailSteps[j], kFootprintPicture, kTrailParking, 10);
+  if (hasDarkFootprints(Current_level)) {
+    for (int k = 1; k <= kStepSlots; ++k) {
+      trailSteps[k]->setColor({0, 0, 0});
+      guideSteps[k]->setColor({0, 0, 0});
+    }
+  }
+  for (int k = 1; k <= kStepSlots; ++k) {
+    trailSteps[k]->setScale(kFootprintScale);
+    guideSteps[k]->setScale(kFootprintScale);
+  }
+}
+
+void PlayArea1::registerListeners() {
+  auto touch = std::make_unique<engine::TouchListener>();
+  touch->setSwallowTouches(true);
+  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+  touchListener = addTouchListener(std::move(touch));
+  auto key = std::make_unique<engine::KeyListener>();
+  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+  addKeyListener(std::move(key));
+}
+
+void PlayArea1::object_setPOS() {
+  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
+    // A table may only place the slots the board has.
+    if (point.slot < 1 || point.slot > kStepSlots) continue;
+    guideSteps[point.slot]->setPosition(point.x, point.y);
+    guideSteps[point.slot]->setRotation(static_cast<float>(point.angle));
+  }
+}
+
+void PlayArea1::setTouchOn() {
+  touchListener->setEnabled(true);
+}
+
+void PlayArea1::setTouchOff() {
+  touchListener->setEnabled(false);
+}
+
+engine::Vec2 PlayArea1::layerPoint(const engine::Touch& touch) const {
+  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
+}
+
+bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  if (!levelComplete) clearWasteSteps(touchPoint);
+  return true;
+}
+
+void PlayArea1::onTouchMoved(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  if (levelComplete) return;
+  clearWasteSteps(touchPoint);
+  // Every trail slot is laid: there is no footprint left to put down.
+  if (currentStep > kStepSlots) return;
+  const int slot = nextGuideSlot();
+  if (slot != 0) layFootprint(slot);
+}
+
+void PlayArea1::onTouchEnded(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+}
+
+void PlayArea1::onKeyReleased(engine::KeyCode key) {
+  if (key != engine::KeyCode::Back) return;
+  auto& stage = engine::Stage::instance();
+  stage.audio().playEffect(kClickSound);
+  stage.replaceScene(LevelScreen::createScene());
+}
+
+void PlayArea1::clearWasteSteps(engine::Vec2 point) {
+  for (int j = 2; j <= kStepSlots; ++j) {
+    if (!trailSteps[j]->boundingBox().contains(point)) continue;
+    for (int k = j; k < currentStep; ++k) trailSteps[k]->setPosition(kRewindParking);
+    currentStep = j;
+  }
+}
+
+bool PlayArea1::isAnyImageOnPointAlready(engine::Vec2 point) const {
+  for (int j = 1; j <= kStepSlots; ++j) {
+    if (trailSteps[j]->position().distance(point) < kOccupancyRadius) return false;
+  }
+  return true;
+}
+
+int PlayArea1::nextGuideSlot() const {
+  const float reach = stepReachOfLevel(Current_level);
+  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
+  for (int i = 1; i <= kStepSlots; ++i) {
+    const engine::Vec2 guide = guideSteps[i]->position();
+    if (guideSteps[i]->boundingBox().contains(touchPoint) && isAnyImageOnPointAlready(guide) &&
+        newest.distance(guide) < reach) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+void PlayArea1::layFootprint(int slot) {
+  engine::Sprite* guide = guideSteps[slot];
+  trailSteps[currentStep]->setPosition(guide->position());
+  trailSteps[currentStep]->setRotation(guide->rotation());
+  if (slot == stepCounts.at(Current_level - 1)) {
+    reachGoal();
+    return;
+  }
+  engine::log("currentStep %d", currentStep);
+  ++currentStep;
+  // Laying the newest footprint again after taking it back makes no second effect.
+  if (lastEffectStep == currentStep) return;
+  lastEffectStep = currentStep;
+  auto effect = engine::ParticleEmitter::create(kFootEffect);
+  effect->setPosition(guide->position());
+  addChild(effect, kEffectZ);
+  if (currentStep % 2 == 0) engine::Stage::instance().audio().playEffect(kFootStepSound);
+}
+
+void PlayArea1::reachGoal() {
+  auto& stage = engine::Stage::instance();
+  scheduleOnce([this](float) { complite_level(); }, kCompleteDelay, "complite_level");
+  stage.audio().playEffect(kGoalSound);
+  unschedule("tick");
+  scheduleOnce([this](float) { replace(); }, kPopupDelay, "replace");
+  levelComplete = true;
+  const engine::Size window = stage.windowSize();
+  auto heart = engine::ParticleEmitter::create(kGoalEffect);
+  heart->setPosition(window.width / 2, window.height);
+  addChild(heart, kGoalEffectZ);
+}
+
+void PlayArea1::complite_level() {
+  levelComplete = true;
+}
+
+void PlayArea1::replace() {
+  auto popup = Pop_menu::create();
+  if (!popup) return;
+  popup->setPositionY(kPopupY);
+  addChild(popup, kPopupZ);
+}
+
+void PlayArea1::ratingTick() {
+  ++playTicks;
+  if (playTicks >= 2 && playTicks <= kLastThreeStarTick) {
+    is_star = 3;
+  } else if (playTicks > kLastThreeStarTick && playTicks <= kLastTwoStarTick) {
+    is_star = 2;
+  } else if (playTicks > kLastTwoStarTick) {
+    is_star = 1;
+  }
+}

@@ -1,0 +1,180 @@
+#include "Pop_menu.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "PlayArea1.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr engine::Vec2 kPanelPosition{511.0f, 427.43f};
+constexpr engine::Vec2 kRestartPosition{333.79f, 265.2f};
+constexpr engine::Vec2 kNextPosition{687.71f, 268.19f};
+constexpr engine::Vec2 kLevelPosition{511.0f, 265.2f};
+// Without Next the other two buttons move right to centre the pair.
+constexpr float kLastLevelShift = 90.0f;
+constexpr int kLastLevel = 10;
+constexpr std::array<engine::Vec2, 4> kStarPositions{
+    {{0, 0}, {315.82f, 464.37f}, {511.0f, 523.27f}, {709.68f, 463.37f}}};
+constexpr float kNarrowBackgroundWidth = 1.35f;
+constexpr float kPressSeconds = 0.2f;
+constexpr float kActionDelay = 0.5f;
+
+std::string indexed(const char* format, int index) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, index);
+  return name;
+}
+
+engine::ActionPtr starPop() {
+  return engine::sequence({engine::scaleTo(0.2f, 1.1f), engine::scaleTo(0.1f, 1.0f)});
+}
+
+}  // namespace
+
+std::shared_ptr<Pop_menu> Pop_menu::create() {
+  auto popup = std::make_shared<Pop_menu>();
+  if (!popup->init()) return nullptr;
+  return popup;
+}
+
+std::shared_ptr<engine::Scene> Pop_menu::createScene() {
+  auto scene = engine::Scene::create();
+  if (auto popup = create()) scene->addChild(popup);
+  return scene;
+}
+
+bool Pop_menu::init() {
+  if (!Layer::init()) return false;
+  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Vec2 centre{window.width / 2, window.height / 2};
+  background = addSprite("Popupbackground.png", centre, 0);
+  panel = addSprite("Popuppanel.png", kPanelPosition, 0);
+  restartButton = addSprite("Restartbutton.png", kRestartPosition, 0);
+  nextButton = addSprite("NextbuttonP.png", kNextPosition, 0);
+  levelButton = addSprite("Pop_level.png", kLevelPosition, 0);
+  for (int i = 1; i <= 3; ++i)
+    starShadows[i] = addSprite(indexed("star_shadow_%d.png", i), centre, 0);
+  for (int i = 1; i <= 3; ++i) starShadows[i]->setPosition(kStarPositions[i]);
+  for (int i = 1; i <= 3; ++i) {
+    stars[i] = addSprite(indexed("Star_%d.png", i), centre, 1);
+    stars[i]->setScale(0);
+  }
+  for (int i = 1; i <= 3; ++i) stars[i]->setPosition(kStarPositions[i]);
+  if (Current_level == kLastLevel) {
+    nextButton->setScale(0);
+    restartButton->setPositionX(restartButton->position().x + kLastLevelShift);
+    levelButton->setPositionX(levelButton->position().x + kLastLevelShift);
+  }
+  popStars();
+  engine::Stage::instance().audio().playEffect("successstar.mp3");
+  star_parical();
+  registerListeners();
+  if (isIphone5) background->setScaleX(kNarrowBackgroundWidth);
+  return true;
+}
+
+engine::Sprite* Pop_menu::addSprite(const std::string& file, engine::Vec2 position, int z) {
+  const ScreenFit fit = screenFit();
+  auto sprite = engine::Sprite::create(file);
+  sprite->setPosition(position);
+  sprite->setScale(fit.x, fit.y);
+  addChild(sprite, z);
+  return sprite.get();
+}
+
+void Pop_menu::popStars() {
+  // Stars 2 and 3 wait 0 s first, so every earned star pops at the same moment.
+  if (is_star < 1 || is_star > 3) return;
+  stars[1]->runAction(starPop());
+  for (int i = 2; i <= is_star; ++i) {
+    stars[i]->runAction(engine::sequence({engine::wait(0), starPop()}));
+  }
+}
+
+void Pop_menu::star_parical() {
+  engine::Stage::instance().audio().playEffect("star.mp3");
+  for (int k = 1; k <= is_star && k <= 3; ++k) {
+    auto sparkle = engine::ParticleEmitter::create("Level1_Particle.plist");
+    sparkle->setPosition(stars[k]->position());
+    addChild(sparkle, 0);
+  }
+}
+
+void Pop_menu::registerListeners() {
+  auto touch = std::make_unique<engine::TouchListener>();
+  touch->setSwallowTouches(true);
+  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+  touchListener = addTouchListener(std::move(touch));
+  auto key = std::make_unique<engine::KeyListener>();
+  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+  addKeyListener(std::move(key));
+}
+
+void Pop_menu::setTouchOn() {
+  touchListener->setEnabled(true);
+}
+
+void Pop_menu::setTouchOff() {
+  touchListener->setEnabled(false);
+}
+
+engine::Vec2 Pop_menu::layerPoint(const engine::Touch& touch) const {
+  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
+}
+
+bool Pop_menu::isTapped(const engine::Sprite* button) const {
+  // A button shrunk to nothing is not offered, even under a finger exactly on its centre.
+  const engine::Rect box = button->boundingBox();
+  return box.size.width > 0 && box.size.height > 0 && box.contains(touchPoint);
+}
+
+void Pop_menu::press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key) {
+  engine::Stage::instance().audio().playEffect("click.mp3");
+  button->runAction(engine::sequence(
+      {engine::scaleTo(kPressSeconds, 0.8f), engine::scaleTo(kPressSeconds, 1.0f)}));
+  scheduleOnce([this, action](float) { (this->*action)(); }, kActionDelay, key);
+}
+
+bool Pop_menu::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  if (isTapped(restartButton)) {
+    press(restartButton, &Pop_menu::replace_scene, "replace_scene");
+  } else if (isTapped(levelButton)) {
+    press(levelButton, &Pop_menu::go_to_level, "go_to_level");
+  } else if (isTapped(nextButton)) {
+    press(nextButton, &Pop_menu::Next_level, "Next_level");
+  }
+  return true;
+}
+
+void Pop_menu::onTouchMoved(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+}
+
+void Pop_menu::onTouchEnded(const engine::Touch& touch) {
+  touchPoint = layerPoint(touch);
+  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
+}
+
+void Pop_menu::onKeyReleased(engine::KeyCode) {}
+
+void Pop_menu::replace_scene() {
+  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+}
+
+void Pop_menu::Next_level() {
+  ++Current_level;
+  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+}
+
+void Pop_menu::go_to_level() {
+  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+}

@@ -1,0 +1,57 @@
+// The level-complete popup: the stars earned and Restart, level list and Next.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+class Pop_menu : public engine::Layer {
+ public:
+  /// A new popup for `Current_level` and `is_star`, or null when it cannot be built.
+  static std::shared_ptr<Pop_menu> create();
+  /// A new scene holding a popup alone.
+  static std::shared_ptr<engine::Scene> createScene();
+
+  /// Lays out the popup, pops the earned stars and plays the success sounds.
+  bool init() override;
+  /// Restart, level list or Next, tested in that order; claims every touch.
+  bool onTouchBegan(const engine::Touch& touch);
+  void onTouchMoved(const engine::Touch& touch);
+  /// Logs the last touch's x and y.
+  void onTouchEnded(const engine::Touch& touch);
+  /// No key does anything here; Back is the board's.
+  void onKeyReleased(engine::KeyCode key);
+
+  void setTouchOn();
+  void setTouchOff();
+
+  /// A new board of the same level.
+  void replace_scene();
+  /// A new board of the next level.
+  void Next_level();
+  /// The level select.
+  void go_to_level();
+  /// Plays "star.mp3" and lays a sparkle on each earned star.
+  void star_parical();
+
+  engine::Vec2 touchPoint;
+  engine::TouchListener* touchListener = nullptr;
+  engine::Sprite* background = nullptr;
+  std::array<engine::Sprite*, 4> starShadows{};
+  std::array<engine::Sprite*, 4> stars{};
+  engine::Sprite* panel = nullptr;
+  engine::Sprite* restartButton = nullptr;
+  engine::Sprite* nextButton = nullptr;
+  engine::Sprite* levelButton = nullptr;
+
+ private:
+  engine::Sprite* addSprite(const std::string& file, engine::Vec2 position, int z);
+  void popStars();
+  void registerListeners();
+  engine::Vec2 layerPoint(const engine::Touch& touch) const;
+  /// True when `button` is offered and its box holds `touchPoint`.
+  bool isTapped(const engine::Sprite* button) const;
+  void press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key);
+};
