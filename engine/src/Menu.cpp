@@ -63,7 +63,7 @@ std::string ImageButton::pictureName() const {
 void ImageButton::draw(RenderDevice& device, const Affine& world, float opacity) {
   const Texture* picture =
       selected_ && selectedTexture_ ? selectedTexture_.get() : normalTexture_.get();
-  if (!picture) return;
+  if (!picture || opacity <= 0) return;
   // A selected picture of another size is centred on the button.
   const Size size = contentSize();
   const Size own = picture->size();
