@@ -1,0 +1,104 @@
+#include "engine/HeadlessRunner.h"
+
+#include <fstream>
+
+#include "engine/Application.h"
+#include "engine/Node.h"
+#include "engine/SceneDump.h"
+#include "engine/Stage.h"
+
+namespace engine {
+
+namespace {
+
+/// Frame starts are k/60 s; this absorbs the rounding of times such as 0.1.
+constexpr double kTimeSlack = 1e-9;
+
+bool fail(HeadlessResult& result, const ReplayEvent& event, const std::string& message) {
+  result.ok = false;
+  result.error = "line " + std::to_string(event.line) + ": " + message;
+  return false;
+}
+
+}  // namespace
+
+HeadlessResult HeadlessRunner::run(const ReplayScript& script) {
+  HeadlessResult result;
+  Stage& stage = Stage::instance();
+  const auto& events = script.events;
+  const double end = (events.empty() ? 0.0 : events.back().time) + kSettleSeconds;
+  std::size_t next = 0;
+  for (long frame = 0; !quit_; ++frame) {
+    const double start = static_cast<double>(frame) * kFrameSeconds;
+    while (!quit_ && next < events.size() && events[next].time <= start + kTimeSlack) {
+      if (!handle(events[next++], result)) return result;
+    }
+    if (quit_ || start > end + kTimeSlack) break;
+    stage.step(static_cast<float>(kFrameSeconds));
+    ++result.frames;
+    if (stage.wantsDraw()) {
+      stage.draw();
+      ++result.draws;
+    }
+  }
+  return result;
+}
+
+bool HeadlessRunner::handle(const ReplayEvent& event, HeadlessResult& result) {
+  Stage& stage = Stage::instance();
+  switch (event.kind) {
+    case ReplayEvent::Kind::Down:
+      stage.touchBegan(event.position);
+      return true;
+    case ReplayEvent::Kind::Move:
+      stage.touchMoved(event.position);
+      return true;
+    case ReplayEvent::Kind::Up:
+      stage.touchEnded(event.position);
+      return true;
+    case ReplayEvent::Kind::KeyBack:
+      stage.keyReleased(KeyCode::Back);
+      return true;
+    case ReplayEvent::Kind::Background:
+      app_.enteredBackground();
+      return true;
+    case ReplayEvent::Kind::Foreground:
+      app_.enteringForeground();
+      return true;
+    case ReplayEvent::Kind::Screenshot:
+      ++result.draws;
+      return screenshot(event, result);
+    case ReplayEvent::Kind::Dump:
+      return dump(event, result);
+    case ReplayEvent::Kind::Quit:
+      quit_ = true;
+      return true;
+  }
+  return true;
+}
+
+bool HeadlessRunner::screenshot(const ReplayEvent& event, HeadlessResult& result) {
+  Stage& stage = Stage::instance();
+  RenderDevice* device = stage.renderDevice();
+  if (!device) return fail(result, event, "no drawing device for the screenshot");
+  stage.draw();
+  PixelImage pixels = device->readViewPixels();
+  if (pixels.width <= 0 || pixels.height <= 0) {
+    return fail(result, event, "the view could not be read for " + event.file);
+  }
+  if (!device->writePng(pixels, event.file)) {
+    return fail(result, event, "cannot write the screenshot " + event.file);
+  }
+  return true;
+}
+
+bool HeadlessRunner::dump(const ReplayEvent& event, HeadlessResult& result) {
+  const Node* scene = Stage::instance().runningScene();
+  std::ofstream out(event.file, std::ios::binary | std::ios::trunc);
+  out << dumpScene(scene);
+  out.close();
+  if (!out) return fail(result, event, "cannot write the dump " + event.file);
+  return true;
+}
+
+}  // namespace engine
