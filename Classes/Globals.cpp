@@ -9,8 +9,12 @@ bool isSoundOnOff = false;
 bool isMusicOnOff = false;
 std::int32_t is_star = 0;
 
-ScreenFit screenFit() {
+float fitX() {
   const engine::Size window = engine::Stage::instance().windowSize();
-  return {window.width / (window.width < window.height ? 768.0f : 1024.0f),
-          window.height / (window.width > window.height ? 768.0f : 1024.0f)};
+  return window.width / (window.width < window.height ? 768.0f : 1024.0f);
+}
+
+float fitY() {
+  const engine::Size window = engine::Stage::instance().windowSize();
+  return window.height / (window.width > window.height ? 768.0f : 1024.0f);
 }

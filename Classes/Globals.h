@@ -18,8 +18,5 @@ extern std::int32_t is_star;
 
 /// Screen-fit factors: the window size in design units over the design size of its
 /// orientation (both 1 in the landscape design space). Full-screen pictures take this scale.
-struct ScreenFit {
-  float x;
-  float y;
-};
-ScreenFit screenFit();
+float fitX();
+float fitY();

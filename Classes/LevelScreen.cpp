@@ -68,7 +68,6 @@ bool LevelScreen::init() {
     Current_level = std::clamp(Current_level, 1, kLevelCount);
   }
   const engine::Size window = engine::Stage::instance().windowSize();
-  const ScreenFit fit = screenFit();
   background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
   for (int n = 1; n <= kLevelCount; ++n) {
     char name[32];
@@ -80,7 +79,7 @@ bool LevelScreen::init() {
   nextButton = addSprite("Nextbutton.png", {edgeX(kNextX, iphone5_Pos), window.height / 2}, 1);
   homeButton = addSprite("Home.png", {edgeX(kHomeX, -iphone5_Pos), kHomeY}, kHomeScale);
   for (int n = 1; n < Current_level; ++n)
-    levelPanels[n]->setPosition(kLeftParkingX * fit.x, kPanelY);
+    levelPanels[n]->setPosition(kLeftParkingX * fitX(), kPanelY);
   if (Current_level == 1) previousButton->setOpacity(kDimmed);
   if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
   SetThumb();
@@ -94,10 +93,9 @@ bool LevelScreen::init() {
 
 engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 position,
                                        float scale) {
-  const ScreenFit fit = screenFit();
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
-  sprite->setScale(scale * fit.x, scale * fit.y);
+  sprite->setScale(scale * fitX(), scale * fitY());
   addChild(sprite, 0);
   return sprite.get();
 }

@@ -123,10 +123,9 @@ void PlayArea1::fillLevelTables() {
 
 void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position,
                            int z) {
-  const ScreenFit fit = screenFit();
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
-  sprite->setScale(fit.x, fit.y);
+  sprite->setScale(fitX(), fitY());
   member = sprite.get();
   addChild(sprite, z);
 }

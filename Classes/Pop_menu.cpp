@@ -80,10 +80,9 @@ bool Pop_menu::init() {
 }
 
 engine::Sprite* Pop_menu::addSprite(const std::string& file, engine::Vec2 position, int z) {
-  const ScreenFit fit = screenFit();
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
-  sprite->setScale(fit.x, fit.y);
+  sprite->setScale(fitX(), fitY());
   addChild(sprite, z);
   return sprite.get();
 }
