@@ -1,0 +1,49 @@
+// The title screen: the swaying title, the bouncing Play plate and the sound and music switches.
+#pragma once
+
+#include <memory>
+
+#include "engine/Node.h"
+
+class Mainscreen : public engine::Layer {
+ public:
+  /// A new scene holding a new title screen.
+  static std::shared_ptr<engine::Scene> createScene();
+  /// A built title screen, or null when building fails.
+  static std::shared_ptr<Mainscreen> create();
+  bool init() override;
+
+  /// Re-arms the title: starts its sway and makes it tappable again.
+  void title_sound();
+  /// Opens the level select.
+  void Go_to_paly();
+  /// Asks the host for its more-apps page.
+  void Go_to_more();
+  void setTouchOn();
+  void setTouchOff();
+
+  engine::Vec2 touchPoint;
+  engine::TouchListener* touchListener = nullptr;
+  engine::Sprite* background = nullptr;
+  engine::Sprite* musicButton = nullptr;
+  engine::Sprite* soundButton = nullptr;
+  engine::Sprite* playBackdrop = nullptr;
+  engine::Sprite* playButton = nullptr;
+  engine::Sprite* titleSprite = nullptr;
+
+ private:
+  bool touchBegan(const engine::Touch& touch);
+  void touchMoved(const engine::Touch& touch);
+  void touchEnded(const engine::Touch& touch);
+  void keyReleased(engine::KeyCode key);
+
+  void updateTouchPoint(const engine::Touch& touch);
+  void addSprites();
+  void startIdleAnimations();
+  void applySwitches();
+  void registerListeners();
+  void tapTitle();
+  void tapSound();
+  void tapMusic();
+  void tapPlay();
+};

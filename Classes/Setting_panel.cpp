@@ -1,0 +1,251 @@
+#include "Setting_panel.h"
+
+#include <array>
+
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "engine/Log.h"
+#include "engine/RenderPicture.h"
+#include "engine/Stage.h"
+#include "mHelper.h"
+
+namespace {
+
+constexpr const char* kSettingPicture = "Setting.png";
+constexpr const char* kLevelPicture = "Level.png";
+constexpr const char* kVolumeOnPicture = "Volume_on.png";
+constexpr const char* kVolumeOffPicture = "Volume_off.png";
+constexpr const char* kMusicOnPicture = "Music_on.png";
+constexpr const char* kMusicOffPicture = "Music_off.png";
+constexpr const char* kSharePicture = "Share.png";
+constexpr const char* kClickSound = "click.mp3";
+constexpr const char* kSharedPictureFile = "Image_Save.png";
+
+constexpr int kSettingTag = 1001;
+constexpr int kLevelTag = 1002;
+constexpr int kVolumeTag = 1003;
+constexpr int kShareTag = 1004;
+constexpr int kMusicTag = 1005;
+
+// The music volume while a play scene is up, until the Music button switches it back on.
+constexpr float kPanelMusicVolume = 0.2f;
+constexpr float kMusicVolume = 0.3f;
+
+// Each unfolding button waits, then travels four hops of `hop` (times fitX) to the right.
+struct Hop {
+  float wait;
+  float hop;
+};
+constexpr Hop kShareHop{0.05f, 87.0f};
+constexpr Hop kMusicHop{0.10f, 66.0f};
+constexpr Hop kVolumeHop{0.15f, 44.0f};
+constexpr Hop kLevelHop{0.20f, 22.0f};
+constexpr float kHopSeconds = 0.2f;
+constexpr float kHopHeight = 25.0f;
+
+engine::Audio& audio() {
+  return engine::Stage::instance().audio();
+}
+
+float meanFit() {
+  return (fitX() + fitY()) / 2;
+}
+
+// Two hop pairs along the row: each pair rises once and dips once.
+engine::ActionPtr hops(float distance) {
+  const float height = kHopHeight * fitY();
+  return engine::repeat(
+      engine::sequence({engine::jumpBy(kHopSeconds, {distance, 0.0f}, height, 1),
+                        engine::jumpBy(kHopSeconds, {distance, 0.0f}, -height, 1)}),
+      2);
+}
+
+engine::ActionPtr unfoldAnimation(const Hop& hop) {
+  return engine::sequence({engine::wait(hop.wait), engine::show(), hops(hop.hop * fitX())});
+}
+
+engine::ActionPtr foldAnimation(const Hop& hop) {
+  return engine::sequence({engine::wait(hop.wait), hops(-hop.hop * fitX()), engine::hide()});
+}
+
+void setPictures(engine::ImageButton& button, const char* picture) {
+  button.setNormalPicture(picture);
+  button.setSelectedPicture(picture);
+}
+
+}  // namespace
+
+std::shared_ptr<Setting_panel> Setting_panel::create() {
+  auto panel = std::make_shared<Setting_panel>();
+  return panel->init() ? panel : nullptr;
+}
+
+bool Setting_panel::init() {
+  if (!Layer::init()) return false;
+  const engine::Size window = engine::Stage::instance().windowSize();
+  isLandscape = window.width > window.height;
+  auto setting = makeButton(kSettingPicture, kSettingTag);
+  auto level = makeButton(kLevelPicture, kLevelTag);
+  auto volume = makeButton(kVolumeOnPicture, kVolumeTag);
+  auto music = makeButton(kMusicOnPicture, kMusicTag);
+  auto shareItem = makeButton(kSharePicture, kShareTag);
+  music->setVisible(false);
+  settingButton = setting.get();
+  levelButton = level.get();
+  volumeButton = volume.get();
+  musicButton = music.get();
+  shareButton = shareItem.get();
+  // The Settings button comes last so that it draws on top and takes the taps where they overlap.
+  auto menu = engine::Menu::create({level, volume, music, shareItem, setting});
+  buttonMenu = menu.get();
+  addChild(menu);
+  applySoundPicture();
+  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
+  applyMusicPicture();
+  audio().setMusicVolume(isMusicOnOff ? 0.0f : kPanelMusicVolume);
+  for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
+    button->setEnabled(false);
+  }
+  return true;
+}
+
+std::shared_ptr<engine::ImageButton> Setting_panel::makeButton(const char* picture, int tag) {
+  auto button = engine::ImageButton::create(
+      picture, picture, [this](engine::ImageButton& sender) { menuItemFunction(sender); });
+  button->setTag(tag);
+  button->setPosition(settingButtonPosition());
+  button->setScale(0.8f * fitX(), 0.8f * fitY());
+  return button;
+}
+
+// An offset from the window centre, where the menu stands.
+engine::Vec2 Setting_panel::settingButtonPosition() const {
+  if (isLandscape) return {-465 * fitX() - iphone5_Pos, 335 * fitY()};
+  if (isIphone5) return {-338 * fitX() + 17, 465 * fitY() + 123};
+  return {-338 * fitX(), 465 * fitY() + iphone5_Pos};
+}
+
+void Setting_panel::applySoundPicture() {
+  setPictures(*volumeButton, isSoundOnOff ? kVolumeOffPicture : kVolumeOnPicture);
+}
+
+void Setting_panel::applyMusicPicture() {
+  setPictures(*musicButton, isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
+}
+
+void Setting_panel::menuItemFunction(engine::ImageButton& sender) {
+  // While the row hops (and for 0.4 s after a Volume tap) every button is blocked.
+  if (volumeButton->numberOfRunningActions() > 0) return;
+  audio().playEffect(kClickSound);
+  switch (sender.tag()) {
+    case kSettingTag:
+      toggleFold();
+      break;
+    case kLevelTag:
+      goToLevelSelect();
+      break;
+    case kVolumeTag:
+      press(*volumeButton);
+      switchSound();
+      break;
+    case kShareTag:
+      press(*shareButton);
+      share();
+      break;
+    case kMusicTag:
+      press(*musicButton);
+      switchMusic();
+      break;
+    default:
+      break;
+  }
+}
+
+void Setting_panel::press(engine::ImageButton& button) {
+  const float m = meanFit();
+  button.runAction(engine::sequence({engine::scaleTo(0.2f, m), engine::scaleTo(0.2f, 0.8f * m)}));
+}
+
+void Setting_panel::toggleFold() {
+  if (shareButton->numberOfRunningActions() > 0) return;
+  const float m = meanFit();
+  settingButton->runAction(
+      engine::sequence({engine::scaleTo(0.2f, 0.6f * m), engine::scaleTo(0.2f, 0.8f * m)}));
+  if (openState == 0) {
+    unfold();
+  } else if (openState == 1) {
+    fold();
+  }
+}
+
+void Setting_panel::unfold() {
+  shareButton->runAction(unfoldAnimation(kShareHop));
+  musicButton->runAction(unfoldAnimation(kMusicHop));
+  volumeButton->runAction(unfoldAnimation(kVolumeHop));
+  levelButton->runAction(unfoldAnimation(kLevelHop));
+  for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
+    button->setEnabled(true);
+  }
+  openState = 1;
+}
+
+void Setting_panel::fold() {
+  for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
+    button->setEnabled(false);
+  }
+  shareButton->runAction(foldAnimation(kShareHop));
+  musicButton->runAction(foldAnimation(kMusicHop));
+  volumeButton->runAction(foldAnimation(kVolumeHop));
+  levelButton->stopAllActions();
+  levelButton->setScale(0.8f * meanFit());
+  levelButton->runAction(foldAnimation(kLevelHop));
+  openState = 0;
+}
+
+void Setting_panel::goToLevelSelect() {
+  audio().stopAllEffects();
+  audio().playEffect(kClickSound);
+  levelButton->stopAllActions();
+  levelButton->setScale(0.8f * meanFit());
+  press(*levelButton);
+  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+}
+
+void Setting_panel::switchSound() {
+  isSoundOnOff = !isSoundOnOff;
+  applySoundPicture();
+  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
+}
+
+void Setting_panel::switchMusic() {
+  isMusicOnOff = !isMusicOnOff;
+  applyMusicPicture();
+  audio().setMusicVolume(isMusicOnOff ? 0.0f : kMusicVolume);
+}
+
+// Draws the board without the panel's buttons into a picture, saves it and, once it is on disk,
+// asks the host to offer it for sharing.
+void Setting_panel::share() {
+  engine::Node* board = parent();
+  const engine::Size window = engine::Stage::instance().windowSize();
+  auto picture = engine::RenderPicture::create(static_cast<int>(window.width),
+                                               static_cast<int>(window.height));
+  if (!board || !picture) {
+    engine::log("Share: no picture could be made of the board");
+    return;
+  }
+  picture->begin();
+  buttonMenu->setVisible(false);
+  picture->drawNode(*board);
+  buttonMenu->setVisible(true);
+  picture->end();
+  engine::log("Path is => %s", engine::Stage::instance().files().writablePath().c_str());
+  picture->saveToFile(kSharedPictureFile, [](const std::string& path, bool ok) {
+    // A failed save must not offer a stale or missing picture as if it were new.
+    if (ok) {
+      mHelper::shareImage();
+    } else {
+      engine::log("Share: could not save %s", path.c_str());
+    }
+  });
+}
