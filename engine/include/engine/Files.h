@@ -49,6 +49,10 @@ class KeyValueStore {
   float getFloat(const std::string& key, float fallback) const;
   /// Writes the store to disk; false (and a log line) when it could not.
   bool flush();
+  /// True once bound to a file.
+  bool isOpen() const;
+  /// The store's file name in the writable directory.
+  static constexpr const char* kFileName = "store.txt";
 
  private:
   std::string path_;

@@ -47,7 +47,9 @@ class Stage {
   double frameInterval() const { return frameInterval_; }
   /// Stops the frame loop: no timers, no actions, no drawing until start.
   void stopLoop();
-  /// Starts the frame loop again; the paused time does not count.
+  /// Starts the frame loop again. The stage counts only the dt given to step(), so the paused
+  /// time never counts here; a window loop must restart its real-time clock at this point so its
+  /// next dt is one frame, not the time spent paused.
   void startLoop();
   bool isLoopRunning() const { return loopRunning_; }
   /// Advances one frame by `dt` seconds of game time: swaps in a pending scene, then advances
@@ -86,7 +88,8 @@ class Stage {
   TextureCache& textures();
   Audio& audio();
   FileSystem& files() { return files_; }
-  KeyValueStore& store() { return store_; }
+  /// The store, opened on first use at the writable directory's KeyValueStore::kFileName.
+  KeyValueStore& store();
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
   void setHostChannel(std::unique_ptr<HostChannel> host);

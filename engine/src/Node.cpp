@@ -1,0 +1,383 @@
+#include "engine/Node.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Stage.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+// Accumulated time may fall short of a due time by rounding alone; this much counts as due.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+struct Node::Timer {
+  std::string key;
+  std::function<void(float)> fn;
+  double interval = 0;
+  double elapsed = 0;
+  bool once = false;
+  bool dead = false;
+};
+
+struct Node::State {
+  std::vector<std::shared_ptr<Node>> children;
+  // Null entries are actions finished or stopped during a pass; they are dropped after it.
+  std::vector<ActionPtr> actions;
+  std::vector<std::unique_ptr<Timer>> timers;
+  std::vector<std::unique_ptr<TouchListener>> touchListeners;
+  std::vector<std::unique_ptr<KeyListener>> keyListeners;
+  // Above zero while actions or timers are being walked: removals only mark.
+  int passDepth = 0;
+
+  void dropFinished() {
+    if (passDepth > 0) return;
+    actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                 timers.end());
+  }
+  Timer* liveTimer(const std::string& key) const {
+    for (const auto& t : timers) {
+      if (!t->dead && t->key == key) return t.get();
+    }
+    return nullptr;
+  }
+};
+
+Node::Node() : state_(std::make_unique<State>()) {}
+
+Node::~Node() {
+  for (auto& child : state_->children) child->parent_ = nullptr;
+}
+
+std::shared_ptr<Node> Node::create() {
+  auto node = std::make_shared<Node>();
+  return node->init() ? node : nullptr;
+}
+
+bool Node::init() {
+  return true;
+}
+
+std::string Node::typeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  const auto colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+void Node::setPosition(Vec2 position) {
+  position_ = position;
+}
+void Node::setPositionX(float x) {
+  position_.x = x;
+}
+void Node::setPositionY(float y) {
+  position_.y = y;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+  anchor_ = anchor;
+}
+void Node::setContentSize(Size size) {
+  contentSize_ = size;
+}
+void Node::setScale(float scale) {
+  scaleX_ = scaleY_ = scale;
+}
+void Node::setScale(float scaleX, float scaleY) {
+  scaleX_ = scaleX;
+  scaleY_ = scaleY;
+}
+void Node::setScaleX(float scaleX) {
+  scaleX_ = scaleX;
+}
+void Node::setScaleY(float scaleY) {
+  scaleY_ = scaleY;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
+
+Affine Node::nodeToParentTransform() const {
+  const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+  const Vec2 placed = pivotOnly_ ? position_ + pivot : position_;
+  const Affine turnAndScale =
+      Affine::rotationClockwise(rotation_) * Affine::scaling(scaleX_, scaleY_);
+  return Affine::translation(placed.x, placed.y) * turnAndScale *
+         Affine::translation(-pivot.x, -pivot.y);
+}
+
+Affine Node::nodeToWorldTransform() const {
+  Affine world = nodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) world = p->nodeToParentTransform() * world;
+  return world;
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+  return nodeToWorldTransform().inverse().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+  return nodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::boundingBox() const {
+  return nodeToParentTransform().applyToRect({{0, 0}, contentSize_});
+}
+
+void Node::addChild(std::shared_ptr<Node> child, int z) {
+  if (!child || child.get() == this) return;
+  if (child->parent_) {
+    log("addChild: a %s already has a parent; not added again", child->typeName().c_str());
+    return;
+  }
+  auto& kids = state_->children;
+  // After every child of the same or lower z: order of adding breaks ties.
+  const auto at = std::upper_bound(kids.begin(), kids.end(), z,
+                                   [](int zOrder, const auto& c) { return zOrder < c->z_; });
+  child->z_ = z;
+  child->parent_ = this;
+  Node* added = child.get();
+  kids.insert(at, std::move(child));
+  if (running_) added->onEnter();
+}
+
+void Node::removeChild(Node* child) {
+  auto& kids = state_->children;
+  const auto it =
+      std::find_if(kids.begin(), kids.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == kids.end()) return;
+  std::shared_ptr<Node> keep = *it;  // released only once the list is consistent again
+  kids.erase(it);
+  if (keep->running_) keep->onExit();
+  keep->parent_ = nullptr;
+}
+
+void Node::removeFromParent() {
+  if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeAllChildren() {
+  std::vector<std::shared_ptr<Node>> kids = std::move(state_->children);
+  state_->children.clear();
+  for (auto& child : kids) {
+    if (child->running_) child->onExit();
+    child->parent_ = nullptr;
+  }
+}
+
+const std::vector<std::shared_ptr<Node>>& Node::children() const {
+  return state_->children;
+}
+
+void Node::runAction(ActionPtr action) {
+  if (!action) return;
+  action->start(*this);
+  state_->actions.push_back(std::move(action));
+}
+
+void Node::stopAllActions() {
+  std::vector<ActionPtr> stopped;
+  for (auto& a : state_->actions) {
+    if (a) stopped.push_back(std::move(a));
+    a = nullptr;
+  }
+  state_->dropFinished();
+  for (auto& a : stopped) a->stop();
+}
+
+int Node::numberOfRunningActions() const {
+  return static_cast<int>(std::count_if(state_->actions.begin(), state_->actions.end(),
+                                        [](const ActionPtr& a) { return a && !a->isDone(); }));
+}
+
+void Node::schedule(std::function<void(float)> fn, float seconds, const std::string& key) {
+  unschedule(key);
+  auto timer = std::make_unique<Timer>();
+  timer->key = key;
+  timer->fn = std::move(fn);
+  timer->interval = seconds;
+  state_->timers.push_back(std::move(timer));
+}
+
+void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std::string& key) {
+  if (state_->liveTimer(key)) return;
+  auto timer = std::make_unique<Timer>();
+  timer->key = key;
+  timer->fn = std::move(fn);
+  timer->interval = seconds;
+  timer->once = true;
+  state_->timers.push_back(std::move(timer));
+}
+
+void Node::unschedule(const std::string& key) {
+  for (auto& t : state_->timers) {
+    if (t->key == key) t->dead = true;
+  }
+  state_->dropFinished();
+}
+
+void Node::unscheduleAll() {
+  for (auto& t : state_->timers) t->dead = true;
+  state_->dropFinished();
+}
+
+bool Node::isScheduled(const std::string& key) const {
+  return state_->liveTimer(key) != nullptr;
+}
+
+TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
+  if (!listener) return nullptr;
+  state_->touchListeners.push_back(std::move(listener));
+  return state_->touchListeners.back().get();
+}
+
+KeyListener* Node::addKeyListener(std::unique_ptr<KeyListener> listener) {
+  if (!listener) return nullptr;
+  state_->keyListeners.push_back(std::move(listener));
+  return state_->keyListeners.back().get();
+}
+
+const std::vector<std::unique_ptr<TouchListener>>& Node::touchListeners() const {
+  return state_->touchListeners;
+}
+
+const std::vector<std::unique_ptr<KeyListener>>& Node::keyListeners() const {
+  return state_->keyListeners;
+}
+
+void Node::draw(RenderDevice& device, const Affine& world, float opacity) {
+  (void)device;
+  (void)world;
+  (void)opacity;
+}
+
+void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity) {
+  if (!visible_) return;
+  const Affine world = parentWorld * nodeToParentTransform();
+  const float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
+  const auto& kids = state_->children;
+  std::size_t i = 0;
+  for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(device, world, opacity);
+  draw(device, world, opacity);
+  for (; i < kids.size(); ++i) kids[i]->visit(device, world, opacity);
+}
+
+void Node::advance(float dt) {
+  if (!running_) return;
+  State& s = *state_;
+  ++s.passDepth;
+  // Only what existed when the pass began advances; anything added starts next frame.
+  const std::size_t actionCount = s.actions.size();
+  for (std::size_t i = 0; i < actionCount && running_; ++i) {
+    ActionPtr action = s.actions[i];
+    if (!action) continue;
+    action->step(dt);
+    if (action->isDone()) {
+      if (s.actions[i] == action) s.actions[i] = nullptr;
+      action->stop();
+    }
+  }
+  const std::size_t timerCount = s.timers.size();
+  for (std::size_t i = 0; i < timerCount && running_; ++i) {
+    Timer& t = *s.timers[i];
+    if (t.dead) continue;
+    t.elapsed += dt;
+    if (t.once) {
+      if (t.elapsed + kTimeSlack >= t.interval) {
+        t.dead = true;
+        t.fn(static_cast<float>(t.elapsed));
+      }
+    } else if (t.interval <= 0) {
+      t.fn(dt);
+    } else {
+      while (!t.dead && running_ && t.elapsed + kTimeSlack >= t.interval) {
+        t.elapsed -= t.interval;
+        t.fn(static_cast<float>(t.interval));
+      }
+    }
+  }
+  --s.passDepth;
+  s.dropFinished();
+}
+
+void Node::onEnter() {
+  running_ = true;
+  auto& kids = state_->children;
+  for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onEnter();
+}
+
+void Node::onExit() {
+  running_ = false;
+  auto& kids = state_->children;
+  for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onExit();
+}
+
+// Sprite
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
+  auto sprite = std::make_shared<Sprite>();
+  return sprite->initWithFile(file) ? sprite : nullptr;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+  if (!Node::init()) return false;
+  setAnchorPoint({0.5f, 0.5f});
+  setPicture(file);
+  return true;
+}
+
+void Sprite::setPicture(const std::string& file) {
+  file_ = file;
+  texture_ = Stage::instance().textures().get(file);
+  setContentSize(texture_ ? texture_->size() : Size{});
+}
+
+void Sprite::draw(RenderDevice& device, const Affine& world, float opacity) {
+  if (!texture_ || opacity <= 0) return;
+  const Color3 tint = color();
+  const auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+  device.drawTexture(*texture_, world, {tint.r, tint.g, tint.b, alpha}, BlendFunc{770, 771});
+}
+
+// Layer and Scene
+
+std::shared_ptr<Layer> Layer::create() {
+  auto layer = std::make_shared<Layer>();
+  return layer->init() ? layer : nullptr;
+}
+
+bool Layer::init() {
+  if (!Node::init()) return false;
+  setAnchorAsPivotOnly(true);
+  setAnchorPoint({0.5f, 0.5f});
+  setContentSize(Stage::instance().windowSize());
+  return true;
+}
+
+std::shared_ptr<Scene> Scene::create() {
+  auto scene = std::make_shared<Scene>();
+  return scene->init() ? scene : nullptr;
+}
+
+bool Scene::init() {
+  if (!Node::init()) return false;
+  setAnchorAsPivotOnly(true);
+  setAnchorPoint({0.5f, 0.5f});
+  setContentSize(Stage::instance().windowSize());
+  return true;
+}
+
+}  // namespace engine

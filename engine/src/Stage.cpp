@@ -1,0 +1,360 @@
+#include "engine/Stage.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+// Silence: what plays when no audio backend was installed.
+class SilentAudio : public AudioBackend {
+ public:
+  void playMusic(const std::string&, bool) override {}
+  void stopMusic() override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  void setMusicVolume(float) override {}
+  int playEffect(const std::string&, bool, float, float, float) override { return 0; }
+  void pauseAllEffects() override {}
+  void resumeAllEffects() override {}
+  void stopAllEffects() override {}
+  void setEffectsVolume(float) override {}
+};
+
+// The host when none was installed: every method is missing.
+class NoHost : public HostChannel {
+ public:
+  bool callStaticVoid(const std::string&, const std::string&, const std::string&) override {
+    return false;
+  }
+  std::optional<bool> callStaticBoolean(const std::string&, const std::string&,
+                                        const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+// Writes the host lines of the trace and logs each missing method once.
+class TracingHost : public HostChannel {
+ public:
+  void setInner(std::unique_ptr<HostChannel> inner) {
+    inner_ = inner ? std::move(inner) : std::make_unique<NoHost>();
+    reported_.clear();
+  }
+  bool callStaticVoid(const std::string& classPath, const std::string& method,
+                      const std::string& signature) override {
+    const bool found = inner_->callStaticVoid(classPath, method, signature);
+    report(classPath, method, signature, found);
+    return found;
+  }
+  std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
+                                        const std::string& signature) override {
+    auto result = inner_->callStaticBoolean(classPath, method, signature);
+    report(classPath, method, signature, result.has_value());
+    return result;
+  }
+
+ private:
+  void report(const std::string& classPath, const std::string& method, const std::string& signature,
+              bool found) {
+    Stage::instance().trace().record("host",
+                                     method + " " + signature + (found ? " called" : " missing"));
+    if (!found && reported_.insert(classPath + "." + method + signature).second) {
+      log("host method %s.%s %s not found", classPath.c_str(), method.c_str(), signature.c_str());
+    }
+  }
+  std::unique_ptr<HostChannel> inner_ = std::make_unique<NoHost>();
+  std::set<std::string> reported_;
+};
+
+// A touch listener as the dispatcher remembers it between events: it hears nothing once its
+// node is gone or has left the running scene.
+struct ListenerRef {
+  std::weak_ptr<Node> node;
+  TouchListener* listener = nullptr;
+};
+
+// Every node of the tree in draw order: children below (z < 0), the node, children above.
+void collectDrawOrder(Node& node, std::vector<std::shared_ptr<Node>>& out) {
+  const auto& kids = node.children();
+  std::size_t i = 0;
+  for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectDrawOrder(*kids[i], out);
+  out.push_back(node.shared_from_this());
+  for (; i < kids.size(); ++i) collectDrawOrder(*kids[i], out);
+}
+
+// Touch listeners topmost first: the reverse of the draw order. A node's own listeners come
+// after those of its children above it and before those of its children below it; one node's
+// listeners in the order they were added.
+std::vector<ListenerRef> touchPriority(Scene& scene) {
+  std::vector<std::shared_ptr<Node>> nodes;
+  collectDrawOrder(scene, nodes);
+  std::vector<ListenerRef> out;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    for (const auto& l : (*it)->touchListeners()) out.push_back({*it, l.get()});
+  }
+  return out;
+}
+
+bool hears(const ListenerRef& ref) {
+  const auto node = ref.node.lock();
+  return node && node->isRunning();
+}
+
+}  // namespace
+
+struct Stage::Internals {
+  std::shared_ptr<Scene> running;
+  std::shared_ptr<Scene> pending;
+  TextureCache textures;
+  Audio audio{std::make_unique<SilentAudio>()};
+  TracingHost host;
+  std::vector<ListenerRef> claimers;
+  Vec2 touchStart;
+};
+
+Stage& Stage::instance() {
+  static Stage stage;
+  return stage;
+}
+
+Stage::Stage() : internals_(std::make_unique<Internals>()) {}
+
+Stage::~Stage() {
+  // Nodes hold textures, textures belong to the device: release them in that order.
+  if (internals_->running) internals_->running->onExit();
+  internals_->running.reset();
+  internals_->pending.reset();
+  internals_->textures.clear();
+  device_.reset();
+}
+
+void Stage::setFrameSize(Size pixels) {
+  frameSize_ = pixels;
+  hasView_ = true;
+}
+
+void Stage::setDesignSize(Size design) {
+  if (design.width <= 0 || design.height <= 0) {
+    log("design size %gx%g refused: both sides must be positive", design.width, design.height);
+    return;
+  }
+  designSize_ = design;
+  hasDesignSize_ = true;
+}
+
+Size Stage::windowSize() const {
+  return hasDesignSize_ ? designSize_ : frameSize_;
+}
+
+float Stage::scaleX() const {
+  return hasDesignSize_ && frameSize_.width > 0 ? frameSize_.width / designSize_.width : 1.0f;
+}
+
+float Stage::scaleY() const {
+  return hasDesignSize_ && frameSize_.height > 0 ? frameSize_.height / designSize_.height : 1.0f;
+}
+
+Vec2 Stage::viewToDesign(Vec2 viewPixels) const {
+  const float frameHeight = frameSize_.height > 0 ? frameSize_.height : windowSize().height;
+  return {viewPixels.x / scaleX(), (frameHeight - viewPixels.y) / scaleY()};
+}
+
+void Stage::stopLoop() {
+  loopRunning_ = false;
+}
+
+void Stage::startLoop() {
+  loopRunning_ = true;
+}
+
+void Stage::step(float dt) {
+  Internals& in = *internals_;
+  if (in.pending) {
+    std::shared_ptr<Scene> old = std::move(in.running);
+    in.running = std::move(in.pending);
+    in.running->onEnter();
+    const auto& kids = in.running->children();
+    trace().record("scene", kids.empty() ? in.running->typeName() : kids.front()->typeName());
+    old.reset();  // the old scene goes now, with everything on it
+  }
+  if (!loopRunning_) return;
+  time_ += dt;
+  if (!in.running) return;
+  std::vector<std::shared_ptr<Node>> nodes;
+  collectDrawOrder(*in.running, nodes);
+  for (const auto& node : nodes) {
+    if (node->isRunning()) node->advance(dt);
+  }
+}
+
+void Stage::draw() {
+  if (!loopRunning_) return;
+  if (device_) {
+    device_->beginFrame({0, 0, 0, 255});
+    if (internals_->running) internals_->running->visit(*device_, Affine::identity(), 1.0f);
+  }
+  std::vector<std::function<void()>> work = std::move(nextFrameWork_);
+  nextFrameWork_.clear();
+  for (auto& w : work) w();
+  if (device_) device_->endFrame();
+}
+
+void Stage::runAtNextDraw(std::function<void()> work) {
+  if (work) nextFrameWork_.push_back(std::move(work));
+}
+
+void Stage::runWithScene(std::shared_ptr<Scene> scene) {
+  Internals& in = *internals_;
+  if (!scene) {
+    log("runWithScene: no scene given");
+    return;
+  }
+  if (in.running || in.pending) {
+    replaceScene(std::move(scene));
+    return;
+  }
+  in.running = std::move(scene);
+  in.running->onEnter();
+  const auto& kids = in.running->children();
+  trace().record("scene", kids.empty() ? in.running->typeName() : kids.front()->typeName());
+}
+
+void Stage::replaceScene(std::shared_ptr<Scene> scene) {
+  Internals& in = *internals_;
+  if (!scene) {
+    log("replaceScene: no scene given; the running scene stays");
+    return;
+  }
+  // From here on the old scene hears nothing and its timers and actions stand still; it is
+  // released at the swap, after the handler that asked for this has returned.
+  if (in.running && in.running->isRunning()) in.running->onExit();
+  in.claimers.clear();
+  in.pending = std::move(scene);
+}
+
+Scene* Stage::runningScene() const {
+  return internals_->running.get();
+}
+
+void Stage::touchBegan(Vec2 viewPixels) {
+  Internals& in = *internals_;
+  in.claimers.clear();
+  in.touchStart = viewPixels;
+  if (!in.running || !in.running->isRunning()) return;
+  const std::vector<ListenerRef> order = touchPriority(*in.running);
+  const Touch touch{0, viewPixels, viewPixels};
+  for (const auto& ref : order) {
+    if (!hears(ref) || !ref.listener->isEnabled() || !ref.listener->onBegan) continue;
+    if (!ref.listener->onBegan(touch)) continue;
+    // The handler may have replaced the scene (clearing the claims) or disabled itself.
+    if (hears(ref)) in.claimers.push_back(ref);
+    if (ref.listener->swallowsTouches()) break;
+  }
+}
+
+void Stage::touchMoved(Vec2 viewPixels) {
+  const Touch touch{0, viewPixels, internals_->touchStart};
+  const std::vector<ListenerRef> claimers = internals_->claimers;
+  for (const auto& ref : claimers) {
+    // A disabled listener hears no moves, but the end of a touch it claimed still reaches it.
+    if (hears(ref) && ref.listener->isEnabled() && ref.listener->onMoved) {
+      ref.listener->onMoved(touch);
+    }
+  }
+}
+
+void Stage::touchEnded(Vec2 viewPixels) {
+  const Touch touch{0, viewPixels, internals_->touchStart};
+  const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
+  internals_->claimers.clear();
+  for (const auto& ref : claimers) {
+    if (hears(ref) && ref.listener->onEnded) ref.listener->onEnded(touch);
+  }
+}
+
+void Stage::touchCancelled(Vec2 viewPixels) {
+  const Touch touch{0, viewPixels, internals_->touchStart};
+  const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
+  internals_->claimers.clear();
+  for (const auto& ref : claimers) {
+    if (hears(ref) && ref.listener->onCancelled) ref.listener->onCancelled(touch);
+  }
+}
+
+void Stage::keyReleased(KeyCode key) {
+  Internals& in = *internals_;
+  if (!in.running || !in.running->isRunning()) return;
+  std::vector<std::pair<std::weak_ptr<Node>, KeyListener*>> listeners;
+  // Topmost first, like touches; every enabled listener hears the key.
+  std::vector<std::shared_ptr<Node>> all;
+  collectDrawOrder(*in.running, all);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    for (const auto& l : (*it)->keyListeners()) listeners.emplace_back(*it, l.get());
+  }
+  for (const auto& [weak, listener] : listeners) {
+    const auto node = weak.lock();
+    if (node && node->isRunning() && listener->isEnabled() && listener->onReleased) {
+      listener->onReleased(key);
+    }
+  }
+}
+
+void Stage::setRenderDevice(std::unique_ptr<RenderDevice> device) {
+  internals_->textures.clear();
+  device_ = std::move(device);
+}
+
+KeyValueStore& Stage::store() {
+  if (!store_.isOpen()) store_.open(files_.writablePath() + KeyValueStore::kFileName);
+  return store_;
+}
+
+TextureCache& Stage::textures() {
+  return internals_->textures;
+}
+
+Audio& Stage::audio() {
+  return internals_->audio;
+}
+
+void Stage::setHostChannel(std::unique_ptr<HostChannel> host) {
+  internals_->host.setInner(std::move(host));
+}
+
+HostChannel& Stage::host() {
+  return internals_->host;
+}
+
+void Stage::reset() {
+  Internals& in = *internals_;
+  if (in.running && in.running->isRunning()) in.running->onExit();
+  in.running.reset();
+  in.pending.reset();
+  in.claimers.clear();
+  in.textures.clear();
+  in.audio.setBackend(std::make_unique<SilentAudio>());
+  in.host.setInner(nullptr);
+  device_.reset();
+  nextFrameWork_.clear();
+  hasView_ = false;
+  frameSize_ = {};
+  designSize_ = {};
+  hasDesignSize_ = false;
+  showStats_ = false;
+  frameInterval_ = 1.0 / 60.0;
+  loopRunning_ = true;
+  time_ = 0;
+  files_ = FileSystem{};
+  store_ = KeyValueStore{};
+  random_.reseed(1);
+  trace_.setSink({});
+}
+
+}  // namespace engine
