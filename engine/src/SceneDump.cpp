@@ -1,12 +1,8 @@
 #include "engine/SceneDump.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 #include "engine/Node.h"
 
@@ -52,7 +48,7 @@ void appendNode(std::string& out, const Node& node, int depth) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string picture = node.pictureName();
   out += indent + "{\"type\": ";
-  appendString(out, nodeTypeName(node));
+  appendString(out, node.typeName());
   out += ", \"picture\": ";
   if (picture.empty()) {
     out += "null";
@@ -83,17 +79,6 @@ void appendNode(std::string& out, const Node& node, int depth) {
 }
 
 }  // namespace
-
-std::string nodeTypeName(const Node& node) {
-  const char* mangled = typeid(node).name();
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  std::size_t plain = name.find('<');
-  std::size_t qualifier = name.rfind("::", plain);
-  return qualifier == std::string::npos ? name : name.substr(qualifier + 2);
-}
 
 std::string dumpScene(const Node* root) {
   if (!root) return "null\n";

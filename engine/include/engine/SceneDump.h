@@ -7,13 +7,11 @@ namespace engine {
 
 class Node;
 
-/// The node's class name without namespaces ("engine::Sprite" gives "Sprite").
-std::string nodeTypeName(const Node& node);
-
-/// `root` and everything under it as JSON, one object per node with exactly the keys "type",
-/// "picture" (file name or null), "x", "y" (position in the parent's space), "scaleX", "scaleY",
-/// "rotation" (degrees), "opacity" (0-255), "visible", "z", "actions" (running count) and
-/// "children" (in draw order). Numbers in their shortest form; `null` for no root.
+/// `root` and everything under it as JSON, one object per node with exactly the keys "type"
+/// (class name without namespace), "picture" (file name or null), "x", "y" (position in the
+/// parent's space), "scaleX", "scaleY", "rotation" (degrees), "opacity" (0-255), "visible", "z",
+/// "actions" (running count) and "children" (in draw order). Numbers in their shortest form;
+/// `null` for no root.
 std::string dumpScene(const Node* root);
 
 }  // namespace engine

@@ -1,0 +1,223 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "HostClasses.h"
+#include "LauncherOptions.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+extern char** environ;
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kTitle = "Footprint Trails";
+constexpr const char* kSharedFile = "Image_Save.png";
+constexpr int kMaxNameTries = 1000;
+
+bool askQuit() {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.title = kTitle;
+  box.message = "Quit?";
+  box.numbuttons = 2;
+  box.buttons = buttons;
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    engine::log("Exit dialog could not be shown: %s", SDL_GetError());
+    return false;
+  }
+  return answer == 1;
+}
+
+void tell(bool headless, Uint32 kind, const std::string& message) {
+  if (headless) return;
+  if (SDL_ShowSimpleMessageBox(kind, kTitle, message.c_str(), nullptr) != 0) {
+    engine::log("Message box could not be shown: %s", SDL_GetError());
+  }
+}
+
+/// Everything `program argument` writes to its standard output (the first 4 KiB), run without
+/// a shell; nothing when it cannot run or fails.
+std::optional<std::string> runForOutput(const char* program, const char* argument) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+  pid_t child = 0;
+  int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    return std::nullopt;
+  }
+  constexpr std::size_t kMaxOutput = 4096;
+  std::string output;
+  char buffer[512];
+  for (;;) {
+    ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (output.size() < kMaxOutput) output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return output.substr(0, kMaxOutput);
+}
+
+bool isPlainAbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+std::string newName(const std::tm& localTime, int attempt) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
+  std::string name = std::string("footprint-trails-") + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".png";
+}
+
+bool copyBytes(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += put;
+    }
+  }
+}
+
+void share(const GameHostSettings& settings) {
+  std::string source = engine::Stage::instance().files().writablePath() + kSharedFile;
+  std::string folder = picturesDirectory();
+  std::string error = folder.empty() ? "there is no home folder" : "";
+  std::time_t now = std::time(nullptr);
+  std::tm localTime{};
+  localtime_r(&now, &localTime);
+  std::optional<std::string> copy;
+  if (!folder.empty()) copy = copyUnderNewName(source, folder, localTime, error);
+  if (!copy) {
+    engine::log("Share failed: %s", error.c_str());
+    tell(settings.headless, SDL_MESSAGEBOX_ERROR, "The picture could not be saved: " + error);
+    return;
+  }
+  engine::log("Shared picture saved as %s", copy->c_str());
+  tell(settings.headless, SDL_MESSAGEBOX_INFORMATION, "Your picture is saved as\n" + *copy);
+}
+
+void exitDialog(const GameHostSettings& settings) {
+  bool yes = settings.quitOnExitDialog || (!settings.headless && askQuit());
+  if (yes && settings.quit) settings.quit();
+}
+
+}  // namespace
+
+void DesktopHost::addVoid(const std::string& classPath, const std::string& method,
+                          const std::string& signature, std::function<void()> function) {
+  voids_[{classPath, method, signature}] = std::move(function);
+}
+
+void DesktopHost::addBoolean(const std::string& classPath, const std::string& method,
+                             const std::string& signature, std::function<bool()> function) {
+  booleans_[{classPath, method, signature}] = std::move(function);
+}
+
+bool DesktopHost::callStaticVoid(const std::string& classPath, const std::string& method,
+                                 const std::string& signature) {
+  auto found = voids_.find({classPath, method, signature});
+  if (found == voids_.end()) return false;
+  found->second();
+  return true;
+}
+
+std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
+                                                   const std::string& method,
+                                                   const std::string& signature) {
+  auto found = booleans_.find({classPath, method, signature});
+  if (found == booleans_.end()) return std::nullopt;
+  return found->second();
+}
+
+void addGameHostCalls(DesktopHost& host, GameHostSettings settings) {
+  host.addVoid(kHostActivityClass, "showExitDialog", "()V", [settings] { exitDialog(settings); });
+  host.addVoid(kHostActivityClass, "ShowShareDailog", "()V", [settings] { share(settings); });
+}
+
+std::string picturesDirectory() {
+  std::string home = homeDirectory();
+  if (std::optional<std::string> answer = runForOutput("xdg-user-dir", "PICTURES")) {
+    while (!answer->empty() && (answer->back() == '\n' || answer->back() == '/')) {
+      answer->pop_back();
+    }
+    if (isPlainAbsolutePath(*answer) && *answer != home) return *answer;
+  }
+  return home.empty() ? std::string() : home + "/Pictures";
+}
+
+std::optional<std::string> copyUnderNewName(const std::string& source, const std::string& folder,
+                                            const std::tm& localTime, std::string& error) {
+  int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    error = "cannot read " + source + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
+    std::string target = folder + "/" + newName(localTime, attempt);
+    int to = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (to < 0 && errno == EEXIST) continue;
+    if (to < 0) {
+      error = "cannot create " + target + ": " + std::strerror(errno);
+      break;
+    }
+    bool copied = copyBytes(from, to);
+    int failure = errno;
+    bool closed = close(to) == 0;
+    if (copied && closed) {
+      close(from);
+      return target;
+    }
+    if (copied) failure = errno;
+    error = "cannot write " + target + ": " + std::strerror(failure);
+    unlink(target.c_str());
+    break;
+  }
+  if (error.empty()) error = "every name for the picture in " + folder + " is taken";
+  close(from);
+  return std::nullopt;
+}
+
+}  // namespace desktop

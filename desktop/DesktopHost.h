@@ -1,0 +1,62 @@
+// The desktop's host app: a table of native functions that answer host calls under the same
+// class path, method name and signature the Android host declares.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "engine/HostChannel.h"
+
+namespace desktop {
+
+class DesktopHost : public engine::HostChannel {
+ public:
+  /// Answers "()V" calls of `method` on `classPath`; replaces an earlier entry.
+  void addVoid(const std::string& classPath, const std::string& method,
+               const std::string& signature, std::function<void()> function);
+  /// Answers "()Z" calls of `method` on `classPath`; replaces an earlier entry.
+  void addBoolean(const std::string& classPath, const std::string& method,
+                  const std::string& signature, std::function<bool()> function);
+
+  bool callStaticVoid(const std::string& classPath, const std::string& method,
+                      const std::string& signature) override;
+  std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
+                                        const std::string& signature) override;
+
+ private:
+  using Key = std::tuple<std::string, std::string, std::string>;
+  std::map<Key, std::function<void()>> voids_;
+  std::map<Key, std::function<bool()>> booleans_;
+};
+
+/// How the two calls the game makes are answered.
+struct GameHostSettings {
+  /// No dialogs: the exit dialog answers `quitOnExitDialog`, share copies without a message.
+  bool headless = false;
+  /// Answer the exit dialog with yes without showing it.
+  bool quitOnExitDialog = false;
+  /// Ends the game cleanly (the exit dialog's yes).
+  std::function<void()> quit;
+};
+
+/// Registers on the host activity class "showExitDialog" "()V" (asks "Quit?"; yes calls
+/// `settings.quit`) and "ShowShareDailog" "()V" (copies "Image_Save.png" from the writable
+/// folder into the user's pictures folder and says where it went).
+void addGameHostCalls(DesktopHost& host, GameHostSettings settings);
+
+/// The user's pictures folder: what `xdg-user-dir PICTURES` answers when that is an absolute
+/// folder other than the home folder itself (which means "not set"), else ~/Pictures. Empty
+/// when there is no home folder.
+std::string picturesDirectory();
+
+/// Copies `source` into `folder` (created when missing) under a new name
+/// "footprint-trails-YYYYMMDD-HHMMSS.png" from `localTime`, adding "-2", "-3", ... when that
+/// name is taken; never replaces a file. The full path of the copy, or nothing with `error` set.
+std::optional<std::string> copyUnderNewName(const std::string& source, const std::string& folder,
+                                            const std::tm& localTime, std::string& error);
+
+}  // namespace desktop

@@ -1,0 +1,56 @@
+// The launcher's command line and the folders it defaults to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct LauncherOptions {
+  /// Window (or headless view) size in pixels.
+  int width = 1024;
+  int height = 768;
+  bool fullscreen = false;
+  bool headless = false;
+  /// Replay script to play (headless only); empty for none.
+  std::string replay;
+  /// Trace file to write; empty for none.
+  std::string trace;
+  /// Packaged assets folder; empty for the default.
+  std::string assets;
+  /// Writable folder; empty for the default.
+  std::string dataDir;
+  /// Seed of the engine's random source.
+  std::uint64_t seed = 1;
+  /// Answer the exit dialog with yes without showing it.
+  bool quitOnExitDialog = false;
+  bool help = false;
+};
+
+/// The options, or the first mistake in them.
+struct ParsedOptions {
+  bool ok = false;
+  LauncherOptions options;
+  std::string error;
+};
+
+/// Parses the arguments after the program name. Values follow their option as the next
+/// argument or after '=' ("--window 800x600", "--window=800x600").
+ParsedOptions parseLauncherOptions(const std::vector<std::string>& arguments);
+
+/// The --help text.
+std::string launcherUsage();
+
+/// The writable folder when none is given: $XDG_DATA_HOME/footprint-trails when that is an
+/// absolute path, else $HOME/.local/share/footprint-trails. Empty when neither is known.
+std::string defaultDataDirectory();
+
+/// The assets folder when none is given: `builtAssets` when it exists, else "assets" next to
+/// the running program.
+std::string defaultAssetsDirectory(const std::string& builtAssets);
+
+/// The user's home folder ($HOME, else the password database); empty when unknown.
+std::string homeDirectory();
+
+}  // namespace desktop
