@@ -1,0 +1,458 @@
+#include "SdlRenderDevice.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/Stage.h"
+#include "engine/TextureCache.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// GL blend factors as particle files write them.
+constexpr int kZero = 0;
+constexpr int kOne = 1;
+constexpr int kSrcColor = 0x300;
+constexpr int kOneMinusSrcColor = 0x301;
+constexpr int kSrcAlpha = 0x302;
+constexpr int kOneMinusSrcAlpha = 0x303;
+constexpr int kDstAlpha = 0x304;
+constexpr int kOneMinusDstAlpha = 0x305;
+constexpr int kDstColor = 0x306;
+constexpr int kOneMinusDstColor = 0x307;
+
+// Cosine of the angle between the picture's two axes on screen above which the copy, which can
+// only rotate and scale, would draw it visibly wrong.
+constexpr float kSkewTolerance = 1e-4f;
+
+constexpr int kPlaceholderSide = 64;
+constexpr int kPlaceholderCell = 8;
+
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, Size size, int pixelWidth,
+             int pixelHeight, bool placeholder)
+      : Texture(size, pixelWidth, pixelHeight, placeholder),
+        context_(std::move(context)),
+        texture_(texture) {}
+  ~SdlTexture() override { SDL_DestroyTexture(texture_); }
+  SdlTexture(const SdlTexture&) = delete;
+  SdlTexture& operator=(const SdlTexture&) = delete;
+  SDL_Texture* handle() const { return texture_; }
+  const SdlContext* owner() const { return context_.get(); }
+
+ private:
+  std::shared_ptr<SdlContext> context_;
+  SDL_Texture* texture_;
+};
+
+class SdlRenderTarget final : public RenderTarget {
+ public:
+  SdlRenderTarget(std::shared_ptr<SdlContext> context, SDL_Texture* texture, int width, int height)
+      : context_(std::move(context)), texture_(texture), width_(width), height_(height) {}
+  ~SdlRenderTarget() override { SDL_DestroyTexture(texture_); }
+  SdlRenderTarget(const SdlRenderTarget&) = delete;
+  SdlRenderTarget& operator=(const SdlRenderTarget&) = delete;
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+  SDL_Texture* handle() const { return texture_; }
+  const SdlContext* owner() const { return context_.get(); }
+
+ private:
+  std::shared_ptr<SdlContext> context_;
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+};
+
+std::uint32_t readBigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+// True when the bytes start like a PNG whose header declares a size we are willing to decode.
+// Checked before decoding so a tiny file cannot make the decoder allocate gigabytes.
+bool hasSanePngHeader(std::span<const std::uint8_t> png) {
+  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
+                                                          '\r', '\n', 0x1a, '\n'};
+  if (png.size() < 24 || png.size() > TextureCache::kMaxFileBytes) return false;
+  if (std::memcmp(png.data(), kSignature.data(), kSignature.size()) != 0) return false;
+  if (std::memcmp(png.data() + 12, "IHDR", 4) != 0) return false;
+  const std::uint32_t width = readBigEndian32(png.data() + 16);
+  const std::uint32_t height = readBigEndian32(png.data() + 20);
+  const auto maxSide = static_cast<std::uint32_t>(TextureCache::kMaxSide);
+  return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+}
+
+bool isSaneImage(const PixelImage& image) {
+  return image.width > 0 && image.height > 0 && image.width <= TextureCache::kMaxSide &&
+         image.height <= TextureCache::kMaxSide &&
+         image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
+}
+
+// A surface that reads `image`'s pixels in place (the image must outlive it).
+SDL_Surface* surfaceOver(const PixelImage& image) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()),
+                                            image.width, image.height, 32, image.width * 4,
+                                            SDL_PIXELFORMAT_RGBA32);
+}
+
+SDL_BlendFactor sdlFactor(int glFactor, bool& known) {
+  switch (glFactor) {
+    case kZero:
+      return SDL_BLENDFACTOR_ZERO;
+    case kOne:
+      return SDL_BLENDFACTOR_ONE;
+    case kSrcColor:
+      return SDL_BLENDFACTOR_SRC_COLOR;
+    case kOneMinusSrcColor:
+      return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case kSrcAlpha:
+      return SDL_BLENDFACTOR_SRC_ALPHA;
+    case kOneMinusSrcAlpha:
+      return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case kDstAlpha:
+      return SDL_BLENDFACTOR_DST_ALPHA;
+    case kOneMinusDstAlpha:
+      return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case kDstColor:
+      return SDL_BLENDFACTOR_DST_COLOR;
+    case kOneMinusDstColor:
+      return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default:
+      known = false;
+      return SDL_BLENDFACTOR_ONE;
+  }
+}
+
+// The built-in mode closest to `blend`: pictures are straight alpha, so "premultiplied" normal
+// blending is plain alpha blending and any "add onto the destination" is additive.
+SDL_BlendMode nearestBuiltInMode(BlendFunc blend) {
+  if (blend.destination == kOne) return SDL_BLENDMODE_ADD;
+  if ((blend.source == kDstColor && blend.destination == kZero) ||
+      (blend.source == kZero && blend.destination == kSrcColor)) {
+    return SDL_BLENDMODE_MOD;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+void applyBlend(SDL_Texture* texture, BlendFunc blend) {
+  const bool builtIn = blend == BlendFunc{kSrcAlpha, kOneMinusSrcAlpha} ||
+                       blend == BlendFunc{kOne, kOneMinusSrcAlpha} || blend.destination == kOne ||
+                       blend == BlendFunc{kDstColor, kZero} || blend == BlendFunc{kZero, kSrcColor};
+  if (!builtIn) {
+    bool known = true;
+    const SDL_BlendFactor source = sdlFactor(blend.source, known);
+    const SDL_BlendFactor destination = sdlFactor(blend.destination, known);
+    if (known) {
+      const SDL_BlendMode custom = SDL_ComposeCustomBlendMode(
+          source, destination, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+      // Renderers that cannot do the custom mode refuse it; then the nearest built-in one.
+      if (SDL_SetTextureBlendMode(texture, custom) == 0) return;
+    }
+  }
+  SDL_SetTextureBlendMode(texture, nearestBuiltInMode(blend));
+}
+
+// Rounds angles that are a whole number of quarter turns away from exact, so the software
+// renderer takes its exact paths for them.
+double snapAngle(double degrees) {
+  const double quarter = std::round(degrees / 90.0) * 90.0;
+  return std::fabs(degrees - quarter) < 1e-3 ? quarter : degrees;
+}
+
+double toDegrees(float y, float x) {
+  return std::atan2(y, x) * 180.0 / std::numbers::pi;
+}
+
+}  // namespace
+
+SdlContext::~SdlContext() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (canvas) SDL_FreeSurface(canvas);
+  if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
+    : context_(std::move(context)) {
+  IMG_Init(IMG_INIT_PNG);
+}
+
+namespace {
+
+// A texture of `surface`'s pixels; takes ownership of the surface.
+std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& context,
+                                            SDL_Surface* surface, float density, bool placeholder) {
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(context->renderer, surface);
+  const int width = surface->w;
+  const int height = surface->h;
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  const Size size{static_cast<float>(width) / density, static_cast<float>(height) / density};
+  return std::make_shared<SdlTexture>(context, texture, size, width, height, placeholder);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uint8_t> png,
+                                                        const std::string& name, float density) {
+  (void)name;
+  if (!(density > 0) || !hasSanePngHeader(png)) return nullptr;
+  SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+  SDL_Surface* decoded = IMG_LoadTyped_RW(bytes, 1, "PNG");
+  if (!decoded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  return textureFromSurface(context_, rgba, density, false);
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSide, kPlaceholderSide, 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return nullptr;
+  const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+  const Uint32 white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+  for (int cellY = 0; cellY < kPlaceholderSide; cellY += kPlaceholderCell) {
+    for (int cellX = 0; cellX < kPlaceholderSide; cellX += kPlaceholderCell) {
+      const SDL_Rect cell{cellX, cellY, kPlaceholderCell, kPlaceholderCell};
+      const bool even = ((cellX + cellY) / kPlaceholderCell) % 2 == 0;
+      SDL_FillRect(surface, &cell, even ? magenta : white);
+    }
+  }
+  return textureFromSurface(context_, surface, 1.0f, true);
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelImage& image) {
+  if (!isSaneImage(image)) return nullptr;
+  SDL_Surface* view = surfaceOver(image);
+  if (!view) return nullptr;
+  // A copy, because the texture upload may happen after the caller's pixels are gone.
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(view);
+  return textureFromSurface(context_, copy, 1.0f, false);
+}
+
+void SdlRenderDevice::beginFrame(Color4 clear) {
+  targets_.clear();
+  targetHeights_.clear();
+  SDL_SetRenderTarget(context_->renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(context_->renderer);
+}
+
+void SdlRenderDevice::endFrame() {
+  SDL_RenderPresent(context_->renderer);
+}
+
+SdlRenderDevice::Mapping SdlRenderDevice::currentMapping() const {
+  if (!targetHeights_.empty()) return {1, 1, static_cast<float>(targetHeights_.back())};
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(context_->renderer, &outputWidth, &outputHeight);
+  const Stage& stage = Stage::instance();
+  const Size frame = stage.frameSize();
+  if (frame.width <= 0 || frame.height <= 0) return {1, 1, static_cast<float>(outputHeight)};
+  // The stage's scale maps design units to view pixels; the output may have more pixels than
+  // the view (a HiDPI window).
+  return {stage.scaleX() * static_cast<float>(outputWidth) / frame.width,
+          stage.scaleY() * static_cast<float>(outputHeight) / frame.height,
+          static_cast<float>(outputHeight)};
+}
+
+SDL_Texture* SdlRenderDevice::usableTexture(const Texture& texture) const {
+  const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
+  if (!sdlTexture || sdlTexture->owner() != context_.get()) return nullptr;
+  return sdlTexture->handle();
+}
+
+void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
+                                  BlendFunc blend) {
+  SDL_Texture* handle = usableTexture(texture);
+  if (!handle || color.a == 0) return;
+  const int pixelWidth = texture.pixelWidth();
+  const int pixelHeight = texture.pixelHeight();
+  const Mapping mapping = currentMapping();
+  const Size size = texture.size();
+  // Texel space (row 0 at the top) -> the picture's design rectangle -> design -> pixels.
+  const Affine fromTexels{size.width / static_cast<float>(pixelWidth),    0, 0,
+                          -size.height / static_cast<float>(pixelHeight), 0, size.height};
+  const Affine toPixels{mapping.sx, 0, 0, -mapping.sy, 0, mapping.height};
+  const Affine texelToPixel = toPixels * toDesign * fromTexels;
+
+  const float axisX = std::hypot(texelToPixel.a, texelToPixel.b);
+  const float axisY = std::hypot(texelToPixel.c, texelToPixel.d);
+  if (axisX < 1e-6f || axisY < 1e-6f) return;
+  applyBlend(handle, blend);
+  const float cosine =
+      (texelToPixel.a * texelToPixel.c + texelToPixel.b * texelToPixel.d) / (axisX * axisY);
+  if (std::fabs(cosine) > kSkewTolerance) {
+    drawGeometry(handle, texelToPixel, pixelWidth, pixelHeight, color);
+    return;
+  }
+
+  // Rotate-and-scale copy. A mirrored transform is a flip plus a rotation; pick the flip that
+  // leaves the smaller rotation.
+  const float det = texelToPixel.a * texelToPixel.d - texelToPixel.b * texelToPixel.c;
+  double angle = toDegrees(texelToPixel.b, texelToPixel.a);
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  if (det < 0) {
+    const double mirrored = toDegrees(-texelToPixel.b, -texelToPixel.a);
+    if (std::fabs(mirrored) < std::fabs(angle)) {
+      angle = mirrored;
+      flip = SDL_FLIP_HORIZONTAL;
+    } else {
+      flip = SDL_FLIP_VERTICAL;
+    }
+  }
+  const Vec2 centre = texelToPixel.apply({pixelWidth * 0.5f, pixelHeight * 0.5f});
+  const float width = pixelWidth * axisX;
+  const float height = pixelHeight * axisY;
+  const SDL_FRect destination{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+  SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(handle, color.a);
+  SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, snapAngle(angle), nullptr,
+                    flip);
+}
+
+void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
+                                   int pixelHeight, Color4 color) {
+  const SDL_Color tint{color.r, color.g, color.b, color.a};
+  const auto corner = [&](float u, float v) {
+    const Vec2 p = texelToPixel.apply({u * pixelWidth, v * pixelHeight});
+    return SDL_Vertex{{p.x, p.y}, tint, {u, v}};
+  };
+  const std::array<SDL_Vertex, 4> corners{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+  static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+  // The vertex colours carry tint and opacity.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderGeometry(context_->renderer, texture, corners.data(), corners.size(), kIndices.data(),
+                     kIndices.size());
+}
+
+void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
+                                    BlendFunc blend) {
+  SDL_Texture* handle = usableTexture(texture);
+  if (!handle || vertices.size() < 3) return;
+  const Mapping mapping = currentMapping();
+  std::vector<SDL_Vertex> converted;
+  converted.reserve(vertices.size() - vertices.size() % 3);
+  for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
+    for (std::size_t k = i; k < i + 3; ++k) {
+      const Vertex& v = vertices[k];
+      converted.push_back({{v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy},
+                           {v.color.r, v.color.g, v.color.b, v.color.a},
+                           {v.uv.x, v.uv.y}});
+    }
+  }
+  applyBlend(handle, blend);
+  SDL_SetTextureColorMod(handle, 255, 255, 255);
+  SDL_SetTextureAlphaMod(handle, 255);
+  SDL_RenderGeometry(context_->renderer, handle, converted.data(),
+                     static_cast<int>(converted.size()), nullptr, 0);
+}
+
+std::unique_ptr<RenderTarget> SdlRenderDevice::createRenderTarget(int width, int height) {
+  if (width <= 0 || height <= 0 || width > TextureCache::kMaxSide ||
+      height > TextureCache::kMaxSide) {
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return std::make_unique<SdlRenderTarget>(context_, texture, width, height);
+}
+
+SDL_Texture* SdlRenderDevice::targetTexture(RenderTarget& target) const {
+  auto* sdlTarget = dynamic_cast<SdlRenderTarget*>(&target);
+  if (!sdlTarget || sdlTarget->owner() != context_.get()) return nullptr;
+  return sdlTarget->handle();
+}
+
+void SdlRenderDevice::beginTarget(RenderTarget& target) {
+  SDL_Texture* texture = targetTexture(target);
+  if (!texture || SDL_SetRenderTarget(context_->renderer, texture) != 0) return;
+  targets_.push_back(texture);
+  targetHeights_.push_back(target.pixelHeight());
+  SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(context_->renderer, 0, 0, 0, 0);
+  SDL_RenderClear(context_->renderer);
+}
+
+void SdlRenderDevice::endTarget() {
+  if (targets_.empty()) return;
+  targets_.pop_back();
+  targetHeights_.pop_back();
+  SDL_SetRenderTarget(context_->renderer, targets_.empty() ? nullptr : targets_.back());
+}
+
+PixelImage SdlRenderDevice::readCurrent(int width, int height) {
+  PixelImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+  if (SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                           width * 4) != 0) {
+    return {};
+  }
+  return image;
+}
+
+PixelImage SdlRenderDevice::readPixels(RenderTarget& target) {
+  SDL_Texture* texture = targetTexture(target);
+  if (!texture) return {};
+  SDL_Texture* previous = SDL_GetRenderTarget(context_->renderer);
+  if (SDL_SetRenderTarget(context_->renderer, texture) != 0) return {};
+  PixelImage image = readCurrent(target.pixelWidth(), target.pixelHeight());
+  SDL_SetRenderTarget(context_->renderer, previous);
+  return image;
+}
+
+PixelImage SdlRenderDevice::readViewPixels() {
+  SDL_Texture* previous = SDL_GetRenderTarget(context_->renderer);
+  SDL_SetRenderTarget(context_->renderer, nullptr);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(context_->renderer, &width, &height);
+  PixelImage image = width > 0 && height > 0 ? readCurrent(width, height) : PixelImage{};
+  SDL_SetRenderTarget(context_->renderer, previous);
+  return image;
+}
+
+bool SdlRenderDevice::writePng(const PixelImage& image, const std::string& path) {
+  if (!isSaneImage(image)) return false;
+  SDL_Surface* surface = surfaceOver(image);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+std::unique_ptr<RenderDevice> createHeadlessDevice(int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0 || width > TextureCache::kMaxSide ||
+      height > TextureCache::kMaxSide) {
+    error = "headless view size " + std::to_string(width) + "x" + std::to_string(height) +
+            " is out of range";
+    return nullptr;
+  }
+  auto context = std::make_shared<SdlContext>();
+  context->canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (context->canvas) context->renderer = SDL_CreateSoftwareRenderer(context->canvas);
+  if (!context->renderer) {
+    error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderDevice>(std::move(context));
+}
+
+}  // namespace engine::sdl

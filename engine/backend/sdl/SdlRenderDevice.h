@@ -1,0 +1,67 @@
+// The drawing device on an SDL renderer, shared by the window and the headless canvas.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Render.h"
+
+namespace engine::sdl {
+
+/// The SDL objects behind one device. Textures and render targets hold it too, so the renderer
+/// outlives every texture made on it, whatever order the owners go in.
+struct SdlContext {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* canvas = nullptr;  ///< The headless device's off-screen pixels.
+  bool ownsVideo = false;         ///< The video subsystem was started for this context.
+  SdlContext() = default;
+  SdlContext(const SdlContext&) = delete;
+  SdlContext& operator=(const SdlContext&) = delete;
+  ~SdlContext();
+};
+
+class SdlRenderDevice : public RenderDevice {
+ public:
+  explicit SdlRenderDevice(std::shared_ptr<SdlContext> context);
+
+  std::shared_ptr<Texture> createTexture(std::span<const std::uint8_t> png, const std::string& name,
+                                         float density) override;
+  std::shared_ptr<Texture> createPlaceholder() override;
+  std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
+  void beginFrame(Color4 clear) override;
+  void endFrame() override;
+  void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
+                   BlendFunc blend) override;
+  void drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
+                     BlendFunc blend) override;
+  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override;
+  void beginTarget(RenderTarget& target) override;
+  void endTarget() override;
+  PixelImage readPixels(RenderTarget& target) override;
+  PixelImage readViewPixels() override;
+  bool writePng(const PixelImage& image, const std::string& path) override;
+
+  const SdlContext& context() const { return *context_; }
+
+ private:
+  /// Design units to output pixels (origin top-left): px = x * sx, py = height - y * sy.
+  struct Mapping {
+    float sx = 1, sy = 1, height = 0;
+  };
+  Mapping currentMapping() const;
+  SDL_Texture* usableTexture(const Texture& texture) const;
+  SDL_Texture* targetTexture(RenderTarget& target) const;
+  void drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
+                    int pixelHeight, Color4 color);
+  PixelImage readCurrent(int width, int height);
+
+  std::shared_ptr<SdlContext> context_;
+  /// Render targets being drawn into, innermost last; empty while drawing into the view.
+  std::vector<SDL_Texture*> targets_;
+  std::vector<int> targetHeights_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,256 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "SdlRenderDevice.h"
+#include "engine/Stage.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Longest game-time step: a stall (a dragged window, a debugger) must not make the game jump.
+constexpr double kMaxStepSeconds = 0.1;
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(std::shared_ptr<SdlContext> context, const RenderDevice* device)
+      : context_(std::move(context)), device_(device) {
+    const Uint32 wake = SDL_RegisterEvents(1);
+    wakeEvent_ = wake == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake;
+  }
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  int run(Application& app) override;
+  void requestQuit() override;
+  /// Gives the stage the renderer's output size as its frame size.
+  void updateFrameSize();
+
+ private:
+  void handle(const SDL_Event& event, Application& app);
+  void handleWindowEvent(const SDL_WindowEvent& event, Application& app);
+  void enterBackground(Application& app);
+  void enterForeground(Application& app);
+  Vec2 toView(int x, int y) const;
+  /// Handles events as they come until `deadline` (performance counter ticks) or a quit.
+  void waitUntil(Uint64 deadline, Application& app);
+
+  std::shared_ptr<SdlContext> context_;
+  const RenderDevice* device_;
+  Uint32 wakeEvent_ = SDL_USEREVENT;
+  std::atomic<bool> quit_{false};
+  bool fingerDown_ = false;
+  Vec2 lastTouch_;
+  bool inBackground_ = false;
+  bool loopWasStopped_ = false;
+};
+
+SdlWindow::~SdlWindow() {
+  SDL_HideWindow(context_->window);
+  // Textures may keep the renderer alive a little longer, but nothing draws into it any more.
+  Stage& stage = Stage::instance();
+  if (stage.renderDevice() == device_) stage.setRenderDevice(nullptr);
+}
+
+void SdlWindow::updateFrameSize() {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(context_->renderer, &width, &height) == 0 && width > 0 &&
+      height > 0) {
+    Stage::instance().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+  }
+}
+
+int SdlWindow::run(Application& app) {
+  Stage& stage = Stage::instance();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  Uint64 deadline = last;
+  while (!quit_) {
+    SDL_Event event;
+    while (!quit_ && SDL_PollEvent(&event)) handle(event, app);
+    if (quit_) break;
+    if (!stage.isLoopRunning()) {
+      loopWasStopped_ = true;
+      if (SDL_WaitEvent(&event)) handle(event, app);
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (loopWasStopped_) {
+      // Time spent stopped is not game time.
+      last = now;
+      deadline = now;
+      loopWasStopped_ = false;
+    }
+    const double dt = std::min(static_cast<double>(now - last) / frequency, kMaxStepSeconds);
+    last = now;
+    stage.step(static_cast<float>(dt));
+    stage.draw();
+    const auto interval = static_cast<Uint64>(stage.frameInterval() * frequency);
+    deadline += interval;
+    // Fallen behind: start the rhythm again rather than rushing frames to catch up.
+    if (deadline < now) deadline = now + interval;
+    waitUntil(deadline, app);
+  }
+  return 0;
+}
+
+void SdlWindow::waitUntil(Uint64 deadline, Application& app) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  while (!quit_) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    const auto milliseconds = static_cast<int>((deadline - now) * 1000 / frequency);
+    if (milliseconds <= 0) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) handle(event, app);
+  }
+}
+
+void SdlWindow::requestQuit() {
+  quit_ = true;
+  // Wakes a loop that sleeps on events while the frame loop is stopped.
+  SDL_Event wake{};
+  wake.type = wakeEvent_;
+  SDL_PushEvent(&wake);
+}
+
+Vec2 SdlWindow::toView(int x, int y) const {
+  // Mouse positions come in window units; the view may have more pixels (HiDPI).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
+  const Size frame = Stage::instance().frameSize();
+  if (windowWidth <= 0 || windowHeight <= 0 || frame.width <= 0 || frame.height <= 0) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+  }
+  return {x * frame.width / windowWidth, y * frame.height / windowHeight};
+}
+
+void SdlWindow::handle(const SDL_Event& event, Application& app) {
+  Stage& stage = Stage::instance();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
+        fingerDown_ = true;
+        lastTouch_ = toView(event.button.x, event.button.y);
+        stage.touchBegan(lastTouch_);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (fingerDown_) {
+        lastTouch_ = toView(event.motion.x, event.motion.y);
+        stage.touchMoved(lastTouch_);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+        fingerDown_ = false;
+        lastTouch_ = toView(event.button.x, event.button.y);
+        stage.touchEnded(lastTouch_);
+      }
+      break;
+    case SDL_KEYUP: {
+      const SDL_Keycode key = event.key.keysym.sym;
+      stage.keyReleased(key == SDLK_ESCAPE || key == SDLK_AC_BACK ? KeyCode::Back : KeyCode::Other);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(event.window, app);
+      break;
+    case SDL_APP_DIDENTERBACKGROUND:
+      enterBackground(app);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+      enterForeground(app);
+      break;
+    default:
+      break;
+  }
+  if (!stage.isLoopRunning()) loopWasStopped_ = true;
+}
+
+void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      enterBackground(app);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      enterForeground(app);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updateFrameSize();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::enterBackground(Application& app) {
+  if (inBackground_) return;
+  inBackground_ = true;
+  // A finger cannot stay down while the app is away.
+  if (fingerDown_) {
+    fingerDown_ = false;
+    Stage::instance().touchCancelled(lastTouch_);
+  }
+  app.enteredBackground();
+}
+
+void SdlWindow::enterForeground(Application& app) {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  app.enteringForeground();
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  if (options.width <= 0 || options.height <= 0) {
+    error = "window size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " is not valid";
+    return nullptr;
+  }
+  // Batching is off when a renderer driver is named unless asked for.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto context = std::make_shared<SdlContext>();
+  context->ownsVideo = true;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  context->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!context->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  context->renderer = SDL_CreateRenderer(context->window, -1,
+                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!context->renderer) {
+    context->renderer =
+        SDL_CreateRenderer(context->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!context->renderer) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto device = std::make_unique<SdlRenderDevice>(context);
+  auto window = std::make_unique<SdlWindow>(context, device.get());
+  Stage::instance().setRenderDevice(std::move(device));
+  window->updateFrameSize();
+  return window;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,266 @@
+// The headless drawing device on its own: placeholder, tint and opacity, blending, render
+// targets, PNG refusal and density.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "TestPictures.h"
+#include "engine/Stage.h"
+#include "engine/TextureCache.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace {
+
+using engine::Affine;
+using engine::BlendFunc;
+using engine::Color4;
+using sdltest::near;
+using sdltest::pixelAt;
+
+constexpr Color4 kBlack{0, 0, 0, 255};
+constexpr Color4 kWhite{255, 255, 255, 255};
+constexpr Color4 kRed{255, 0, 0, 255};
+constexpr Color4 kBlue{0, 0, 255, 255};
+constexpr Color4 kMagenta{255, 0, 255, 255};
+
+class SdlDevice : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Stage::instance().reset(); }
+  void TearDown() override { engine::Stage::instance().reset(); }
+
+  // A headless view of `width` x `height` pixels showing a design space of the same size.
+  engine::RenderDevice& openView(int width, int height) {
+    std::string error;
+    auto device = engine::sdl::createHeadlessDevice(width, height, error);
+    EXPECT_NE(device, nullptr) << error;
+    engine::Stage& stage = engine::Stage::instance();
+    stage.setRenderDevice(std::move(device));
+    stage.setFrameSize({float(width), float(height)});
+    stage.setDesignSize({float(width), float(height)});
+    return *stage.renderDevice();
+  }
+};
+
+TEST_F(SdlDevice, PlaceholderIsAFixedSizeMagentaAndWhiteChecker) {
+  engine::RenderDevice& device = openView(64, 64);
+  auto placeholder = device.createPlaceholder();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_TRUE(placeholder->isPlaceholder());
+  EXPECT_EQ(placeholder->size(), (engine::Size{64, 64}));
+
+  device.beginFrame(kBlack);
+  device.drawTexture(*placeholder, Affine::identity(), kWhite, {});
+  const engine::PixelImage view = device.readViewPixels();
+  ASSERT_EQ(view.width, 64);
+  EXPECT_EQ(pixelAt(view, 3, 3), kMagenta);
+  EXPECT_EQ(pixelAt(view, 11, 3), kWhite);
+  EXPECT_EQ(pixelAt(view, 3, 11), kWhite);
+  EXPECT_EQ(pixelAt(view, 60, 60), kMagenta);
+}
+
+struct ColourCase {
+  const char* name;
+  Color4 picture;
+  Color4 tintAndOpacity;
+  BlendFunc blend;
+  Color4 background;
+  Color4 expected;
+};
+
+const ColourCase kColourCases[] = {
+    {"tint", kWhite, {255, 0, 0, 255}, {770, 771}, kBlack, {255, 0, 0, 255}},
+    {"halfOpacity", kWhite, {255, 255, 255, 128}, {770, 771}, kBlack, {128, 128, 128, 255}},
+    {"tintAndOpacityOverColour", kWhite, {0, 255, 0, 128}, {770, 771}, kBlue, {0, 128, 127, 255}},
+    {"pictureAlphaTimesOpacity",
+     {255, 255, 255, 128},
+     {255, 255, 255, 128},
+     {770, 771},
+     kBlack,
+     {64, 64, 64, 255}},
+    {"additive", {100, 100, 100, 255}, kWhite, {770, 1}, {100, 50, 0, 255}, {200, 150, 100, 255}},
+    {"additiveOneOne",
+     {100, 100, 100, 255},
+     kWhite,
+     {1, 1},
+     {100, 50, 0, 255},
+     {200, 150, 100, 255}},
+    {"additiveHalfOpacity",
+     {200, 200, 200, 255},
+     {255, 255, 255, 128},
+     {770, 1},
+     kBlack,
+     {100, 100, 100, 255}},
+    {"premultipliedTreatedAsStraight",
+     kWhite,
+     {255, 255, 255, 128},
+     {1, 771},
+     kBlack,
+     {128, 128, 128, 255}},
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SdlDeviceColours : public SdlDevice,
+                         public ::testing::WithParamInterface<std::tuple<ColourCase, bool>> {};
+
+TEST_P(SdlDeviceColours, TintOpacityAndBlendReachThePixels) {
+  const auto& [c, skewed] = GetParam();
+  engine::RenderDevice& device = openView(32, 32);
+  auto picture = device.createTextureFromPixels(sdltest::solidImage(16, 16, c.picture));
+  ASSERT_NE(picture, nullptr);
+  // A skewed transform goes through the triangle path, a plain one through the copy.
+  const Affine toDesign = skewed ? Affine{1, 0, 0.5f, 1, 4, 4} : Affine::translation(8, 8);
+  device.beginFrame(c.background);
+  device.drawTexture(*picture, toDesign, c.tintAndOpacity, c.blend);
+  const engine::Vec2 centre = toDesign.apply({8, 8});
+  const engine::PixelImage view = device.readViewPixels();
+  const Color4 got = pixelAt(view, int(centre.x), 32 - int(centre.y));
+  EXPECT_TRUE(near(got, c.expected, 3))
+      << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SdlDeviceColours,
+                         ::testing::Combine(::testing::ValuesIn(kColourCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Skewed" : "Plain");
+                         });
+
+TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
+  engine::RenderDevice& device = openView(64, 64);
+  // Top two rows red, bottom two blue.
+  auto picture = device.createTextureFromPixels(
+      sdltest::makeImage(8, 4, [](int, int y) { return y < 2 ? kRed : kBlue; }));
+  ASSERT_NE(picture, nullptr);
+  auto target = device.createRenderTarget(32, 16);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->pixelWidth(), 32);
+  EXPECT_EQ(target->pixelHeight(), 16);
+
+  device.beginFrame(kBlack);
+  device.beginTarget(*target);
+  // Design (2..10, 3..7) is pixel columns 2..9 and rows 9..12 of the 16-row target.
+  device.drawTexture(*picture, Affine::translation(2, 3), kWhite, {});
+  device.endTarget();
+  device.drawTexture(*picture, Affine::identity(), kWhite, {});
+
+  const engine::PixelImage pixels = device.readPixels(*target);
+  ASSERT_EQ(pixels.width, 32);
+  ASSERT_EQ(pixels.height, 16);
+  EXPECT_EQ(pixelAt(pixels, 5, 9), kRed);
+  EXPECT_EQ(pixelAt(pixels, 5, 12), kBlue);
+  EXPECT_EQ(pixelAt(pixels, 20, 2).a, 0) << "a render target starts transparent";
+
+  // The view got only the second drawing, in its bottom-left corner.
+  const engine::PixelImage view = device.readViewPixels();
+  EXPECT_EQ(pixelAt(view, 5, 9), kBlack);
+  EXPECT_EQ(pixelAt(view, 5, 60), kRed);
+  EXPECT_EQ(pixelAt(view, 5, 63), kBlue);
+
+  // Saved as a PNG with its transparency.
+  const auto file = sdltest::freshFolder("target") / "saved.png";
+  ASSERT_TRUE(device.writePng(pixels, file.string()));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  ASSERT_EQ(rgba->w, 32);
+  ASSERT_EQ(rgba->h, 16);
+  engine::PixelImage reread{32, 16, std::vector<std::uint8_t>(32 * 16 * 4)};
+  for (int y = 0; y < 16; ++y) {
+    std::memcpy(&reread.rgba[y * 32 * 4],
+                static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch, 32 * 4);
+  }
+  SDL_FreeSurface(rgba);
+  EXPECT_EQ(reread.rgba, pixels.rgba);
+}
+
+TEST_F(SdlDevice, WritePngFailsOnAnUnwritablePathOrBadImage) {
+  engine::RenderDevice& device = openView(8, 8);
+  const auto image = sdltest::solidImage(4, 4, kRed);
+  EXPECT_FALSE(device.writePng(image, "/nonexistent-folder/picture.png"));
+  EXPECT_FALSE(device.writePng(engine::PixelImage{4, 4, {1, 2, 3}}, "unused.png"));
+}
+
+// `png` with its IHDR claiming `width` x `height` (CRC fixed so only the size is wrong).
+std::vector<std::uint8_t> withClaimedSize(std::vector<std::uint8_t> png, std::uint32_t width,
+                                          std::uint32_t height) {
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) png[at + i] = std::uint8_t(value >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
+  return png;
+}
+
+TEST_F(SdlDevice, RefusesBytesThatAreNotASanePng) {
+  engine::RenderDevice& device = openView(8, 8);
+  const auto valid = sdltest::pngBytes(sdltest::solidImage(16, 16, kRed));
+  // Small enough to decode in no time, so only the size check can refuse it.
+  const auto wide =
+      sdltest::pngBytes(sdltest::solidImage(engine::TextureCache::kMaxSide + 1, 1, kRed));
+  SDL_Surface* decodable = IMG_Load_RW(SDL_RWFromConstMem(wide.data(), int(wide.size())), 1);
+  ASSERT_NE(decodable, nullptr) << "the decoder itself would take the wide picture";
+  SDL_FreeSurface(decodable);
+
+  std::vector<std::uint8_t> junkAfterHeader(valid.begin(), valid.begin() + 33);
+  junkAfterHeader.resize(300, 0x5a);
+  const std::string gif = "GIF89a\x10\x00\x10\x00 not a png at all";
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"another format", {gif.begin(), gif.end()}},
+      {"truncated header", {valid.begin(), valid.begin() + 20}},
+      {"header claims 100000 x 100000", withClaimedSize(valid, 100000, 100000)},
+      {"header claims zero width", withClaimedSize(valid, 0, 16)},
+      {"wider than the cap", wide},
+      {"taller than the cap",
+       sdltest::pngBytes(sdltest::solidImage(1, engine::TextureCache::kMaxSide + 1, kRed))},
+      {"corrupt data after a valid header", junkAfterHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(device.createTexture(c.bytes, "picture.png", 1), nullptr);
+  }
+  EXPECT_NE(device.createTexture(valid, "picture.png", 1), nullptr);
+}
+
+TEST_F(SdlDevice, DensityTwoPictureCountsHalfItsPixels) {
+  engine::RenderDevice& device = openView(64, 64);
+  const auto bytes = sdltest::pngBytes(sdltest::solidImage(40, 20, kRed));
+  auto normal = device.createTexture(bytes, "picture.png", 1);
+  auto dense = device.createTexture(bytes, "2x/picture.png", 2);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_NE(dense, nullptr);
+  EXPECT_EQ(normal->size(), (engine::Size{40, 20}));
+  EXPECT_EQ(dense->size(), (engine::Size{20, 10}));
+  EXPECT_EQ(dense->pixelWidth(), 40);
+  EXPECT_EQ(dense->pixelHeight(), 20);
+  EXPECT_FALSE(dense->isPlaceholder());
+
+  // Drawn 1:1 in design units it covers 20 x 10 pixels.
+  device.beginFrame(kBlack);
+  device.drawTexture(*dense, Affine::identity(), kWhite, {});
+  const engine::PixelImage view = device.readViewPixels();
+  EXPECT_EQ(pixelAt(view, 18, 63 - 8), kRed);
+  EXPECT_EQ(pixelAt(view, 22, 63 - 8), kBlack);
+  EXPECT_EQ(pixelAt(view, 18, 63 - 12), kBlack);
+}
+
+TEST_F(SdlDevice, HeadlessDeviceRefusesAnImpossibleSize) {
+  std::string error;
+  EXPECT_EQ(engine::sdl::createHeadlessDevice(0, 10, error), nullptr);
+  EXPECT_NE(error, "");
+}
+
+}  // namespace

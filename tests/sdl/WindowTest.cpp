@@ -1,0 +1,185 @@
+// The desktop window's frame loop on SDL's dummy video driver: mouse as the one finger, Escape
+// as Back, background and foreground once per change, quitting.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Node.h"
+#include "engine/Stage.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace {
+
+using engine::Vec2;
+
+class RecordingApp : public engine::Application {
+ public:
+  bool launched() override { return true; }
+  void enteredBackground() override {
+    ++backgrounds;
+    engine::Stage::instance().stopLoop();
+  }
+  void enteringForeground() override {
+    ++foregrounds;
+    engine::Stage::instance().startLoop();
+  }
+  int backgrounds = 0;
+  int foregrounds = 0;
+};
+
+class SdlWindowLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    engine::Stage::instance().reset();
+    std::string error;
+    window_ = engine::sdl::Window::open({200, 150, false, "test"}, error);
+    ASSERT_NE(window_, nullptr) << error;
+    engine::Stage& stage = engine::Stage::instance();
+    stage.setDesignSize({200, 150});
+    scene_ = engine::Scene::create();
+    auto listener = std::make_unique<engine::TouchListener>();
+    listener->onBegan = [this](const engine::Touch& t) {
+      touches_.push_back({'b', t.viewLocation});
+      return true;
+    };
+    listener->onMoved = [this](const engine::Touch& t) {
+      touches_.push_back({'m', t.viewLocation});
+    };
+    listener->onEnded = [this](const engine::Touch& t) {
+      touches_.push_back({'e', t.viewLocation});
+    };
+    listener->onCancelled = [this](const engine::Touch& t) {
+      touches_.push_back({'c', t.viewLocation});
+    };
+    scene_->addTouchListener(std::move(listener));
+    auto keys = std::make_unique<engine::KeyListener>();
+    keys->onReleased = [this](engine::KeyCode key) { keys_.push_back(key); };
+    scene_->addKeyListener(std::move(keys));
+    stage.runWithScene(scene_);
+  }
+  void TearDown() override {
+    window_.reset();
+    scene_.reset();
+    engine::Stage::instance().reset();
+  }
+
+  static void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.x = x;
+      event.motion.y = y;
+    } else {
+      event.button.button = button;
+      event.button.x = x;
+      event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+  }
+  static void pushKeyUp(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  }
+  static void pushWindow(SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+  }
+  static void pushType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  }
+
+  struct Seen {
+    char what;
+    Vec2 where;
+  };
+  std::unique_ptr<engine::sdl::Window> window_;
+  std::shared_ptr<engine::Scene> scene_;
+  std::vector<Seen> touches_;
+  std::vector<engine::KeyCode> keys_;
+};
+
+TEST_F(SdlWindowLoop, OpeningSetsTheFrameSizeAndInstallsTheDevice) {
+  engine::Stage& stage = engine::Stage::instance();
+  EXPECT_EQ(stage.frameSize(), (engine::Size{200, 150}));
+  EXPECT_NE(stage.renderDevice(), nullptr);
+  window_.reset();
+  EXPECT_EQ(stage.renderDevice(), nullptr) << "a closed window leaves no device drawing into it";
+}
+
+TEST_F(SdlWindowLoop, MouseIsTheOneFingerAndEscapeIsBack) {
+  RecordingApp app;
+  pushMouse(SDL_MOUSEMOTION, 1, 1);  // no finger down yet
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 11, 21, SDL_BUTTON_RIGHT);
+  pushType(SDL_FINGERDOWN);
+  pushMouse(SDL_MOUSEMOTION, 30, 40);
+  pushMouse(SDL_MOUSEBUTTONUP, 50, 60);
+  pushMouse(SDL_MOUSEMOTION, 70, 80);  // finger lifted
+  pushKeyUp(SDLK_ESCAPE);
+  pushKeyUp(SDLK_a);
+  pushType(SDL_QUIT);
+  EXPECT_EQ(window_->run(app), 0);
+
+  ASSERT_EQ(touches_.size(), 3u);
+  EXPECT_EQ(touches_[0].what, 'b');
+  EXPECT_EQ(touches_[0].where, (Vec2{10, 20}));
+  EXPECT_EQ(touches_[1].what, 'm');
+  EXPECT_EQ(touches_[1].where, (Vec2{30, 40}));
+  EXPECT_EQ(touches_[2].what, 'e');
+  EXPECT_EQ(touches_[2].where, (Vec2{50, 60}));
+  EXPECT_EQ(keys_, (std::vector{engine::KeyCode::Back, engine::KeyCode::Other}));
+}
+
+TEST_F(SdlWindowLoop, BackgroundAndForegroundOncePerChange) {
+  RecordingApp app;
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  pushWindow(SDL_WINDOWEVENT_RESTORED);
+  pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushType(SDL_QUIT);
+  EXPECT_EQ(window_->run(app), 0);
+  EXPECT_EQ(app.backgrounds, 2);
+  EXPECT_EQ(app.foregrounds, 1);
+  // The finger that was down when the app went away is cancelled, not left hanging.
+  ASSERT_EQ(touches_.size(), 2u);
+  EXPECT_EQ(touches_[1].what, 'c');
+}
+
+TEST_F(SdlWindowLoop, StepsGameTimeAndQuitsWhenAsked) {
+  RecordingApp app;
+  scene_->scheduleOnce([this](float) { window_->requestQuit(); }, 0.05f, "quit");
+  EXPECT_EQ(window_->run(app), 0);
+  const double time = engine::Stage::instance().time();
+  EXPECT_GE(time, 0.05);
+  // Steps are real time, but never more than a tenth of a second each.
+  EXPECT_LT(time, 0.05 + 0.1 + 1e-6);
+}
+
+TEST_F(SdlWindowLoop, QuitWakesALoopSleepingInTheBackground) {
+  RecordingApp app;
+  pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  std::thread quitter([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window_->requestQuit();
+  });
+  EXPECT_EQ(window_->run(app), 0);
+  quitter.join();
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_FALSE(engine::Stage::instance().isLoopRunning());
+}
+
+}  // namespace
