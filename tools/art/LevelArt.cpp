@@ -1,0 +1,255 @@
+#include "LevelArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "LevelGeometry.h"
+
+namespace art {
+namespace {
+
+// Design radius of a drawing in motifs.svg.
+constexpr double kMotifRadius = 50.0;
+// Decorations keep this far from the centre line: half the footprint's 48-unit tap box plus air.
+constexpr double kRoadClearance = 24.0 + 6.0;
+constexpr double kMarkerClearance = 6.0;
+// The settings button sits in the top-left corner of the layer.
+constexpr double kCalmCornerRight = 125.0;
+constexpr double kCalmCornerBottom = 640.0;
+
+std::string num(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+uint64_t seedOf(const char* text) {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (; *text; ++text) hash = (hash ^ static_cast<unsigned char>(*text)) * 1099511628211ull;
+  return hash;
+}
+
+std::string svgOpen(int width, int height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
+         " " + std::to_string(height) + "\">\n";
+}
+
+// splitmix64: the same numbers on every platform and standard library.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  double uniform(double low, double high) {
+    state_ += 0x9E3779B97F4A7C15ull;
+    uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return low + (high - low) * static_cast<double>(z >> 11) / 9007199254740992.0;
+  }
+
+ private:
+  uint64_t state_;
+};
+
+struct Decoration {
+  LevelPoint centre;  // play-layer coordinates
+  double radius;
+  const char* motif;
+};
+
+const char* pickMotif(const Theme& theme, Random& random, double radius) {
+  int total = 0;
+  for (const auto& motif : theme.motifs) {
+    if (radius >= motif.minRadius) total += motif.weight;
+  }
+  double pick = random.uniform(0, total);
+  for (const auto& motif : theme.motifs) {
+    if (radius < motif.minRadius) continue;
+    pick -= motif.weight;
+    if (pick < 0) return motif.id;
+  }
+  return nullptr;
+}
+
+bool inCalmCorner(LevelPoint p, double radius) {
+  return p.x - radius < kCalmCornerRight && p.y + radius > kCalmCornerBottom;
+}
+
+std::vector<Decoration> placeDecorations(int level) {
+  const Theme& theme = themeOfLevel(level);
+  const Road road = roadOfLevel(level);
+  Random random(0xF007u * static_cast<uint64_t>(level) + 17);
+  std::vector<Decoration> placed;
+  for (int attempt = 0; attempt < 6000 && placed.size() < 26; ++attempt) {
+    const LevelPoint p{static_cast<float>(random.uniform(20, 1004)),
+                       static_cast<float>(random.uniform(24, 770))};
+    double room = std::min(distanceToRoadCentre(road, p) - kRoadClearance,
+                           distanceToMarkers(level, p) - kMarkerClearance);
+    for (const auto& other : placed) {
+      room = std::min(room,
+                      std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius * 0.9);
+    }
+    const double radius = std::min(room, random.uniform(30, 48));
+    if (radius < 18 || inCalmCorner(p, radius)) continue;
+    if (const char* motif = pickMotif(theme, random, radius)) {
+      placed.push_back({p, radius, motif});
+    }
+  }
+  // Lower decorations stand in front of higher ones.
+  std::sort(placed.begin(), placed.end(),
+            [](const Decoration& a, const Decoration& b) { return a.centre.y > b.centre.y; });
+  return placed;
+}
+
+std::string groundFragment(const Theme& theme, uint64_t seed) {
+  Random random(seed);
+  std::ostringstream out;
+  out << "<rect width=\"1024\" height=\"768\" fill=\"" << theme.ground << "\"/>\n";
+  for (int i = 0; i < 26; ++i) {
+    const double x = random.uniform(-60, 1084);
+    const double y = random.uniform(-40, 808);
+    const char* colour = i % 2 ? theme.groundLight : theme.groundDark;
+    out << "<ellipse cx=\"" << num(x) << "\" cy=\"" << num(y) << "\" rx=\""
+        << num(random.uniform(60, 150)) << "\" ry=\"" << num(random.uniform(30, 70)) << "\" fill=\""
+        << colour << "\" opacity=\"0.45\"/>\n";
+  }
+  for (int i = 0; i < 90; ++i) {
+    const double x = random.uniform(0, 1024);
+    const double y = random.uniform(0, 768);
+    if (x < 140 && y < 140) continue;  // calm under the settings and Home buttons
+    if (i % 3 == 0) {
+      out << "<circle cx=\"" << num(x) << "\" cy=\"" << num(y) << "\" r=\""
+          << num(random.uniform(2, 3.5)) << "\" fill=\"" << theme.detail
+          << "\" opacity=\"0.8\"/>\n";
+    } else {
+      out << "<path d=\"M" << num(x - 5) << " " << num(y) << " L" << num(x - 1) << " " << num(y - 9)
+          << " M" << num(x) << " " << num(y) << " L" << num(x + 1) << " " << num(y - 11) << " M"
+          << num(x + 5) << " " << num(y) << " L" << num(x + 3) << " " << num(y - 8)
+          << "\" stroke=\"" << theme.groundDark
+          << "\" stroke-width=\"2.5\" stroke-linecap=\"round\" fill=\"none\"/>\n";
+    }
+  }
+  return out.str();
+}
+
+// The road as one path of all edges plus a dot on every point, so lone points show too.
+std::string roadPath(const Road& road, const PictureFrame& frame) {
+  std::ostringstream d;
+  for (const auto& e : road.edges) {
+    d << "M" << num(frame.px(e.a.x)) << " " << num(frame.py(e.a.y)) << " L" << num(frame.px(e.b.x))
+      << " " << num(frame.py(e.b.y)) << " ";
+  }
+  for (const auto& p : road.points) {
+    d << "M" << num(frame.px(p.x)) << " " << num(frame.py(p.y)) << " l0 0 ";
+  }
+  return d.str();
+}
+
+std::string band(const std::string& path, const char* colour, double width) {
+  return "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+         num(width) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+}
+
+std::string roadFragment(int level, const PictureFrame& frame) {
+  const Theme& theme = themeOfLevel(level);
+  const std::string path = roadPath(roadOfLevel(level), frame);
+  return band(path, theme.roadRim, kRoadWidth) + band(path, theme.roadFill, kRoadWidth - 8);
+}
+
+std::string decorationsFragment(int level, const PictureFrame& frame) {
+  std::ostringstream out;
+  for (const auto& d : placeDecorations(level)) {
+    out << "<use href=\"#" << d.motif << "\" transform=\"translate(" << num(frame.px(d.centre.x))
+        << " " << num(frame.py(d.centre.y)) << ") scale(" << num(d.radius / kMotifRadius)
+        << ")\"/>\n";
+  }
+  return out.str();
+}
+
+std::string markerDot(LevelPoint anchor, int rotation, const PictureFrame& frame,
+                      const char* colour) {
+  const double radians = rotation * M_PI / 180.0;
+  const double x = anchor.x - 22 * std::sin(radians);
+  const double y = anchor.y - 22 * std::cos(radians);
+  return "<circle cx=\"" + num(frame.px(x)) + "\" cy=\"" + num(frame.py(y)) +
+         "\" r=\"22\" fill=\"" + colour + "\" stroke=\"#FFFFFF\" stroke-width=\"6\"/>\n";
+}
+
+}  // namespace
+
+std::string backgroundSvg(const Theme& theme, int width, int height) {
+  std::ostringstream out;
+  out << svgOpen(width, height) << "<g transform=\"scale(" << num(width / 1024.0) << " "
+      << num(height / 768.0) << ")\">\n"
+      << groundFragment(theme, seedOf(theme.backgroundName)) << "</g>\n</svg>\n";
+  return out.str();
+}
+
+std::string roadSvg(int level, int width, int height) {
+  const PictureFrame frame{kRoadCentre, static_cast<double>(width), static_cast<double>(height)};
+  return svgOpen(width, height) + roadFragment(level, frame) + "</svg>\n";
+}
+
+std::string borderSvg(int level, int width, int height) {
+  const PictureFrame frame{kBorderCentre, static_cast<double>(width), static_cast<double>(height)};
+  const std::string path = roadPath(roadOfLevel(level), frame);
+  const std::string size =
+      "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+  std::ostringstream out;
+  out << svgOpen(width, height) << "<defs><mask id=\"ring\" maskUnits=\"userSpaceOnUse\" x=\"0\" "
+      << "y=\"0\" " << size << ">\n<rect " << size << " fill=\"#000000\"/>\n"
+      << band(path, "#FFFFFF", kRoadWidth + 14) << band(path, "#000000", kRoadWidth - 2)
+      << "</mask></defs>\n<rect " << size << " fill=\"" << themeOfLevel(level).border
+      << "\" mask=\"url(#ring)\"/>\n</svg>\n";
+  return out.str();
+}
+
+std::string objectsSvg(int level, int width, int height, const std::string& motifDefs) {
+  const PictureFrame frame{kObjectsCentre, static_cast<double>(width), static_cast<double>(height)};
+  return svgOpen(width, height) + "<defs>" + motifDefs + "</defs>\n" +
+         decorationsFragment(level, frame) + "</svg>\n";
+}
+
+std::string panelSvg(int level, int width, int height, const std::string& motifDefs) {
+  const Theme& theme = themeOfLevel(level);
+  // The miniature shows the screen: the layer's content 9 units lower than its coordinates.
+  const PictureFrame screen{{512.0f, static_cast<float>(384.0 - kLayerOffsetY)}, 1024, 768};
+  const double inset = 20;
+  const double scale = (width - 2 * inset) / 1024.0;
+  const double boardHeight = 768 * scale;
+  std::ostringstream out;
+  out << svgOpen(width, height) << "<defs>" << motifDefs
+      << "<clipPath id=\"board\"><rect x=\"0\" y=\"0\" width=\"1024\" height=\"768\" rx=\"44\"/>"
+      << "</clipPath></defs>\n"
+      << "<rect x=\"2\" y=\"8\" width=\"" << width - 4 << "\" height=\"" << height - 10
+      << "\" rx=\"36\" fill=\"#2B2D42\" opacity=\"0.25\"/>\n"
+      << "<rect x=\"2\" y=\"2\" width=\"" << width - 4 << "\" height=\"" << height - 10
+      << "\" rx=\"36\" fill=\"" << theme.accent << "\"/>\n"
+      << "<rect x=\"9\" y=\"9\" width=\"" << width - 18 << "\" height=\"" << height - 24
+      << "\" rx=\"30\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"4\"/>\n"
+      << "<g transform=\"translate(" << num(inset) << " " << num((height - 6 - boardHeight) / 2)
+      << ") scale(" << num(scale) << ")\" clip-path=\"url(#board)\">\n"
+      << groundFragment(theme, seedOf(theme.backgroundName)) << roadFragment(level, screen)
+      << decorationsFragment(level, screen)
+      << markerDot(kStartPositions[level - 1], kStartRotations[level - 1], screen, "#3DBB5B")
+      << markerDot(kFinishPositions[level - 1], kFinishRotations[level - 1], screen, "#E23B4A")
+      << "</g>\n"
+      << "<circle cx=\"82\" cy=\"86\" r=\"58\" fill=\"#2B2D42\" opacity=\"0.25\"/>\n"
+      << "<circle cx=\"82\" cy=\"80\" r=\"58\" fill=\"" << theme.accent
+      << "\" stroke=\"#FFFFFF\" stroke-width=\"7\"/>\n"
+      << "<text x=\"82\" y=\"104\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\""
+      << (level >= 10 ? 58 : 70) << "\" text-anchor=\"middle\" fill=\"#FFFFFF\" stroke=\"#2B2D42\""
+      << " stroke-width=\"8\" stroke-linejoin=\"round\" paint-order=\"stroke\">" << level
+      << "</text>\n</svg>\n";
+  return out.str();
+}
+
+}  // namespace art
