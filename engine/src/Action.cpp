@@ -77,7 +77,7 @@ class MoveBy : public Timed {
   MoveBy(double seconds, Vec2 delta) : Timed(seconds), delta_(delta) {}
   void update(float t) override {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
+    target_->setPosition(t == 1 ? start_ + delta_ : start_ + delta_ * t);
   }
 
  protected:
@@ -91,7 +91,7 @@ class MoveTo : public MoveBy {
   MoveTo(double seconds, Vec2 to) : MoveBy(seconds, {}), to_(to) {}
   void update(float t) override {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? to_ : start_ + delta_ * t);
+    target_->setPosition(t == 1 ? to_ : start_ + delta_ * t);
   }
 
  private:
@@ -108,7 +108,7 @@ class JumpBy : public Timed {
       : Timed(seconds), delta_(delta), height_(height), jumps_(std::max(0, jumps)) {}
   void update(float t) override {
     if (!target_) return;
-    if (t >= 1) {
+    if (t == 1) {
       target_->setPosition(start_ + delta_);
       return;
     }
@@ -143,7 +143,7 @@ class ScaleTo : public Timed {
   ScaleTo(double seconds, float sx, float sy) : Timed(seconds), endX_(sx), endY_(sy) {}
   void update(float t) override {
     if (!target_) return;
-    if (t >= 1) {
+    if (t == 1) {
       target_->setScale(endX_, endY_);
       return;
     }

@@ -171,7 +171,10 @@ using Entries = std::vector<std::pair<std::string, float>>;
 
 std::optional<Entries> parseStore(const std::string& text) {
   const auto footerStart = text.rfind("end ");
-  if (footerStart == std::string::npos || text.empty() || text.back() != '\n') return std::nullopt;
+  if (footerStart == std::string::npos || (footerStart > 0 && text[footerStart - 1] != '\n') ||
+      text.back() != '\n') {
+    return std::nullopt;
+  }
   const std::string body = text.substr(0, footerStart);
   std::size_t count = 0;
   unsigned long crc = 0;

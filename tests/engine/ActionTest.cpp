@@ -1,0 +1,259 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/Action.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+class ActionTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    Layer* layer = nullptr;
+    stage().runWithScene(sceneWithLayer(&layer));
+    auto made = Node::create();
+    node = made.get();
+    layer->addChild(made);
+  }
+  Node* node = nullptr;
+};
+
+struct TimingCase {
+  std::string name;
+  std::function<ActionPtr()> make;
+  float dt;
+  int frames;
+  Vec2 position;
+  int running;
+};
+
+TEST_F(ActionTest, TimeSplitsExactlyAcrossMembersAndRepeats) {
+  const std::vector<TimingCase> cases = {
+      {"sequence hands the leftover to the next member",
+       [] {
+         return sequence({moveBy(0.1f, {10, 0}), moveBy(0.1f, {0, 10})});
+       },
+       0.15f,
+       1,
+       {10, 5},
+       1},
+      {"sequence ends with its last member",
+       [] {
+         return sequence({moveBy(0.1f, {10, 0}), moveBy(0.1f, {0, 10})});
+       },
+       0.15f,
+       2,
+       {10, 10},
+       0},
+      {"an instant member runs when it is reached",
+       [] {
+         return sequence({wait(0.1f), moveTo(0, {5, 5}), wait(0.1f)});
+       },
+       0.1f,
+       1,
+       {5, 5},
+       1},
+      {"repeat carries over into the next round",
+       [] {
+         return repeat(moveBy(0.1f, {1, 0}), 3);
+       },
+       0.25f,
+       1,
+       {2.5f, 0},
+       1},
+      {"repeat ends after its rounds",
+       [] {
+         return repeat(moveBy(0.1f, {1, 0}), 3);
+       },
+       0.25f,
+       2,
+       {3, 0},
+       0},
+      {"repeat forever carries over into the next cycle",
+       [] {
+         return repeatForever(sequence({moveBy(0.1f, {10, 0}), moveBy(0.1f, {-10, 0})}));
+       },
+       0.25f,
+       1,
+       {5, 0},
+       1},
+      {"group runs until its longest member is done",
+       [] {
+         return group({moveBy(0.2f, {10, 0}), scaleTo(0.4f, 2)});
+       },
+       0.1f,
+       3,
+       {10, 0},
+       1},
+      {"group is done with its longest member",
+       [] {
+         return group({moveBy(0.2f, {10, 0}), scaleTo(0.4f, 2)});
+       },
+       0.1f,
+       4,
+       {10, 0},
+       0},
+      {"jump rises on a parabola over the line",
+       [] {
+         return jumpBy(1, {100, 0}, 30, 1);
+       },
+       0.25f,
+       1,
+       {25, 22.5f},
+       1},
+      {"a negative jump dips below the line",
+       [] {
+         return jumpBy(1, {100, 0}, -30, 1);
+       },
+       0.25f,
+       1,
+       {25, -22.5f},
+       1},
+      {"two jumps touch the line half way",
+       [] {
+         return jumpBy(1, {0, 0}, 30, 2);
+       },
+       0.5f,
+       1,
+       {0, 0},
+       1},
+      {"two jumps peak at a quarter",
+       [] {
+         return jumpBy(1, {0, 0}, 30, 2);
+       },
+       0.25f,
+       1,
+       {0, 30},
+       1},
+      {"jump to lands on its target",
+       [] {
+         return jumpTo(1, {100, 50}, 10, 3);
+       },
+       0.5f,
+       2,
+       {100, 50},
+       0},
+      {"back-in-out pulls back first",
+       [] {
+         return easeBackInOut(moveTo(1, {100, 0}));
+       },
+       0.25f,
+       1,
+       {-9.968185f, 0},
+       1},
+      {"back-in-out passes the middle on time",
+       [] {
+         return easeBackInOut(moveTo(1, {100, 0}));
+       },
+       0.5f,
+       1,
+       {50, 0},
+       1},
+      {"back-in-out overshoots near the end",
+       [] {
+         return easeBackInOut(moveTo(1, {100, 0}));
+       },
+       0.9f,
+       1,
+       {103.751854f, 0},
+       1},
+      {"back-in-out stops exactly on the target",
+       [] {
+         return easeBackInOut(moveTo(1, {100, 0}));
+       },
+       0.5f,
+       2,
+       {100, 0},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    node->stopAllActions();
+    node->setPosition(0, 0);
+    node->setScale(1);
+    node->runAction(c.make());
+    steps(c.frames, c.dt);
+    EXPECT_NEAR(node->position().x, c.position.x, 1e-3);
+    EXPECT_NEAR(node->position().y, c.position.y, 1e-3);
+    EXPECT_EQ(node->numberOfRunningActions(), c.running);
+  }
+}
+
+TEST_F(ActionTest, PressAnimationIsBusyForExactlyItsLength) {
+  node->runAction(sequence({scaleTo(0.2f, 0.8f), scaleTo(0.2f, 1.0f)}));
+  for (int frame = 1; frame <= 30; ++frame) {
+    stage().step(1.0f / 60.0f);
+    EXPECT_EQ(node->numberOfRunningActions(), frame < 24 ? 1 : 0) << "frame " << frame;
+    if (frame == 12) {
+      EXPECT_FLOAT_EQ(node->scaleX(), 0.8f);
+    }
+  }
+  EXPECT_FLOAT_EQ(node->scaleX(), 1.0f);
+}
+
+TEST_F(ActionTest, ByAndToActionsReadTheNodeWhenTheyStart) {
+  auto move = moveBy(1, {10, 0});
+  node->setPosition(10, 0);
+  node->runAction(move);
+  steps(1, 1);
+  EXPECT_EQ(node->position(), (Vec2{20, 0}));
+  // The second member starts where the first left the node.
+  node->runAction(sequence({moveBy(0.5f, {100, 0}), moveTo(0.5f, {0, 0})}));
+  steps(3, 0.25f);
+  EXPECT_NEAR(node->position().x, 60, 1e-3);
+}
+
+TEST_F(ActionTest, ConcurrentMovesBothRunAndTheLaterStartedSetsThePosition) {
+  node->runAction(moveBy(1, {100, 0}));
+  node->runAction(moveBy(1, {0, 100}));
+  steps(1, 0.5f);
+  EXPECT_EQ(node->numberOfRunningActions(), 2);
+  EXPECT_EQ(node->position(), (Vec2{0, 50}));
+}
+
+TEST_F(ActionTest, ShowHideAndCallRunOnceWhenReached) {
+  int calls = 0;
+  node->runAction(sequence({hide(), wait(0.1f), call([&] { ++calls; }), show(), wait(1)}));
+  steps(1, 0.05f);
+  EXPECT_FALSE(node->isVisible());
+  EXPECT_EQ(calls, 0);
+  steps(1, 0.05f);
+  EXPECT_TRUE(node->isVisible());
+  EXPECT_EQ(calls, 1);
+  steps(5, 0.1f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ActionTest, StoppingAllActionsFromInsideACallIsSafe) {
+  bool after = false;
+  node->runAction(
+      sequence({call([this] { node->stopAllActions(); }), call([&] { after = true; }), wait(1)}));
+  node->runAction(moveBy(1, {10, 0}));
+  steps(3);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(node->numberOfRunningActions(), 0);
+  EXPECT_EQ(node->position(), (Vec2{0, 0}));
+}
+
+TEST_F(ActionTest, ActionsStandStillWhileTheLoopIsStoppedOrTheNodeIsOffStage) {
+  node->runAction(moveBy(1, {100, 0}));
+  stage().stopLoop();
+  steps(30);
+  EXPECT_EQ(node->position(), (Vec2{0, 0}));
+  stage().startLoop();
+  steps(1, 0.5f);
+  EXPECT_EQ(node->position(), (Vec2{50, 0}));
+
+  auto loose = Node::create();
+  loose->runAction(moveBy(1, {100, 0}));
+  loose->advance(1);
+  EXPECT_EQ(loose->position(), (Vec2{0, 0}));
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,135 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/Files.h"
+#include "engine/TextureCache.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+class FilesTest : public StageTest {
+ protected:
+  std::string storePath() const { return (assets.path() / "data" / "store.txt").string(); }
+  std::string readStoreFile() const {
+    std::ifstream in(storePath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(FilesTest, TheStoreSurvivesARestart) {
+  stage().store().setFloat("AdScaleRatio", 1.0f);
+  stage().store().setFloat("odd key %\n", 0.1f);
+  ASSERT_TRUE(stage().store().flush());
+  EXPECT_FALSE(std::filesystem::exists(storePath() + ".tmp"));
+
+  KeyValueStore restarted;
+  restarted.open(storePath());
+  EXPECT_EQ(restarted.getFloat("AdScaleRatio", -1), 1.0f);
+  EXPECT_EQ(restarted.getFloat("odd key %\n", -1), 0.1f);
+  EXPECT_EQ(restarted.getFloat("missing", -1), -1.0f);
+}
+
+TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
+  stage().store().setFloat("a", 1.5f);
+  stage().store().setFloat("b", 2.5f);
+  ASSERT_TRUE(stage().store().flush());
+  const std::string good = readStoreFile();
+
+  std::string flipped = good;
+  flipped[flipped.find("1.5")] = '7';
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"empty", ""},
+      {"torn in an entry", good.substr(0, good.find("2.5") + 1)},
+      {"torn in the last line", good.substr(0, good.size() - 3)},
+      {"a changed value", flipped},
+      {"binary junk", std::string("\x89PNG\0\0\xff\xfe", 8)},
+      {"a line after the end", good + "c 3\n"},
+  };
+  for (const auto& [name, text] : damaged) {
+    SCOPED_TRACE(name);
+    assets.write("data/store.txt", text);
+    traceLines.clear();
+    KeyValueStore store;
+    store.open(storePath());
+    EXPECT_EQ(store.getFloat("a", -1), -1.0f);
+    EXPECT_EQ(traced("log").size(), 1u);
+    store.setFloat("a", 3);
+    ASSERT_TRUE(store.flush());
+    KeyValueStore again;
+    again.open(storePath());
+    EXPECT_EQ(again.getFloat("a", -1), 3.0f);
+  }
+}
+
+TEST_F(FilesTest, AFlushThatCannotWriteReportsFailure) {
+  KeyValueStore store;
+  assets.write("blocker", std::string("a file, not a folder"));
+  store.open((assets.path() / "blocker" / "store.txt").string());
+  store.setFloat("a", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(traced("log").size(), 1u);
+}
+
+TEST_F(FilesTest, SearchListFirstThenAssets) {
+  ScratchDir first, second;
+  first.write("shared.txt", std::string("first"));
+  second.write("shared.txt", std::string("second"));
+  second.write("only-second.txt", std::string("x"));
+  assets.write("shared.txt", std::string("assets"));
+  FileSystem& files = stage().files();
+  files.setSearchPaths({first.path().string(), second.path().string()});
+  EXPECT_EQ(*files.fullPathFor("shared.txt"), (first.path() / "shared.txt").string());
+  EXPECT_EQ(*files.fullPathFor("only-second.txt"), (second.path() / "only-second.txt").string());
+  EXPECT_EQ(*files.fullPathFor("foot.png"), (assets.path() / "foot.png").string());
+  EXPECT_FALSE(files.fullPathFor("nowhere.png"));
+  EXPECT_FALSE(files.fullPathFor("../" + assets.path().filename().string() + "/foot.png"));
+  EXPECT_TRUE(files.fullPathFor((assets.path() / "foot.png").string()));
+  EXPECT_EQ(files.readAsset("shared.txt", 100)->size(), 5u);
+  EXPECT_FALSE(files.readAsset("shared.txt", 4));
+}
+
+TEST_F(FilesTest, TheWritableFolderIsCreatedOnFirstUse) {
+  const auto folder = assets.path() / "deep" / "er";
+  stage().files().setWritableDirectory(folder.string());
+  EXPECT_EQ(stage().files().writablePath(), folder.string() + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(FilesTest, PicturesLoadOnceAndPreferTheDoubleDensityVersion) {
+  assets.write("2x/foot.png", pngHeader(80, 120));
+  auto first = stage().textures().get("foot.png");
+  EXPECT_EQ(first->size(), (Size{40, 60}));
+  EXPECT_EQ(stage().textures().get("foot.png"), first);
+
+  stage().textures().clear();
+  stage().files().setPictureDensity(2);
+  auto sharp = stage().textures().get("foot.png");
+  EXPECT_EQ(sharp->size(), (Size{40, 60}));
+  EXPECT_EQ(sharp->pixelWidth(), 80);
+  EXPECT_EQ(stage().textures().get("button.png")->size(), (Size{100, 40}));  // no 2x: plain
+}
+
+TEST_F(FilesTest, AMissingOrBrokenPictureGivesThePlaceholderAndOneLogLine) {
+  assets.write("huge.png", pngHeader(100000, 10));
+  assets.write("junk.png", std::string("not a picture"));
+  for (const std::string name : {"missing.png", "huge.png", "junk.png"}) {
+    SCOPED_TRACE(name);
+    traceLines.clear();
+    auto sprite = Sprite::create(name);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->contentSize(), (Size{64, 64}));
+    Sprite::create(name);
+    const auto logs = traced("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(name), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,150 @@
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+// A tree whose listeners log their names:
+//   layer L: children C (z -1), A (z 0), B (z 1), E (z 1, added after B); D is A's child.
+// Topmost first: E, B, D, A, L, C.
+class InputTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    Layer* layer = nullptr;
+    stage().runWithScene(sceneWithLayer(&layer));
+    nodes["L"] = layer;
+    add(layer, "C", -1);
+    add(layer, "A", 0);
+    add(layer, "B", 1);
+    add(layer, "E", 1);
+    add(nodes["A"], "D", 0);
+    for (const auto& [name, node] : nodes) listen(node, name);
+  }
+  void add(Node* parent, const std::string& name, int z) {
+    auto node = Node::create();
+    nodes[name] = node.get();
+    parent->addChild(node, z);
+  }
+  void listen(Node* node, const std::string& name) {
+    auto listener = std::make_unique<TouchListener>();
+    listener->onBegan = [this, name](const Touch&) {
+      log.push_back("began " + name);
+      return claims.count(name) > 0;
+    };
+    listener->onMoved = [this, name](const Touch&) { log.push_back("moved " + name); };
+    listener->onEnded = [this, name](const Touch&) { log.push_back("ended " + name); };
+    listeners[name] = node->addTouchListener(std::move(listener));
+  }
+  std::vector<std::string> tap() {
+    log.clear();
+    stage().touchBegan({10, 10});
+    stage().touchMoved({12, 12});
+    stage().touchEnded({12, 12});
+    return log;
+  }
+
+  std::map<std::string, Node*> nodes;
+  std::map<std::string, TouchListener*> listeners;
+  std::set<std::string> claims;
+  std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(InputTest, OfferedTopmostFirstAcrossParentsAndZOrders) {
+  EXPECT_EQ(tap(), (Lines{"began E", "began B", "began D", "began A", "began L", "began C"}));
+}
+
+TEST_F(InputTest, SwallowingClaimerStopsTheOfferAndAloneHearsTheTouch) {
+  claims = {"A", "L"};
+  listeners["A"]->setSwallowTouches(true);
+  EXPECT_EQ(tap(), (Lines{"began E", "began B", "began D", "began A", "moved A", "ended A"}));
+}
+
+TEST_F(InputTest, NonSwallowingClaimersAllHearMovesAndEnds) {
+  claims = {"B", "L"};
+  listeners["L"]->setSwallowTouches(true);
+  EXPECT_EQ(tap(), (Lines{"began E", "began B", "began D", "began A", "began L", "moved B",
+                          "moved L", "ended B", "ended L"}));
+}
+
+TEST_F(InputTest, DisabledListenersAreSkippedButAClaimedTouchStillEnds) {
+  claims = {"D"};
+  listeners["D"]->setSwallowTouches(true);
+  listeners["E"]->setEnabled(false);
+  listeners["B"]->setEnabled(false);
+  log.clear();
+  stage().touchBegan({1, 1});
+  listeners["D"]->setEnabled(false);
+  stage().touchMoved({2, 2});
+  stage().touchEnded({2, 2});
+  EXPECT_EQ(log, (Lines{"began D", "ended D"}));
+}
+
+TEST_F(InputTest, InvisibleNodesStillHearButNodesOffStageDoNot) {
+  nodes["E"]->setVisible(false);
+  nodes["A"]->removeFromParent();  // takes D with it
+  EXPECT_EQ(tap(), (Lines{"began E", "began B", "began L", "began C"}));
+}
+
+TEST_F(InputTest, AClaimerThatLeavesTheSceneHearsNothingMore) {
+  claims = {"B"};
+  auto keep = nodes["B"]->shared_from_this();
+  log.clear();
+  stage().touchBegan({1, 1});
+  keep->removeFromParent();
+  stage().touchMoved({2, 2});
+  stage().touchEnded({2, 2});
+  EXPECT_EQ(log, (Lines{"began E", "began B", "began D", "began A", "began L", "began C"}));
+}
+
+TEST_F(InputTest, ASceneReplacedFromItsOwnHandlerFinishesAndIsReleasedAtTheSwap) {
+  Layer* next = nullptr;
+  auto scene = sceneWithLayer(&next);
+  int nextHeard = 0;
+  auto nextListener = std::make_unique<TouchListener>();
+  nextListener->onBegan = [&](const Touch&) { return ++nextHeard > 0; };
+  next->addTouchListener(std::move(nextListener));
+
+  std::weak_ptr<Node> old = nodes["L"]->shared_from_this();
+  listeners["B"]->onBegan = [&](const Touch&) {
+    stage().replaceScene(scene);
+    // The handler still works on its own layer, which is alive until the swap.
+    nodes["B"]->setPosition(5, 5);
+    log.push_back("replaced");
+    return true;
+  };
+  EXPECT_EQ(tap(), (Lines{"began E", "replaced"}));
+  EXPECT_FALSE(old.expired());
+  stage().keyReleased(KeyCode::Back);  // the old scene hears no keys either
+  stage().step(1.0f / 60.0f);
+  EXPECT_TRUE(old.expired());
+  EXPECT_EQ(stage().runningScene(), scene.get());
+  stage().touchBegan({1, 1});
+  EXPECT_EQ(nextHeard, 1);
+  EXPECT_EQ(traced("scene"), (Lines{"Layer", "Layer"}));
+}
+
+TEST_F(InputTest, KeysReachEveryEnabledListenerTopmostFirst) {
+  Lines heard;
+  for (const std::string name : {"L", "B", "C", "D"}) {
+    auto listener = std::make_unique<KeyListener>();
+    listener->onReleased = [&heard, name](KeyCode key) {
+      heard.push_back(name + (key == KeyCode::Back ? " back" : " other"));
+    };
+    KeyListener* added = nodes[name]->addKeyListener(std::move(listener));
+    if (name == "C") added->setEnabled(false);
+  }
+  stage().keyReleased(KeyCode::Back);
+  EXPECT_EQ(heard, (Lines{"B back", "D back", "L back"}));
+}
+
+}  // namespace
+}  // namespace enginetest

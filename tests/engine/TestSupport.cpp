@@ -1,0 +1,135 @@
+#include "TestSupport.h"
+
+#include <atomic>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace enginetest {
+
+namespace {
+
+class FakeTexture : public engine::Texture {
+ public:
+  FakeTexture(std::string name, engine::Size size, int w, int h, bool placeholder)
+      : Texture(size, w, h, placeholder), name(std::move(name)) {}
+  std::string name;
+};
+
+std::uint32_t readBigEndian(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+// name -> pixel size of the pictures every StageTest finds in its assets folder.
+const std::map<std::string, std::pair<int, int>> kPictures = {
+    {"foot.png", {40, 60}}, {"button.png", {100, 40}}, {"board.png", {1024, 768}}};
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> FakeDevice::createTexture(std::span<const std::uint8_t> png,
+                                                           const std::string& name, float density) {
+  if (png.size() < 24) return nullptr;
+  const auto w = static_cast<int>(readBigEndian(png.data() + 16));
+  const auto h = static_cast<int>(readBigEndian(png.data() + 20));
+  return std::make_shared<FakeTexture>(
+      name, engine::Size{static_cast<float>(w) / density, static_cast<float>(h) / density}, w, h,
+      false);
+}
+
+std::shared_ptr<engine::Texture> FakeDevice::createPlaceholder() {
+  return std::make_shared<FakeTexture>("placeholder", engine::Size{64, 64}, 64, 64, true);
+}
+
+std::shared_ptr<engine::Texture> FakeDevice::createTextureFromPixels(
+    const engine::PixelImage& image) {
+  return std::make_shared<FakeTexture>(
+      "pixels", engine::Size{static_cast<float>(image.width), static_cast<float>(image.height)},
+      image.width, image.height, false);
+}
+
+void FakeDevice::beginFrame(engine::Color4) {
+  if (draws_) draws_->clear();
+}
+
+void FakeDevice::drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
+                             engine::Color4 color, engine::BlendFunc) {
+  if (draws_) draws_->push_back({static_cast<const FakeTexture&>(texture).name, toDesign, color});
+}
+
+std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (const std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back((v >> shift) & 0xff);
+  }
+  bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return bytes;
+}
+
+ScratchDir::ScratchDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("engine_tests_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  const auto file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScratchDir::write(const std::string& name, const std::string& text) const {
+  write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void StageTest::SetUp() {
+  engine::Stage& s = stage();
+  s.reset();
+  s.setFrameSize({1024, 768});
+  s.setDesignSize({1024, 768});
+  s.setRenderDevice(std::make_unique<FakeDevice>(&draws));
+  for (const auto& [name, size] : kPictures) {
+    assets.write(name, pngHeader(size.first, size.second));
+  }
+  s.files().setAssetsDirectory(assets.path().string());
+  s.files().setWritableDirectory((assets.path() / "data").string());
+  s.trace().setSink([this](const std::string& line) { traceLines.push_back(line); });
+}
+
+void StageTest::TearDown() {
+  stage().reset();
+}
+
+std::shared_ptr<engine::Scene> StageTest::sceneWithLayer(engine::Layer** layer) {
+  auto scene = engine::Scene::create();
+  auto made = engine::Layer::create();
+  if (layer) *layer = made.get();
+  scene->addChild(made);
+  return scene;
+}
+
+void StageTest::steps(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) stage().step(dt);
+}
+
+std::vector<std::string> StageTest::traced(const std::string& kind) const {
+  std::vector<std::string> out;
+  for (const auto& line : traceLines) {
+    const auto space = line.find(' ');
+    const std::string rest = line.substr(space + 1);
+    if (rest.rfind(kind + " ", 0) == 0) out.push_back(rest.substr(kind.size() + 1));
+  }
+  return out;
+}
+
+}  // namespace enginetest

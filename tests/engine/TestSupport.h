@@ -1,0 +1,88 @@
+// Shared fixtures of the engine tests: a recording drawing device whose textures get their size
+// from a PNG header alone, picture files written into a scratch assets folder, and a stage set up
+// for a 1024 x 768 design space.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Render.h"
+#include "engine/Stage.h"
+
+namespace enginetest {
+
+struct DrawCall {
+  std::string texture;
+  engine::Affine toDesign;
+  engine::Color4 color;
+};
+
+/// Records what is drawn; decodes only the size of a PNG (from its header).
+class FakeDevice : public engine::RenderDevice {
+ public:
+  explicit FakeDevice(std::vector<DrawCall>* draws = nullptr) : draws_(draws) {}
+  std::shared_ptr<engine::Texture> createTexture(std::span<const std::uint8_t> png,
+                                                 const std::string& name, float density) override;
+  std::shared_ptr<engine::Texture> createPlaceholder() override;
+  std::shared_ptr<engine::Texture> createTextureFromPixels(
+      const engine::PixelImage& image) override;
+  void beginFrame(engine::Color4) override;
+  void endFrame() override {}
+  void drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
+                   engine::Color4 color, engine::BlendFunc) override;
+  void drawTriangles(const engine::Texture&, std::span<const engine::Vertex>,
+                     engine::BlendFunc) override {}
+  std::unique_ptr<engine::RenderTarget> createRenderTarget(int, int) override { return nullptr; }
+  void beginTarget(engine::RenderTarget&) override {}
+  void endTarget() override {}
+  engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
+  engine::PixelImage readViewPixels() override { return {}; }
+  bool writePng(const engine::PixelImage&, const std::string&) override { return false; }
+
+ private:
+  std::vector<DrawCall>* draws_;
+};
+
+/// The bytes of a PNG signature and header for a picture of `width` x `height` pixels.
+std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height);
+
+/// A scratch folder, removed at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+  /// Writes `bytes` to `name` (sub-folders created).
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  void write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// A fresh stage: view 1024 x 768 pixels, design 1024 x 768, the fake device, the trace caught in
+/// `traceLines`, and the pictures of `pictures()` (name -> pixel size) in a scratch assets folder.
+class StageTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  engine::Stage& stage() { return engine::Stage::instance(); }
+  /// A scene holding one layer; the layer is returned through `layer`.
+  std::shared_ptr<engine::Scene> sceneWithLayer(engine::Layer** layer);
+  /// Steps `frames` frames of `dt` seconds.
+  void steps(int frames, float dt = 1.0f / 60.0f);
+  /// Trace lines of a kind ("log", "scene", ...), without their time.
+  std::vector<std::string> traced(const std::string& kind) const;
+
+  ScratchDir assets;
+  std::vector<DrawCall> draws;
+  std::vector<std::string> traceLines;
+};
+
+}  // namespace enginetest
