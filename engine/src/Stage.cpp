@@ -1,5 +1,6 @@
 #include "engine/Stage.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -176,6 +177,11 @@ void Stage::startLoop() {
 
 void Stage::step(float dt) {
   Internals& in = *internals_;
+  if (!(dt >= 0) || std::isinf(dt)) {
+    // A broken clock must not poison every timer and action for good.
+    log("step: dt %g ignored", static_cast<double>(dt));
+    dt = 0;
+  }
   if (in.pending) {
     std::shared_ptr<Scene> old = std::move(in.running);
     in.running = std::move(in.pending);

@@ -55,7 +55,8 @@ class Stage {
   /// Advances one frame by `dt` seconds of game time: swaps in a pending scene, then advances
   /// timers and actions of the running scene. Does nothing while the loop is stopped.
   void step(float dt);
-  /// Seconds of game time stepped since the start.
+  /// Seconds of game time stepped since the start; during a step's timers and actions it
+  /// already counts that step.
   double time() const { return time_; }
   /// Draws the running scene on the device (when there is one and the loop runs) and performs
   /// the work queued for the next frame (picture saves).
