@@ -94,6 +94,18 @@ const ColourCase kColourCases[] = {
      {770, 1},
      kBlack,
      {100, 100, 100, 255}},
+    {"multiply",
+     {128, 255, 255, 255},
+     kWhite,
+     {0x306, 0},
+     {200, 200, 200, 255},
+     {100, 200, 200, 255}},
+    {"unusualFactorsFallBackToAlphaBlending",
+     kWhite,
+     {255, 255, 255, 128},
+     {0x304, 0x305},
+     kBlack,
+     {128, 128, 128, 255}},
     {"premultipliedTreatedAsStraight",
      kWhite,
      {255, 255, 255, 128},
@@ -131,6 +143,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlDeviceColours,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "Skewed" : "Plain");
                          });
+
+TEST_F(SdlDevice, TrianglesMapDesignUnitsThroughTheViewScale) {
+  engine::RenderDevice& device = openView(64, 64);
+  engine::Stage::instance().setDesignSize({32, 32});  // two pixels per design unit
+  auto picture = device.createTextureFromPixels(
+      sdltest::makeImage(16, 16, [](int, int y) { return y < 8 ? kRed : kBlue; }));
+  ASSERT_NE(picture, nullptr);
+  // A quad over design (4..12, 4..20): view columns 8..24, rows 24..56.
+  const Color4 dim{255, 255, 255, 128};
+  const engine::Vertex quad[] = {
+      {{4, 20}, {0, 0}, kWhite}, {{12, 20}, {1, 0}, kWhite}, {{12, 4}, {1, 1}, kWhite},
+      {{4, 20}, {0, 0}, dim},    {{12, 4}, {1, 1}, dim},     {{4, 4}, {0, 1}, dim},
+  };
+  device.beginFrame(kBlack);
+  device.drawTriangles(*picture, quad, {770, 771});
+  const engine::PixelImage view = device.readViewPixels();
+  EXPECT_TRUE(near(pixelAt(view, 22, 28), kRed, 40)) << "upper right triangle, top half";
+  const Color4 got = pixelAt(view, 10, 52);
+  EXPECT_TRUE(near(got, {0, 0, 128, 255}, 40))
+      << "lower left, dimmed blue: " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  EXPECT_EQ(pixelAt(view, 4, 28), kBlack);
+  EXPECT_EQ(pixelAt(view, 28, 28), kBlack);
+  EXPECT_EQ(pixelAt(view, 16, 20), kBlack);
+  EXPECT_EQ(pixelAt(view, 16, 60), kBlack);
+}
 
 TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
   engine::RenderDevice& device = openView(64, 64);

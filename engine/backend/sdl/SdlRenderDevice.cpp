@@ -322,8 +322,13 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   const SDL_FRect destination{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
   SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(handle, color.a);
-  SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, snapAngle(angle), nullptr,
-                    flip);
+  angle = snapAngle(angle);
+  // The software renderer's plain copy is much cheaper than its rotating one.
+  if (angle == 0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(context_->renderer, handle, nullptr, &destination);
+  } else {
+    SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, angle, nullptr, flip);
+  }
 }
 
 void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
