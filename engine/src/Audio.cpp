@@ -30,9 +30,9 @@ Audio::Audio(std::unique_ptr<AudioBackend> backend) : backend_(orRecording(std::
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = orRecording(std::move(backend));
-  // A new backend starts at full volume; carry over what the game has set.
-  if (musicVolume_ != 1.0f) backend_->setMusicVolume(musicVolume_);
-  if (effectsVolume_ != 1.0f) backend_->setEffectsVolume(effectsVolume_);
+  // A new backend starts at full volume; so does the front, to stay in step with it.
+  musicVolume_ = 1.0f;
+  effectsVolume_ = 1.0f;
 }
 
 // One log line per missing name, however often the game asks for it.

@@ -564,6 +564,8 @@ void ParticleEmitter::draw(RenderDevice& device, const Affine& world, float opac
 
 void ParticleEmitter::onEnter() {
   Node::onEnter();
+  // An interval of 0 runs every frame, with that frame's dt.
+  schedule([this](float dt) { update(dt); }, 0, "particles");
 }
 
 }  // namespace engine

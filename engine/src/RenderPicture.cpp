@@ -39,12 +39,12 @@ bool writeAtomically(RenderDevice& device, const PixelImage& image, const std::s
   const std::string temporary = path + ".part";
   if (!device.writePng(image, temporary) || !syncFile(temporary)) {
     log("picture: cannot write %s", temporary.c_str());
-    std::remove(temporary.c_str());
+    ::unlink(temporary.c_str());
     return false;
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     log("picture: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-    std::remove(temporary.c_str());
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;

@@ -34,6 +34,7 @@ class AudioBackend {
 class Audio {
  public:
   explicit Audio(std::unique_ptr<AudioBackend> backend);
+  /// Installs `backend` (the recording one when null); both volumes start again at full.
   void setBackend(std::unique_ptr<AudioBackend> backend);
   AudioBackend& backend() { return *backend_; }
 

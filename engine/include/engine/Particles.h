@@ -27,7 +27,7 @@ struct ParticleDefinition {
   float lifespan = 1, lifespanVariance = 0;
   float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;
   float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
-  Color startColor, startColorVariance, finishColor, finishColorVariance;
+  Color startColor, startColorVariance{0, 0, 0, 0}, finishColor, finishColorVariance{0, 0, 0, 0};
   // Gravity mode.
   Vec2 gravity;
   float speed = 0, speedVariance = 0;

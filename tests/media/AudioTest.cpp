@@ -1,0 +1,207 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "MediaFixture.h"
+#include "engine/RecordingAudio.h"
+#include "engine/Stage.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace media_test {
+namespace {
+
+using engine::Stage;
+
+// The stage's recording backend, installed fresh.
+engine::RecordingAudio& installRecording() {
+  auto backend = std::make_unique<engine::RecordingAudio>();
+  auto* recording = backend.get();
+  Stage::instance().audio().setBackend(std::move(backend));
+  return *recording;
+}
+
+TEST_F(MediaTest, AudioCallsReachTheBackendInOrderAndGoToTheTrace) {
+  writeAsset("BG.mp3", "x");
+  writeAsset("click.mp3", "x");
+  engine::RecordingAudio& recording = installRecording();
+  engine::Audio& audio = Stage::instance().audio();
+  trace_.clear();
+  audio.playMusic("BG.mp3", true);
+  audio.setMusicVolume(0.3f);
+  audio.pauseMusic();
+  audio.pauseAllEffects();
+  audio.resumeMusic();
+  audio.resumeAllEffects();
+  EXPECT_EQ(audio.playEffect("click.mp3"), 1);
+  EXPECT_EQ(audio.playEffect("click.mp3", true, 1.5f, -0.5f, 0.25f), 2);
+  audio.setEffectsVolume(0);
+  audio.setMusicVolume(7);  // Out of range: full volume.
+  audio.stopAllEffects();
+  audio.playMusic("BG.mp3", false);
+  audio.stopMusic();
+
+  const std::string bg = (assets_ / "BG.mp3").string();
+  const std::string click = (assets_ / "click.mp3").string();
+  EXPECT_EQ(recording.calls(), (std::vector<std::string>{
+                                   "playMusic " + bg + " loop",
+                                   "setMusicVolume 0.3",
+                                   "pauseMusic",
+                                   "pauseAllEffects",
+                                   "resumeMusic",
+                                   "resumeAllEffects",
+                                   "playEffect " + click + " once pitch 1 pan 0 gain 1",
+                                   "playEffect " + click + " loop pitch 1.5 pan -0.5 gain 0.25",
+                                   "setEffectsVolume 0",
+                                   "setMusicVolume 1",
+                                   "stopAllEffects",
+                                   "playMusic " + bg + " once",
+                                   "stopMusic",
+                               }));
+  EXPECT_EQ(events(), (std::vector<std::string>{
+                          "music play BG.mp3 loop",
+                          "music volume 0.3",
+                          "music pause",
+                          "effects pause",
+                          "music resume",
+                          "effects resume",
+                          "effect play click.mp3",
+                          "effect play click.mp3",
+                          "effects volume 0",
+                          "music volume 1",
+                          "effects stop",
+                          "music play BG.mp3 once",
+                          "music stop",
+                      }));
+  EXPECT_EQ(audio.musicVolume(), 1.0f);
+  EXPECT_EQ(audio.effectsVolume(), 0.0f);
+}
+
+TEST_F(MediaTest, AMissingSoundIsLoggedOnceAndStaysSilent) {
+  engine::RecordingAudio& recording = installRecording();
+  engine::Audio& audio = Stage::instance().audio();
+  trace_.clear();
+  EXPECT_EQ(audio.playEffect("gone.mp3"), 0);
+  EXPECT_EQ(audio.playEffect("gone.mp3"), 0);
+  audio.playMusic("gone-music.mp3", true);
+  EXPECT_EQ(recording.calls(), std::vector<std::string>{"stopMusic"});
+  EXPECT_EQ(logLines(), (std::vector<std::string>{"audio: sound file gone.mp3 not found",
+                                                  "audio: sound file gone-music.mp3 not found"}));
+}
+
+// Writes a mono 16-bit WAV of a 440 Hz tone.
+void writeWav(const std::filesystem::path& path, double seconds) {
+  const std::uint32_t rate = 22050;
+  const auto samples = static_cast<std::uint32_t>(seconds * rate);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + samples * 2);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+  out << "data";
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    u16(static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+  }
+}
+
+// Waits for `done` in real time (audio plays in real time even on the dummy driver).
+bool waitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class MixerTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    writeWav(root_ / "tone.wav", 0.4);
+    const std::string command = "lame --quiet -b 64 '" + (root_ / "tone.wav").string() + "' '" +
+                                (assets_ / "tone.mp3").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    writeAsset("noise.mp3", std::string(4000, '\x55'));
+    std::string error;
+    auto backend = engine::sdl::createMixerAudio(error);
+    ASSERT_TRUE(backend) << error;
+    Stage::instance().audio().setBackend(std::move(backend));
+  }
+  void TearDown() override {
+    Stage::instance().audio().setBackend(nullptr);
+    MediaTest::TearDown();
+  }
+  // The mixer's channel playing now, or -1.
+  static int playingChannel() {
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+      if (Mix_Playing(channel)) return channel;
+    }
+    return -1;
+  }
+};
+
+TEST_F(MixerTest, PlaysARealMp3AsMusicOnceAndLooped) {
+  engine::Audio& audio = Stage::instance().audio();
+  audio.playMusic("tone.mp3", false);
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MP3);
+  audio.setMusicVolume(0.5f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  audio.pauseMusic();
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  audio.resumeMusic();
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  // Played once, the 0.4 s tone ends by itself.
+  EXPECT_TRUE(waitFor([] { return Mix_PlayingMusic() == 0; }, 5.0));
+
+  audio.playMusic("tone.mp3", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  audio.stopMusic();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(MixerTest, EffectsPlayPauseResumeStopAndFollowTheEffectsVolume) {
+  engine::Audio& audio = Stage::instance().audio();
+  const int id = audio.playEffect("tone.mp3", true, 1.0f, 0.0f, 0.5f);
+  EXPECT_GT(id, 0);
+  const int channel = playingChannel();
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 64);  // Gain 0.5 at full effects volume.
+  audio.setEffectsVolume(0.5f);
+  EXPECT_EQ(Mix_Volume(channel, -1), 32);
+  EXPECT_GT(audio.playEffect("tone.mp3"), id);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  audio.pauseAllEffects();
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  audio.resumeAllEffects();
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  audio.stopAllEffects();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerTest, AnUndecodableSoundIsLoggedOnceAndStaysSilent) {
+  engine::Audio& audio = Stage::instance().audio();
+  trace_.clear();
+  EXPECT_EQ(audio.playEffect("noise.mp3"), 0);
+  EXPECT_EQ(audio.playEffect("noise.mp3"), 0);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("audio: cannot decode " + (assets_ / "noise.mp3").string(), 0), 0u)
+      << lines[0];
+}
+
+}  // namespace
+}  // namespace media_test
