@@ -103,9 +103,21 @@ std::vector<ListenerRef> touchPriority(Scene& scene) {
   return out;
 }
 
-bool hears(const ListenerRef& ref) {
-  const auto node = ref.node.lock();
-  return node && node->isRunning();
+// The listener's node, held for the call, or null once it no longer hears input.
+std::shared_ptr<Node> hearing(const ListenerRef& ref) {
+  auto node = ref.node.lock();
+  return node && node->isRunning() ? node : nullptr;
+}
+
+// Handlers are called through a copy: a handler may remove its own node or replace itself.
+void deliver(const std::vector<ListenerRef>& claimers, const Touch& touch,
+             std::function<void(const Touch&)> TouchListener::*handler, bool evenDisabled) {
+  for (const auto& ref : claimers) {
+    const auto node = hearing(ref);
+    if (!node || !(evenDisabled || ref.listener->isEnabled())) continue;
+    const auto fn = ref.listener->*handler;
+    if (fn) fn(touch);
+  }
 }
 
 }  // namespace
@@ -257,41 +269,32 @@ void Stage::touchBegan(Vec2 viewPixels) {
   const std::vector<ListenerRef> order = touchPriority(*in.running);
   const Touch touch{0, viewPixels, viewPixels};
   for (const auto& ref : order) {
-    if (!hears(ref) || !ref.listener->isEnabled() || !ref.listener->onBegan) continue;
-    if (!ref.listener->onBegan(touch)) continue;
-    // The handler may have replaced the scene (clearing the claims) or disabled itself.
-    if (hears(ref)) in.claimers.push_back(ref);
+    const auto node = hearing(ref);
+    if (!node || !ref.listener->isEnabled() || !ref.listener->onBegan) continue;
+    const auto onBegan = ref.listener->onBegan;
+    if (!onBegan(touch)) continue;
+    // The handler may have replaced the scene: then the claim is void.
+    if (hearing(ref)) in.claimers.push_back(ref);
     if (ref.listener->swallowsTouches()) break;
   }
 }
 
+// A disabled listener hears no moves, but the end of a touch it claimed still reaches it.
 void Stage::touchMoved(Vec2 viewPixels) {
-  const Touch touch{0, viewPixels, internals_->touchStart};
-  const std::vector<ListenerRef> claimers = internals_->claimers;
-  for (const auto& ref : claimers) {
-    // A disabled listener hears no moves, but the end of a touch it claimed still reaches it.
-    if (hears(ref) && ref.listener->isEnabled() && ref.listener->onMoved) {
-      ref.listener->onMoved(touch);
-    }
-  }
+  const std::vector<ListenerRef> claimers = internals_->claimers;  // a handler may end the claims
+  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onMoved, false);
 }
 
 void Stage::touchEnded(Vec2 viewPixels) {
-  const Touch touch{0, viewPixels, internals_->touchStart};
   const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
   internals_->claimers.clear();
-  for (const auto& ref : claimers) {
-    if (hears(ref) && ref.listener->onEnded) ref.listener->onEnded(touch);
-  }
+  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onEnded, true);
 }
 
 void Stage::touchCancelled(Vec2 viewPixels) {
-  const Touch touch{0, viewPixels, internals_->touchStart};
   const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
   internals_->claimers.clear();
-  for (const auto& ref : claimers) {
-    if (hears(ref) && ref.listener->onCancelled) ref.listener->onCancelled(touch);
-  }
+  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onCancelled, true);
 }
 
 void Stage::keyReleased(KeyCode key) {
@@ -306,9 +309,9 @@ void Stage::keyReleased(KeyCode key) {
   }
   for (const auto& [weak, listener] : listeners) {
     const auto node = weak.lock();
-    if (node && node->isRunning() && listener->isEnabled() && listener->onReleased) {
-      listener->onReleased(key);
-    }
+    if (!node || !node->isRunning() || !listener->isEnabled()) continue;
+    const auto onReleased = listener->onReleased;
+    if (onReleased) onReleased(key);
   }
 }
 

@@ -132,6 +132,24 @@ TEST_F(InputTest, ASceneReplacedFromItsOwnHandlerFinishesAndIsReleasedAtTheSwap)
   EXPECT_EQ(traced("scene"), (Lines{"Layer", "Layer"}));
 }
 
+TEST_F(InputTest, AHandlerMayRemoveItsOwnNodeOrReplaceItself) {
+  claims = {"E", "B"};
+  listeners["E"]->onBegan = [this](const Touch&) {
+    nodes["E"]->removeFromParent();  // its last owner: the node goes now
+    log.push_back("E gone");
+    return true;
+  };
+  listeners["B"]->onMoved = [this](const Touch&) {
+    listeners["B"]->onMoved = [this](const Touch&) { log.push_back("new moved B"); };
+    log.push_back("old moved B");
+  };
+  EXPECT_EQ(tap(), (Lines{"E gone", "began B", "began D", "began A", "began L", "began C",
+                          "old moved B", "ended B"}));
+  stage().touchBegan({1, 1});
+  stage().touchMoved({1, 1});
+  EXPECT_EQ(log.back(), "new moved B");
+}
+
 TEST_F(InputTest, KeysReachEveryEnabledListenerTopmostFirst) {
   Lines heard;
   for (const std::string name : {"L", "B", "C", "D"}) {
