@@ -172,22 +172,6 @@ double toDegrees(float y, float x) {
   return std::atan2(y, x) * 180.0 / std::numbers::pi;
 }
 
-}  // namespace
-
-SdlContext::~SdlContext() {
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (window) SDL_DestroyWindow(window);
-  if (canvas) SDL_FreeSurface(canvas);
-  if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
-    : context_(std::move(context)) {
-  IMG_Init(IMG_INIT_PNG);
-}
-
-namespace {
-
 // A texture of `surface`'s pixels; takes ownership of the surface.
 std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& context,
                                             SDL_Surface* surface, float density, bool placeholder) {
@@ -205,9 +189,21 @@ std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& c
 
 }  // namespace
 
+SdlContext::~SdlContext() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (canvas) SDL_FreeSurface(canvas);
+  if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
+    : context_(std::move(context)) {
+  IMG_Init(IMG_INIT_PNG);
+}
+
 std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uint8_t> png,
-                                                        const std::string& name, float density) {
-  (void)name;
+                                                        const std::string& /*name*/,
+                                                        float density) {
   if (!(density > 0) || !hasSanePngHeader(png)) return nullptr;
   SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   SDL_Surface* decoded = IMG_LoadTyped_RW(bytes, 1, "PNG");
