@@ -1,0 +1,36 @@
+// The game's calls into the host activity, one operation per host method, and the host's one
+// call back into the game (BannerAdLoaded, in HostBridge.cpp).
+//
+// The bridge keeps no state, so its operations are static: the one GameApplication of the
+// process reaches them as HostBridge::Name(), with no bridge object to fetch first. Each call
+// looks its method up again on the engine's host channel; a host without the method makes it
+// a silent no-op.
+#pragma once
+
+class HostBridge {
+ public:
+  /// "showExitDialog": the host's exit dialog; whether the app quits is the host's decision.
+  static void ExitPopUp();
+  /// "ShowShareDailog": offers the just-saved "Image_Save.png" for sharing.
+  static void ShowShareDailog();
+  /// "moreApps": the host's more-apps page.
+  static void MoreApps();
+  /// "SaveImageToAlbum": saves the shared picture to the photo album.
+  static void SaveImageToAlbum();
+  /// "showBanner": shows the banner advertisement.
+  static void ShowBannerAd();
+  /// "hideBanner": hides the banner advertisement.
+  static void HideBannerAd();
+  /// "showFullAd": shows a full-screen advertisement.
+  static void ShowFullAd();
+  /// "rateus": the host's rating prompt.
+  static void rateus();
+  /// "startPlaying": starts the host's playback.
+  static void startPlaying();
+  /// "stopPlaying": stops the host's playback.
+  static void stopPlaying();
+  /// "startRecording": starts the host's recording.
+  static void startRecording();
+  /// "stopRecording": stops the host's recording.
+  static void stopRecording();
+};
