@@ -32,6 +32,12 @@ struct TimingCase {
   int running;
 };
 
+// Shrink, then hop twice in place while growing back, then rest: 5.2 s in all.
+ActionPtr plateCycle() {
+  return repeatForever(sequence(
+      {scaleTo(1, 0.7f), group({jumpBy(1.2f, {0, 0}, 30, 2), scaleTo(1.2f, 1)}), wait(3)}));
+}
+
 TEST_F(ActionTest, TimeSplitsExactlyAcrossMembersAndRepeats) {
   const std::vector<TimingCase> cases = {
       {"sequence hands the leftover to the next member",
@@ -170,6 +176,26 @@ TEST_F(ActionTest, TimeSplitsExactlyAcrossMembersAndRepeats) {
        2,
        {100, 0},
        0},
+      {"an eased sequence ends on its target",
+       [] {
+         return easeBackInOut(sequence({moveBy(0.5f, {10, 0}), moveBy(0.5f, {0, 10})}));
+       },
+       0.5f,
+       2,
+       {10, 10},
+       0},
+      {"a pulsing plate hops at the peak of its group",
+       [] { return plateCycle(); },
+       1.3f,
+       1,
+       {0, 30},
+       1},
+      {"a pulsing plate is back home after a whole cycle",
+       [] { return plateCycle(); },
+       5.2f / 26,
+       26,
+       {0, 0},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
