@@ -1,0 +1,186 @@
+// The board as built for each level: pictures, footprints, markers, offsets and the Back key.
+#include <cmath>
+
+#include "GameFixture.h"
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "engine/Particles.h"
+
+namespace game_test {
+namespace {
+
+constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
+constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
+
+struct LevelLook {
+  int level;
+  const char* background;
+  bool dark;
+};
+
+class BoardLookTest : public GameTest, public ::testing::WithParamInterface<LevelLook> {};
+
+TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
+  const LevelLook look = GetParam();
+  const int L = look.level;
+  launch();
+  PlayArea1* board = openBoard(L);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->background->pictureName(), look.background);
+  EXPECT_EQ(board->road->pictureName(), "Level" + std::to_string(L) + "road.png");
+  EXPECT_EQ(board->objects->pictureName(), "Level" + std::to_string(L) + "objects.png");
+  EXPECT_EQ(board->roadBorder, nullptr) << "no border on a wide screen";
+  EXPECT_EQ(board->road->position(), (engine::Vec2{512, 436.91f}));
+
+  // Guide footprints: the listed slots at their points and angles, the rest parked; only the
+  // first one visible.
+  std::vector<bool> listed(PlayArea1::kStepSlots + 1, false);
+  for (const GuidePoint& p : guidePointsOfLevel(L)) {
+    listed[p.slot] = true;
+    EXPECT_EQ(board->guideSteps[p.slot]->position(), (engine::Vec2{p.x, p.y})) << p.slot;
+    EXPECT_EQ(board->guideSteps[p.slot]->rotation(), p.angle) << p.slot;
+  }
+  const engine::Color3 tint = look.dark ? engine::Color3{0, 0, 0} : engine::Color3{};
+  for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
+    engine::Sprite* guide = board->guideSteps[i];
+    engine::Sprite* trail = board->trailSteps[i];
+    if (!listed[i]) {
+      EXPECT_EQ(guide->position(), kGuideParking) << i;
+    }
+    EXPECT_EQ(guide->isVisible(), i == 1) << i;
+    EXPECT_EQ(guide->pictureName(), "footstepswhite22.png");
+    EXPECT_EQ(trail->pictureName(), "footstepswhite22.png");
+    EXPECT_EQ(guide->color(), tint) << i;
+    EXPECT_EQ(trail->color(), tint) << i;
+    EXPECT_EQ(guide->scaleX(), 1.2f);
+    EXPECT_EQ(guide->scaleY(), 1.2f);
+    EXPECT_EQ(trail->scaleX(), 1.2f);
+    EXPECT_EQ(trail->scaleY(), 1.2f);
+    EXPECT_EQ(guide->localZOrder(), 1);
+    EXPECT_EQ(trail->localZOrder(), 10);
+    if (i > 1) {
+      EXPECT_EQ(trail->position(), kTrailParking) << i;
+    }
+  }
+  EXPECT_EQ(board->guideSteps[0], nullptr);
+  EXPECT_EQ(board->guideSteps[PlayArea1::kStepSlots + 1], nullptr);
+  EXPECT_EQ(board->trailSteps[1]->position(), board->guideSteps[1]->position());
+  EXPECT_EQ(board->trailSteps[1]->opacity(), 0);
+  EXPECT_TRUE(board->trailSteps[1]->isVisible());
+  EXPECT_EQ(board->currentStep, 2);
+
+  // Markers hang from the middle of their top edge, turned as the level says.
+  const LevelPoint start = kStartPositions[L - 1];
+  const LevelPoint finish = kFinishPositions[L - 1];
+  EXPECT_EQ(board->startMarker->pictureName(), "Start.png");
+  EXPECT_EQ(board->startMarker->position(), (engine::Vec2{start.x, start.y}));
+  EXPECT_EQ(board->startMarker->rotation(), kStartRotations[L - 1]);
+  EXPECT_EQ(board->finishMarker->pictureName(), "Finish.png");
+  EXPECT_EQ(board->finishMarker->position(), (engine::Vec2{finish.x, finish.y}));
+  EXPECT_EQ(board->finishMarker->rotation(), kFinishRotations[L - 1]);
+  EXPECT_EQ(board->startMarker->anchorPoint(), (engine::Vec2{0.5f, 1.0f}));
+  EXPECT_EQ(board->startMarker->localZOrder(), 5);
+  EXPECT_EQ(board->finishMarker->localZOrder(), 5);
+
+  // Everything but the background sits 9 lower.
+  EXPECT_EQ(board->position().y, -9);
+  EXPECT_EQ(board->background->position(), (engine::Vec2{512, 393}));
+  EXPECT_EQ(board->scaleX(), 1);
+  EXPECT_EQ(board->background->scaleX(), 1);
+  EXPECT_TRUE(board->isScheduled("tick"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardLookTest,
+                         ::testing::Values(LevelLook{1, "Level12background.png", false},
+                                           LevelLook{2, "Level12background.png", false},
+                                           LevelLook{3, "Level345background.png", true},
+                                           LevelLook{4, "Level345background.png", true},
+                                           LevelLook{5, "Level345background.png", true},
+                                           LevelLook{6, "Level678background.png", false},
+                                           LevelLook{7, "Level678background.png", false},
+                                           LevelLook{8, "Level678background.png", false},
+                                           LevelLook{9, "Level910background.png", true},
+                                           LevelLook{10, "Level910background.png", true}));
+
+TEST_F(GameTest, BoardDrawsInItsLayers) {
+  launch();
+  PlayArea1* board = openBoard(1);
+  const auto& kids = board->children();
+  ASSERT_GE(kids.size(), 385u);
+  EXPECT_EQ(kids[0].get(), board->background);
+  EXPECT_EQ(kids[1].get(), board->road);
+  EXPECT_EQ(kids[2].get(), board->objects);
+  EXPECT_EQ(kids[3].get(), board->guideSteps[1]);
+  EXPECT_EQ(kids[192].get(), board->guideSteps[190]);
+  EXPECT_EQ(kids[193].get(), board->startMarker);
+  EXPECT_EQ(kids[194].get(), board->finishMarker);
+  EXPECT_EQ(kids.back().get(), board->trailSteps[190]);
+}
+
+TEST_F(GameTest, MarkersPulseVerticallyEveryFourTenths) {
+  launch();
+  PlayArea1* board = openBoard(5);
+  EXPECT_EQ(board->startMarker->rotation(), 270);
+  EXPECT_EQ(board->finishMarker->rotation(), 0);
+  wait(0.2 - 1.0 / 60);  // the board has stepped one frame already
+  EXPECT_NEAR(board->startMarker->scaleY(), 1.2f, 1e-4);
+  EXPECT_NEAR(board->finishMarker->scaleY(), 1.2f, 1e-4);
+  EXPECT_EQ(board->startMarker->scaleX(), 1.0f);
+  wait(0.2);
+  EXPECT_NEAR(board->startMarker->scaleY(), 1.0f, 1e-4);
+  wait(0.1);
+  EXPECT_NEAR(board->startMarker->scaleY(), 1.1f, 1e-4);
+}
+
+TEST_F(GameTest, NarrowScreenSqueezesTheBoardAndShowsTheRoadBorder) {
+  launch(1920, 1080);
+  PlayArea1* board = openBoard(4);
+  ASSERT_NE(board->roadBorder, nullptr);
+  EXPECT_EQ(board->roadBorder->pictureName(), "road4border.png");
+  EXPECT_EQ(board->roadBorder->position(), (engine::Vec2{512, 393}));
+  EXPECT_EQ(board->roadBorder->localZOrder(), 1);
+  EXPECT_EQ(board->children()[2].get(), board->roadBorder) << "drawn between road and objects";
+  EXPECT_EQ(board->scaleX(), 0.75f);
+  EXPECT_EQ(board->scaleY(), 1.0f);
+  EXPECT_EQ(board->background->scaleX(), 1.35f);
+  EXPECT_EQ(board->background->scaleY(), 1.0f);
+  // The squeeze is about the centre: guide 1 shows a quarter closer to the middle.
+  const engine::Vec2 guide = board->guideSteps[1]->position();
+  const engine::Vec2 view = toView(*board->guideSteps[1]);
+  EXPECT_NEAR(view.x, (512 + (guide.x - 512) * 0.75f) * 1920 / 1024, 0.01);
+  EXPECT_NEAR(view.y, 1080 - (guide.y - 9) * 1080 / 768, 0.01);
+}
+
+TEST_F(GameTest, BackKeyClicksAndOpensTheLevelSelectAtOnce) {
+  launch();
+  openBoard(3);
+  clearTrace();
+  engine::Stage::instance().keyReleased(engine::KeyCode::Other);
+  frames(1);
+  EXPECT_NE(screen<PlayArea1>(), nullptr) << "other keys do nothing";
+  engine::Stage::instance().keyReleased(engine::KeyCode::Back);
+  EXPECT_EQ(count("effect play click.mp3"), 1);
+  frames(1);
+  EXPECT_NE(screen<LevelScreen>(), nullptr);
+  EXPECT_EQ(Current_level, 3);
+}
+
+TEST_F(GameTest, NoBoardForALevelOutsideOneToTenTheLevelSelectOpensInstead) {
+  launch();
+  for (int level : {0, 11, -3}) {
+    Current_level = level;
+    EXPECT_EQ(PlayArea1::create(), nullptr) << level;
+    clearTrace();
+    engine::Stage::instance().replaceScene(PlayArea1::createScene());
+    frames(1);
+    EXPECT_EQ(screenType(), "LevelScreen") << level;
+    EXPECT_EQ(count("log No board for level " + std::to_string(level)), 1);
+    EXPECT_GE(Current_level, 1);
+    EXPECT_LE(Current_level, 10);
+  }
+}
+
+}  // namespace
+}  // namespace game_test

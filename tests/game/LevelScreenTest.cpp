@@ -1,0 +1,215 @@
+// The level select: panels parked by level, arrows with their dimmed ends, panel taps, Home and
+// Back, and the narrow-screen offsets.
+#include "GameFixture.h"
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "PlayArea1.h"
+
+namespace game_test {
+namespace {
+
+constexpr float kPanelY = 410;
+
+struct OpenCase {
+  int level;
+  std::uint8_t previous;
+  std::uint8_t next;
+};
+
+class LevelSelectOpenTest : public GameTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {
+  const OpenCase c = GetParam();
+  launch();
+  LevelScreen* screen = openLevelSelect(c.level);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->previousButton->opacity(), c.previous);
+  EXPECT_EQ(screen->nextButton->opacity(), c.next);
+  // Back-in-out first pulls the panel back (further right) before it slides in.
+  EXPECT_GT(screen->levelPanels[c.level]->position().x, 1700);
+  wait(0.5);
+  for (int n = 1; n <= 10; ++n) {
+    const float x = n < c.level ? -700 : n == c.level ? 512 : 1700;
+    EXPECT_NEAR(screen->levelPanels[n]->position().x, x, 1e-3) << n;
+    EXPECT_EQ(screen->levelPanels[n]->position().y, kPanelY) << n;
+    EXPECT_EQ(screen->levelPanels[n]->pictureName(), "Level" + std::to_string(n) + "panel.png");
+  }
+  EXPECT_EQ(screen->previousButton->position(), (engine::Vec2{16.32f, 384}));
+  EXPECT_EQ(screen->nextButton->position(), (engine::Vec2{1011.18f, 384}));
+  EXPECT_EQ(screen->homeButton->position(), (engine::Vec2{50.76f, 718.45f}));
+  EXPECT_FLOAT_EQ(screen->homeButton->scaleX(), 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSelectOpenTest,
+                         ::testing::Values(OpenCase{1, 150, 255}, OpenCase{5, 255, 255},
+                                           OpenCase{10, 255, 150}));
+
+TEST_F(GameTest, ArrowsPageClampAndIgnoreASecondTapWithinTheirPress) {
+  launch();
+  LevelScreen* screen = openLevelSelect(8);
+  wait(0.5);
+  clearTrace();
+  tap(*screen->nextButton);
+  EXPECT_EQ(Current_level, 9);
+  wait(0.3);
+  tap(*screen->nextButton);  // a third of a second later: the arrow still presses
+  tap(*screen->previousButton);
+  EXPECT_EQ(Current_level, 9);
+  EXPECT_EQ(count("effect play click.mp3"), 1);
+  wait(0.1);
+  tap(*screen->nextButton);
+  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(screen->nextButton->opacity(), 150);
+  EXPECT_EQ(screen->previousButton->opacity(), 255);
+  wait(0.5);
+  EXPECT_NEAR(screen->levelPanels[9]->position().x, -700, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
+  tap(*screen->nextButton);
+  EXPECT_EQ(Current_level, 10) << "no wrap past the last level";
+  EXPECT_EQ(count("effect play click.mp3"), 2);
+  wait(0.5);
+  tap(*screen->previousButton);
+  EXPECT_EQ(Current_level, 9);
+  EXPECT_EQ(screen->nextButton->opacity(), 255);
+  wait(0.5);
+  EXPECT_NEAR(screen->levelPanels[10]->position().x, 1700, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[9]->position().x, 512, 1e-3);
+}
+
+TEST_F(GameTest, PagingBackToOneDimsPrevious) {
+  launch();
+  LevelScreen* screen = openLevelSelect(2);
+  wait(0.5);
+  tap(*screen->previousButton);
+  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(screen->previousButton->opacity(), 150);
+  EXPECT_EQ(screen->nextButton->opacity(), 255);
+  wait(0.5);
+  clearTrace();
+  tap(*screen->previousButton);
+  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(count("effect play click.mp3"), 0);
+}
+
+// The panel of level 3 is moved under the Previous arrow (the screen is the real one): a tap on
+// the dimmed arrow is no arrow tap and reaches the panel; on a bright arrow the arrow takes it.
+class DimmedArrowTest : public GameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DimmedArrowTest, ATapOnADimmedArrowFallsThroughToThePanels) {
+  const int level = GetParam();
+  launch();
+  LevelScreen* screen = openLevelSelect(level);
+  wait(0.5);
+  screen->levelPanels[3]->setPosition(screen->previousButton->position());
+  clearTrace();
+  tap(*screen->previousButton);
+  if (level == 1) {
+    EXPECT_EQ(count("effect play click.mp3"), 0);
+    EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 1);
+    EXPECT_EQ(Current_level, 3);
+    wait(0.6);
+    EXPECT_NE(this->screen<PlayArea1>(), nullptr);
+  } else {
+    EXPECT_EQ(count("effect play click.mp3"), 1);
+    EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 0);
+    EXPECT_EQ(Current_level, level - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DimmedAndBright, DimmedArrowTest, ::testing::Values(1, 5));
+
+TEST_F(GameTest, APanelTapStartsThatLevelHalfASecondLater) {
+  launch();
+  LevelScreen* screen = openLevelSelect(5);
+  wait(0.3);
+  clearTrace();
+  ASSERT_NEAR(screen->levelPanels[5]->position().x, 512, 200) << "on its way in";
+  tap(*screen->levelPanels[5]);
+  ASSERT_EQ(count("effect play object_tap_sparkle.mp3"), 0) << "ignored while it slides in";
+  wait(0.2);
+  tap(*screen->levelPanels[5]);
+  const double tapped = engine::Stage::instance().time() - 1.0 / 60;
+  EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 1);
+  EXPECT_FALSE(screen->touchListener->isEnabled());
+  EXPECT_EQ(Current_level, 5);
+  wait(0.1 - 1.0 / 60);
+  EXPECT_NEAR(screen->levelPanels[5]->scaleX(), 0.5f, 1e-3) << "it flips about its upright";
+  tap(*screen->nextButton);
+  EXPECT_EQ(Current_level, 5) << "no taps while leaving";
+  wait(0.5);
+  PlayArea1* board = this->screen<PlayArea1>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->road->pictureName(), "Level5road.png");
+  EXPECT_NEAR(lastTime("scene PlayArea1") - tapped, 0.5, 1.5 / 60);
+}
+
+TEST_F(GameTest, HomeLeavesForTheTitleAfterItsPress) {
+  launch();
+  LevelScreen* screen = openLevelSelect(4);
+  wait(0.5);
+  clearTrace();
+  tap(*screen->homeButton);
+  const double tapped = engine::Stage::instance().time() - 1.0 / 60;
+  EXPECT_EQ(count("effect play click.mp3"), 1);
+  EXPECT_FALSE(screen->touchListener->isEnabled());
+  wait(0.2 - 1.0 / 60);
+  EXPECT_NEAR(screen->homeButton->scaleX(), 0.8f, 1e-4);
+  tap(*screen->nextButton);
+  EXPECT_EQ(count("effect play click.mp3"), 1) << "no taps while leaving";
+  wait(0.3);
+  EXPECT_EQ(screenType(), titleType_);
+  EXPECT_NEAR(lastTime("scene " + titleType_) - tapped, 0.4, 1.5 / 60);
+}
+
+TEST_F(GameTest, BackReturnsToTheTitleAtOnceEvenWhileLeaving) {
+  launch();
+  LevelScreen* screen = openLevelSelect(7);
+  wait(0.5);
+  tap(*screen->levelPanels[7]);
+  ASSERT_FALSE(screen->touchListener->isEnabled());
+  clearTrace();
+  engine::Stage::instance().keyReleased(engine::KeyCode::Back);
+  EXPECT_EQ(count("effect play click.mp3"), 1);
+  frames(1);
+  EXPECT_EQ(screenType(), titleType_);
+  EXPECT_EQ(events().back(), "scene " + titleType_);
+}
+
+TEST_F(GameTest, TouchEndsAreLoggedInLayerCoordinates) {
+  launch();
+  openLevelSelect(3);
+  tap({100, 68});
+  EXPECT_EQ(count("log 100.00 700.00"), 1);
+}
+
+TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
+  launch(1920, 1080);
+  LevelScreen* screen = openLevelSelect(5);
+  EXPECT_EQ(screen->scaleX(), 0.75f);
+  EXPECT_EQ(screen->background->scaleX(), 1.35f);
+  EXPECT_EQ(screen->previousButton->position().x, static_cast<float>(16.32 - 168));
+  EXPECT_EQ(screen->nextButton->position().x, static_cast<float>(1011.18 + 168));
+  EXPECT_EQ(screen->homeButton->position().x, static_cast<float>(50.76 - 168));
+  const engine::Vec2 next = toView(*screen->nextButton);
+  EXPECT_GT(next.x, 1880) << "at the right edge of the screen";
+  EXPECT_LT(next.x, 1920);
+  wait(0.5);
+  tap(*screen->previousButton);
+  EXPECT_EQ(Current_level, 4);
+  wait(0.5);
+  EXPECT_EQ(screen->levelPanels[5]->position().x, 1868) << "parked right by the integer sum";
+  EXPECT_NEAR(screen->levelPanels[4]->position().x, 512, 1e-3);
+}
+
+TEST_F(GameTest, ALevelOutsideTheTenOpensOnTheNearestEnd) {
+  launch();
+  LevelScreen* screen = openLevelSelect(11);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(screen->nextButton->opacity(), 150);
+  wait(0.5);
+  EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
+}
+
+}  // namespace
+}  // namespace game_test

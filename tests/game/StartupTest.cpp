@@ -1,0 +1,97 @@
+// Launch, the narrow-screen test, and going to the background and back.
+#include <algorithm>
+#include <filesystem>
+
+#include "GameFixture.h"
+#include "Globals.h"
+#include "PlayArea1.h"
+
+namespace game_test {
+namespace {
+
+struct ScreenCase {
+  int width;
+  int height;
+  bool narrow;
+  engine::Size design;
+};
+
+class NarrowScreenTest : public GameTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NarrowScreenTest, ClassifiesTheScreenAndSetsTheDesignSize) {
+  const ScreenCase c = GetParam();
+  launch(c.width, c.height);
+  EXPECT_EQ(isIphone5, c.narrow);
+  EXPECT_EQ(iphone5_Pos, c.narrow ? 168 : 0);
+  EXPECT_EQ(engine::Stage::instance().windowSize(), c.design);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NarrowScreenTest,
+                         ::testing::Values(ScreenCase{1920, 1080, true, {1024, 768}},
+                                           ScreenCase{2048, 1536, false, {1024, 768}},
+                                           // 7:10 in single precision lies just below 0.7.
+                                           ScreenCase{1000, 700, true, {1024, 768}},
+                                           ScreenCase{900, 900, false, {1024, 1024}},
+                                           ScreenCase{768, 1024, false, {768, 1024}},
+                                           ScreenCase{1080, 1920, true, {768, 1024}}));
+
+TEST_F(GameTest, LaunchSetsUpTheStageMusicAndStore) {
+  launch();
+  engine::Stage& stage = engine::Stage::instance();
+  EXPECT_FALSE(stage.showsStats());
+  EXPECT_DOUBLE_EQ(stage.frameInterval(), 1.0 / 60.0);
+  ASSERT_EQ(stage.files().searchPaths().size(), 1u);
+  EXPECT_EQ(stage.files().searchPaths()[0], stage.files().writablePath());
+  EXPECT_EQ(stage.store().getFloat("AdScaleRatio", 0), 1.0f);
+  engine::KeyValueStore reread;
+  reread.open((root_ / "data" / "settings").string());
+  EXPECT_EQ(reread.getFloat("AdScaleRatio", 0), 1.0f) << "flushed to disk";
+  EXPECT_EQ(stage.audio().musicVolume(), 0.3f);
+  EXPECT_EQ(stage.audio().effectsVolume(), 1.0f) << "effects untouched at launch";
+  const auto e = events();
+  const auto play = std::find(e.begin(), e.end(), "music play BG.mp3 loop");
+  ASSERT_NE(play, e.end());
+  EXPECT_NE(std::find(play, e.end(), "music volume 0.3"), e.end());
+  EXPECT_FALSE(titleType_.empty()) << "a first scene runs";
+}
+
+TEST_F(GameTest, LaunchCreatesAViewWhenThePlatformHasNone) {
+  engine::Stage& stage = engine::Stage::instance();
+  app_ = makeApplication();
+  ASSERT_TRUE(app_->launched());
+  EXPECT_TRUE(stage.hasView());
+  EXPECT_NE(stage.runningScene(), nullptr);
+}
+
+TEST_F(GameTest, ContextAsksForRgba8Depth24Stencil8) {
+  engine::ContextAttributes attributes{0, 0, 0, 0, 0, 0};
+  makeApplication()->configureContext(attributes);
+  EXPECT_EQ(attributes.redBits, 8);
+  EXPECT_EQ(attributes.greenBits, 8);
+  EXPECT_EQ(attributes.blueBits, 8);
+  EXPECT_EQ(attributes.alphaBits, 8);
+  EXPECT_EQ(attributes.depthBits, 24);
+  EXPECT_EQ(attributes.stencilBits, 8);
+}
+
+TEST_F(GameTest, BackgroundStopsTheLoopAndTheRatingTickThenForegroundResumes) {
+  launch();
+  PlayArea1* board = openBoard(1);
+  frames(59);
+  ASSERT_EQ(board->playTicks, 10);
+  clearTrace();
+  app_->enteredBackground();
+  EXPECT_FALSE(engine::Stage::instance().isLoopRunning());
+  EXPECT_EQ(events(), (std::vector<std::string>{"music pause", "effects pause"}));
+  frames(600);
+  EXPECT_EQ(board->playTicks, 10) << "paused time does not count";
+  clearTrace();
+  app_->enteringForeground();
+  EXPECT_TRUE(engine::Stage::instance().isLoopRunning());
+  EXPECT_EQ(events(), (std::vector<std::string>{"music resume", "effects resume"}));
+  frames(6);
+  EXPECT_EQ(board->playTicks, 11);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,66 @@
+// Driving a board with a finger: drags in view pixels, one move per frame, and paths over the
+// guide points of the level tables.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "GameFixture.h"
+#include "PlayArea1.h"
+
+namespace game_test {
+
+/// Parks every guide footprint except `keep` where unlisted guides wait, so a case can place its
+/// own points on the real board.
+void isolate(PlayArea1& board, std::initializer_list<int> keep);
+/// Puts the newest (first) footprint and guide 1 on `point`.
+void startAt(PlayArea1& board, engine::Vec2 point);
+/// The shortest chain of listed guide slots from slot 1 to `goal`, each closer than the level's
+/// reach to the one before; empty when there is none.
+std::vector<int> pathTo(int level, int goal);
+
+/// A finger on a board: down at a layer point, dragged through layer points in steps of at most
+/// `stride` units, one move event per frame (60 a second), and lifted.
+class Finger {
+ public:
+  Finger(GameTest& test, PlayArea1& board, float stride = 4.0f)
+      : test_(test), board_(board), stride_(stride) {}
+  void down(engine::Vec2 layerPoint);
+  /// Moves to `layerPoint` in strides, one frame each; stops early once `until` is true.
+  template <class Until>
+  bool dragTo(engine::Vec2 layerPoint, Until until);
+  void dragTo(engine::Vec2 layerPoint) {
+    dragTo(layerPoint, [] { return false; });
+  }
+  /// One move event on the spot, no frame.
+  void moveHere();
+  void up();
+  /// Drags through the guide points of `slots` in order.
+  void dragAlong(const std::vector<int>& slots);
+
+ private:
+  engine::Vec2 view(engine::Vec2 layerPoint) const { return test_.toView(board_, layerPoint); }
+  void send(engine::Vec2 layerPoint);
+  GameTest& test_;
+  PlayArea1& board_;
+  float stride_;
+  engine::Vec2 at_;
+};
+
+template <class Until>
+bool Finger::dragTo(engine::Vec2 layerPoint, Until until) {
+  const engine::Vec2 from = at_;
+  const float length = from.distance(layerPoint);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / stride_)));
+  for (int s = 1; s <= steps; ++s) {
+    const float t = static_cast<float>(s) / steps;
+    send(from + (layerPoint - from) * t);
+    test_.frames(1);
+    if (until()) return true;
+  }
+  return false;
+}
+
+}  // namespace game_test
