@@ -1,6 +1,7 @@
 #include "GameApplication.h"
 
 #include "Globals.h"
+#include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "engine/Stage.h"
 
@@ -67,7 +68,7 @@ void GameApplication::enteringForeground() {
 }
 
 std::shared_ptr<engine::Scene> createTitleScene() {
-  return PlayArea1::createScene();
+  return Mainscreen::createScene();
 }
 
 std::unique_ptr<engine::Application> makeApplication() {

@@ -11,6 +11,7 @@ class Mainscreen : public engine::Layer {
   static std::shared_ptr<engine::Scene> createScene();
   /// A built title screen, or null when building fails.
   static std::shared_ptr<Mainscreen> create();
+  /// Lays out the screen, resets Current_level to 1 and applies the two switches.
   bool init() override;
 
   /// Re-arms the title: starts its sway and makes it tappable again.
@@ -19,6 +20,7 @@ class Mainscreen : public engine::Layer {
   void Go_to_paly();
   /// Asks the host for its more-apps page.
   void Go_to_more();
+  /// Enables / disables touchListener.
   void setTouchOn();
   void setTouchOff();
 

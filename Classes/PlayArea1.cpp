@@ -7,6 +7,7 @@
 #include "LevelScreen.h"
 #include "LevelTables.h"
 #include "Pop_menu.h"
+#include "Setting_panel.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
@@ -43,6 +44,7 @@ constexpr float kPopupY = 9.0f;
 constexpr int kEffectZ = 1;
 constexpr int kGoalEffectZ = 5;
 constexpr int kPopupZ = 50;
+constexpr int kSettingsPanelZ = 10;
 
 const char* backgroundOfLevel(int level) {
   if (level <= 2) return "Level12background.png";
@@ -87,7 +89,9 @@ bool PlayArea1::init() {
   const int level = Current_level;
   const engine::Size window = engine::Stage::instance().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
-  // The settings overlay (settingsPanel, z 10) is created here, before the level tables.
+  auto panel = Setting_panel::create();
+  settingsPanel = panel.get();
+  if (panel) addChild(panel, kSettingsPanelZ);
   fillLevelTables();
   addPicture(background, backgroundOfLevel(level), centre, 0);
   addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);

@@ -11,6 +11,7 @@ class Setting_panel : public engine::Layer {
  public:
   /// A built panel, folded, or null when building fails.
   static std::shared_ptr<Setting_panel> create();
+  /// Lays out the five buttons folded under Settings and applies the two switches.
   bool init() override;
 
   /// The tap callback of all five buttons, told apart by their tags.
