@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr const char* kUpdateKey = "particles";
 // Larger numbers than this in an emitter file are not meant; they only overflow the maths.
 constexpr double kMaxMagnitude = 1e6;
 
@@ -434,7 +435,10 @@ void ParticleEmitter::update(float dt) {
     particles_[kept++] = p;
   }
   particles_.resize(kept);
-  if (!active_) return;
+  if (!active_) {
+    if (particles_.empty()) finish();
+    return;
+  }
 
   const double rate = d.maxParticles / static_cast<double>(d.lifespan);
   double clock = emitClock_ + dt;
@@ -565,7 +569,14 @@ void ParticleEmitter::draw(RenderDevice& device, const Affine& world, float opac
 void ParticleEmitter::onEnter() {
   Node::onEnter();
   // An interval of 0 runs every frame, with that frame's dt.
-  schedule([this](float dt) { update(dt); }, 0, "particles");
+  if (active_ || !particles_.empty()) schedule([this](float dt) { update(dt); }, 0, kUpdateKey);
+}
+
+void ParticleEmitter::finish() {
+  // A spent effect stays in the scene as an empty node: it needs neither memory nor frames.
+  std::vector<Particle>().swap(particles_);
+  std::vector<Vertex>().swap(vertices_);
+  unschedule(kUpdateKey);
 }
 
 }  // namespace engine

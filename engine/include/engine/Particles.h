@@ -87,7 +87,8 @@ class ParticleEmitter : public Node {
     float spin, spinSpeed;
     float timeToLive;
   };
-  void emit(float age);
+  void emit(float alreadyAged);
+  void finish();
   void age(Particle& p, float dt) const;
 
   std::shared_ptr<const ParticleDefinition> definition_;
