@@ -118,6 +118,20 @@ TEST_F(SdlWindowLoop, OpeningSetsTheFrameSizeAndInstallsTheDevice) {
   EXPECT_EQ(stage.renderDevice(), nullptr) << "a closed window leaves no device drawing into it";
 }
 
+TEST(SdlWindow, FullscreenViewIsTheWholeDisplay) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  engine::Stage& stage = engine::Stage::instance();
+  stage.reset();
+  std::string error;
+  auto window = engine::sdl::Window::open({640, 480, true, "test"}, error);
+  ASSERT_NE(window, nullptr) << error;
+  SDL_DisplayMode display;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0) << SDL_GetError();
+  EXPECT_EQ(stage.frameSize(), (engine::Size{float(display.w), float(display.h)}));
+  window.reset();
+  stage.reset();
+}
+
 TEST_F(SdlWindowLoop, MouseIsTheOneFingerAndEscapeIsBack) {
   RecordingApp app;
   pushMouse(SDL_MOUSEMOTION, 1, 1);  // no finger down yet
