@@ -10,7 +10,7 @@
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   engine::jni::installJniHost(vm, kHostActivityClass);
   // The one application object lives as long as the process; it is never destroyed.
-  static GameApplication* const application = new GameApplication;
-  engine::log("native start: GameApplication %p created", static_cast<void*>(application));
+  [[maybe_unused]] static GameApplication* const application = new GameApplication;
+  engine::log("native start: GameApplication created");
   return JNI_VERSION_1_6;
 }

@@ -2,6 +2,7 @@
 // hook, and the host calls the banner callback from Java.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -60,11 +61,9 @@ class StartHookTest : public ::testing::Test {
 };
 
 TEST_F(StartHookTest, CreatesTheOneApplicationAndInstallsTheHost) {
-  int startLinesSeen = 0;
-  for (const std::string& line : startLines()) {
-    if (line.rfind("log native start: GameApplication ", 0) == 0) ++startLinesSeen;
-  }
-  EXPECT_EQ(startLinesSeen, 1);
+  EXPECT_EQ(std::count(startLines().begin(), startLines().end(),
+                       "log native start: GameApplication created"),
+            1);
   EXPECT_NE(dynamic_cast<GameApplication*>(engine::Application::instance()), nullptr);
   // Launching is the platform's next step, not the hook's.
   EXPECT_EQ(engine::Stage::instance().runningScene(), nullptr);
