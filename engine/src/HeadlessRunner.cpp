@@ -33,7 +33,7 @@ HeadlessResult HeadlessRunner::run(const ReplayScript& script) {
     while (!quit_ && next < events.size() && events[next].time <= start + kTimeSlack) {
       if (!handle(events[next++], result)) return result;
     }
-    if (quit_ || start > end + kTimeSlack) break;
+    if (quit_ || start >= end - kTimeSlack) break;
     stage.step(static_cast<float>(kFrameSeconds));
     ++result.frames;
     if (stage.wantsDraw()) {

@@ -56,7 +56,7 @@ struct ReplayParseResult {
 struct ReplayLimits {
   static constexpr std::size_t kMaxTextBytes = 16u << 20;
   static constexpr std::size_t kMaxLineBytes = 4096;
-  static constexpr std::size_t kMaxEvents = 1000000;
+  static constexpr std::size_t kMaxEvents = 250000;
   /// Latest event time in seconds (one hour of play).
   static constexpr double kMaxTime = 3600;
   /// Largest coordinate magnitude in view pixels.

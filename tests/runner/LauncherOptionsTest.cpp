@@ -1,0 +1,83 @@
+#include "LauncherOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using desktop::parseLauncherOptions;
+
+TEST(LauncherOptions, ReadsEveryOptionInBothForms) {
+  auto parsed = parseLauncherOptions({"--window", "800x600", "--headless", "--replay=a.replay",
+                                      "--trace", "t.txt", "--assets=/x", "--data-dir", "/d",
+                                      "--seed", "18446744073709551615", "--quit-on-exit-dialog"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const auto& o = parsed.options;
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_EQ(o.replay, "a.replay");
+  EXPECT_EQ(o.trace, "t.txt");
+  EXPECT_EQ(o.assets, "/x");
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.seed, 18446744073709551615u);
+  EXPECT_TRUE(o.quitOnExitDialog);
+
+  auto defaults = parseLauncherOptions({});
+  ASSERT_TRUE(defaults.ok);
+  EXPECT_EQ(defaults.options.width, 1024);
+  EXPECT_EQ(defaults.options.height, 768);
+  EXPECT_EQ(defaults.options.seed, 1u);
+  EXPECT_TRUE(parseLauncherOptions({"--fullscreen", "--window=1920x1080"}).ok);
+  EXPECT_FALSE(parseLauncherOptions({"--help", "--bogus"}).ok);
+}
+
+TEST(LauncherOptions, RefusesMistakesWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"play"}, "unexpected argument 'play'"},
+      {{"--window"}, "--window needs a size WxH"},
+      {{"--window", "800"}, "'800' is not a size WxH"},
+      {{"--window", "800x"}, "'800x' is not a size WxH"},
+      {{"--window", "-800x600"}, "is not a size WxH"},
+      {{"--window", "8x600"}, "'8x600' is not a size WxH with sides from 16 to 16384"},
+      {{"--window", "99999x600"}, "is not a size WxH"},
+      {{"--window=800x600x2"}, "is not a size WxH"},
+      {{"--seed", "-1"}, "--seed: '-1' is not a whole number"},
+      {{"--seed", "18446744073709551616"}, "is not a whole number"},
+      {{"--seed="}, "--seed needs a whole number"},
+      {{"--replay"}, "--replay needs a file"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--fullscreen", "--headless"}, "do not go together"},
+      {{"--replay", "a.replay"}, "add --headless"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseLauncherOptions(c.arguments);
+    EXPECT_FALSE(parsed.ok) << c.arguments[0];
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos)
+        << c.arguments[0] << " gave: " << parsed.error;
+  }
+}
+
+TEST(LauncherOptions, DataFolderFollowsXdgDataHomeThenHome) {
+  setenv("HOME", "/home/kid", 1);
+  setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(desktop::defaultDataDirectory(), "/data/xdg/footprint-trails");
+  // A relative XDG_DATA_HOME is not valid and is ignored.
+  setenv("XDG_DATA_HOME", "relative", 1);
+  EXPECT_EQ(desktop::defaultDataDirectory(), "/home/kid/.local/share/footprint-trails");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(desktop::defaultDataDirectory(), "/home/kid/.local/share/footprint-trails");
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The launcher as a black box: run headless on replay scripts, read what it wrote.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Json.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using runner_test::Json;
+using runner_test::readFile;
+using runner_test::TempFolder;
+using runner_test::writeFile;
+
+const std::string kScripts = FT_RUNNER_SCRIPTS;
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+  std::string errors;
+};
+
+/// Runs the launcher in `temp` as a user whose home, config and data folders are in `temp`.
+Outcome launch(const TempFolder& temp, std::vector<std::string> arguments) {
+  std::vector<std::string> environment = {
+      "HOME=" + (temp / "home"),
+      "XDG_CONFIG_HOME=" + (temp / "config"),
+      "XDG_DATA_HOME=" + (temp / "share"),
+      "SDL_VIDEODRIVER=dummy",
+      "SDL_AUDIODRIVER=dummy",
+  };
+  for (char** entry = environ; *entry; ++entry) {
+    std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
+    if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" &&
+        name.rfind("SDL_", 0) != 0) {
+      environment.push_back(*entry);
+    }
+  }
+  arguments.insert(arguments.begin(), FT_LAUNCHER);
+  std::vector<char*> argv, envp;
+  for (auto& a : arguments) argv.push_back(a.data());
+  for (auto& e : environment) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  std::string errors = temp / "stderr.txt";
+  std::string output = temp / "stdout.txt";
+  pid_t child = fork();
+  if (child == 0) {
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0 ||
+        chdir(temp.path().c_str()) != 0) {
+      _exit(127);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  Outcome outcome;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    outcome.status = WEXITSTATUS(status);
+  }
+  outcome.errors = readFile(errors);
+  outcome.output = readFile(output);
+  return outcome;
+}
+
+/// RGBA bytes, row 0 at the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<Uint8> rgba;
+  SDL_Color at(int x, int y) const {
+    const Uint8* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  std::size_t colourCount() const {
+    std::set<Uint32> colours;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+      colours.insert(Uint32{rgba[i]} << 24 | Uint32{rgba[i + 1]} << 16 | Uint32{rgba[i + 2]} << 8 |
+                     rgba[i + 3]);
+    }
+    return colours.size();
+  }
+};
+
+Pixels loadPng(const std::string& path) {
+  Pixels pixels;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return pixels;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return pixels;
+  pixels.width = rgba->w;
+  pixels.height = rgba->h;
+  for (int y = 0; y < rgba->h; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    pixels.rgba.insert(pixels.rgba.end(), row, row + rgba->w * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return pixels;
+}
+
+const std::vector<std::string> kKeys = {"type",    "picture", "x",        "y",
+                                        "scaleX",  "scaleY",  "rotation", "opacity",
+                                        "visible", "z",       "actions",  "children"};
+
+int countNodesWithExactKeys(const Json& node) {
+  EXPECT_EQ(node.keys(), kKeys);
+  int count = 1;
+  for (const Json& child : node["children"].items) count += countNodesWithExactKeys(child);
+  return count;
+}
+
+std::vector<std::string> traceLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string text = readFile(path), line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(Launcher, ReplaysTheMeadowIntoAScreenshotADumpAShareAndAnExitDialogAnsweredNo) {
+  TempFolder temp;
+  Outcome run =
+      launch(temp, {"--headless", "--replay", kScripts + "/meadow.replay", "--trace", "trace.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+
+  Pixels start = loadPng(temp / "meadow-start.png");
+  ASSERT_EQ(start.width, 1024);
+  ASSERT_EQ(start.height, 768);
+  EXPECT_GT(start.colourCount(), 50u);
+  SDL_Color sky = start.at(20, 20), red = start.at(512, 568), grass = start.at(20, 740);
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(red.r, 200);
+  EXPECT_LT(red.g, 120);
+  EXPECT_GT(grass.g, grass.r);
+  EXPECT_NE(loadPng(temp / "meadow-after.png").rgba, start.rgba);
+
+  auto dump = runner_test::parseJson(readFile(temp / "meadow.json"));
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(countNodesWithExactKeys(*dump), 6);
+  EXPECT_EQ((*dump)["type"].text, "Scene");
+  const Json& layer = (*dump)["children"].items.at(0);
+  EXPECT_EQ(layer["type"].text, "ExampleLayer");
+  std::vector<std::string> pictures;
+  for (const Json& sprite : layer["children"].items) pictures.push_back(sprite["picture"].text);
+  EXPECT_EQ(pictures, (std::vector<std::string>{"example-sky.png", "example-star.png",
+                                                "example-ball.png", "example-share.png"}));
+  // The drag ended at view (340, 420), design (340, 348); the ball hops from there.
+  const Json& ball = layer["children"].items.at(2);
+  EXPECT_EQ(ball["x"].text, "340");
+  EXPECT_GE(ball["y"].number, 348);
+  EXPECT_EQ(ball["actions"].text, "1");
+
+  auto trace = traceLines(temp / "trace.txt");
+  EXPECT_TRUE(hasLine(trace, "0.000 scene ExampleLayer"));
+  EXPECT_TRUE(hasLine(trace, "1.217 picture saved Image_Save.png"));
+  EXPECT_TRUE(hasLine(trace, "1.217 host ShowShareDailog ()V called"));
+  EXPECT_TRUE(hasLine(trace, "2.000 host showExitDialog ()V called"));
+  EXPECT_TRUE(fs::exists(temp / "share/footprint-trails/Image_Save.png"));
+  std::vector<fs::path> shared;
+  for (const auto& entry : fs::directory_iterator(temp / "home/Pictures")) {
+    shared.push_back(entry.path());
+  }
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(readFile(shared[0].string()), readFile(temp / "share/footprint-trails/Image_Save.png"));
+  // The exit dialog answered no: the run went on to its last dump.
+  EXPECT_TRUE(fs::exists(temp / "meadow-end.json"));
+}
+
+TEST(Launcher, QuitOnExitDialogEndsTheRunCleanlyAtTheBackKey) {
+  TempFolder temp;
+  Outcome run = launch(temp, {"--headless", "--quit-on-exit-dialog", "--replay",
+                              kScripts + "/meadow.replay", "--trace", "trace.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  auto trace = traceLines(temp / "trace.txt");
+  auto called = std::find(trace.begin(), trace.end(), "2.000 host showExitDialog ()V called");
+  // The host line is written once the call returns; the music stopped inside it.
+  ASSERT_NE(called, trace.end());
+  ASSERT_NE(called, trace.begin());
+  EXPECT_EQ(*(called - 1), "2.000 music stop");
+  EXPECT_TRUE(fs::exists(temp / "meadow.json"));
+  EXPECT_FALSE(fs::exists(temp / "meadow-end.json"));
+}
+
+TEST(Launcher, AMalformedReplayLineStopsBeforeAnythingRunsWithItsLineNumber) {
+  TempFolder temp;
+  writeFile(temp / "bad.replay", "# fine so far\n0 screenshot a.png\n0.5 tap 3 4\n");
+  Outcome run = launch(temp, {"--headless", "--replay", "bad.replay"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("bad.replay:3: unknown event 'tap'"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(temp / "a.png"));
+}
+
+TEST(Launcher, BadOptionsExitWithTwoAndSayWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--headless", "--window", "0x0"}, "--window: '0x0' is not a size"},
+      {{"--headless", "--replay", "missing.replay"}, "--replay: cannot read missing.replay"},
+      {{"--headless", "--assets", "no-such-folder"}, "--assets: no-such-folder is not a folder"},
+      {{"--headless", "--trace", "no-such-folder/trace.txt"}, "--trace: cannot write"},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    Outcome run = launch(temp, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments.back();
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+}
+
+TEST(Launcher, AnOutputThatCannotBeWrittenFailsTheRunWithOne) {
+  TempFolder temp;
+  writeFile(temp / "shot.replay", "1 screenshot no-such-folder/shot.png\n");
+  Outcome run = launch(temp, {"--headless", "--replay", "shot.replay"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("shot.replay: line 1: cannot write the screenshot"), std::string::npos)
+      << run.errors;
+}
+
+TEST(Launcher, HelpListsEveryOption) {
+  TempFolder temp;
+  Outcome run = launch(temp, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* option :
+       {"--window WxH", "--fullscreen", "--headless", "--replay FILE", "--trace FILE",
+        "--assets DIR", "--data-dir DIR", "--seed N", "--quit-on-exit-dialog", "--help"}) {
+    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
