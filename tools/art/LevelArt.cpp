@@ -97,7 +97,7 @@ std::vector<Decoration> placeDecorations(int level) {
       room = std::min(room,
                       std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius * 0.9);
     }
-    const double radius = std::min(room, random.uniform(30, 48));
+    const double radius = std::min(room, random.uniform(32, 54));
     if (radius < 18 || inCalmCorner(p, radius)) continue;
     if (const char* motif = pickMotif(theme, random, radius)) {
       placed.push_back({p, radius, motif});

@@ -45,6 +45,8 @@ std::vector<LevelPoint> guidePositionsOfLevel(int level) {
   std::vector<LevelPoint> points;
   for (const auto& guide : guidePointsOfLevel(level)) {
     const LevelPoint p{guide.x, guide.y};
+    // A guide point parked off the board is never walked: no road leads there.
+    if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 777) continue;
     const bool seen = std::any_of(points.begin(), points.end(),
                                   [&](LevelPoint q) { return q.x == p.x && q.y == p.y; });
     if (!seen) points.push_back(p);

@@ -21,7 +21,7 @@ struct RoadEdge {
 /// footprint can step, so exactly where road is drawn.
 std::vector<RoadEdge> roadEdgesOfLevel(int level);
 
-/// The distinct guide point positions of `level`.
+/// The distinct guide point positions of `level` on the board (the visible design space).
 std::vector<LevelPoint> guidePositionsOfLevel(int level);
 
 /// A level's road: its guide point positions and the edges between them.

@@ -8,8 +8,8 @@ namespace {
 
 constexpr Motif kMeadow[] = {{"tree12", 4, 30},
                              {"bush12", 3, 24},
-                             {"flower12", 4, 20},
-                             {"bunny12", 2, 22},
+                             {"flower12", 5, 20},
+                             {"bunny12", 1, 22},
                              {"house12", 1, 36}};
 constexpr Motif kFarm[] = {{"tree345", 4, 30},
                            {"barn345", 1, 36},
@@ -32,7 +32,7 @@ constexpr Motif kWinter[] = {{"pine910", 5, 28},
 const std::array<Theme, 4> kThemes = {{
     {"Level12background.png", "#8ED46A", "#A6E07F", "#6FBF50", "#FFFFFF", "#4A2F1B", "#7A5233",
      "#FFF1D0", "#FF8C42", kMeadow},
-    {"Level345background.png", "#7CC96B", "#98D87E", "#62B257", "#FFD23F", "#C99A4B", "#F7E4A8",
+    {"Level345background.png", "#A9D46B", "#BFE080", "#8FC25A", "#FFFFFF", "#C99A4B", "#F7E4A8",
      "#5A3B22", "#2F8CFF", kFarm},
     {"Level678background.png", "#D9A54E", "#E6BA68", "#C28A38", "#E8553A", "#2A2F45", "#4B5470",
      "#FFF1D0", "#E8553A", kAutumn},

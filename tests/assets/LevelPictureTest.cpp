@@ -1,0 +1,223 @@
+// The level pictures against the level tables: the road is exactly the walkable graph, the
+// footprint reads on it, and the decorations keep off the road, the markers and the settings
+// corner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "AssetSupport.h"
+#include "LevelTables.h"
+
+namespace assets_test {
+namespace {
+
+// Where the sprites stand in the play layer: the road at (512, 436.91); the objects at the window
+// centre; the border at the window centre raised by 9 to undo the layer's offset.
+constexpr double kRoadX = 512, kRoadY = 436.91;
+constexpr double kObjectsX = 512, kObjectsY = 384;
+constexpr double kBorderX = 512, kBorderY = 393;
+// Half the footprint's tap box: a finger anywhere on the road must be this close to a guide
+// point or the line between two.
+constexpr double kHalfTapBox = 24;
+
+struct Segment {
+  LevelPoint a, b;
+};
+
+// The walkable graph, worked out here independently of the art tool.
+struct Graph {
+  std::vector<LevelPoint> points;
+  std::vector<Segment> edges;
+
+  explicit Graph(int level) {
+    // Guide points parked off the board are never walked and have no road.
+    for (const auto& g : guidePointsOfLevel(level)) {
+      if (g.x >= 0 && g.x <= 1024 && g.y >= 0 && g.y <= 777) points.push_back({g.x, g.y});
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+      for (size_t j = i + 1; j < points.size(); ++j) {
+        const double d = std::hypot(points[i].x - points[j].x, points[i].y - points[j].y);
+        if (d > 0 && d < stepReachOfLevel(level)) edges.push_back({points[i], points[j]});
+      }
+    }
+  }
+
+  double distanceTo(double x, double y) const {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& p : points) best = std::min(best, std::hypot(x - p.x, y - p.y));
+    for (const auto& e : edges) {
+      const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+      const double t =
+          std::clamp(((x - e.a.x) * dx + (y - e.a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      best = std::min(best, std::hypot(x - e.a.x - t * dx, y - e.a.y - t * dy));
+    }
+    return best;
+  }
+
+  // Calls `visit` on points along every edge, `step` units apart, ends included.
+  template <typename Visit>
+  void alongEdges(double step, Visit visit) const {
+    for (const auto& e : edges) {
+      const double length = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+      const int count = static_cast<int>(std::ceil(length / step));
+      for (int k = 0; k <= count; ++k) {
+        const double t = static_cast<double>(k) / count;
+        visit(e.a.x + t * (e.b.x - e.a.x), e.a.y + t * (e.b.y - e.a.y), e);
+      }
+    }
+  }
+};
+
+bool blackPrints(int level) {
+  return level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
+}
+
+class LevelPictures : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    level = GetParam();
+    graph = Graph(level);
+    ASSERT_FALSE(graph.points.empty()) << "level " << level << " has no guide points";
+  }
+  int level = 0;
+  Graph graph{0};
+};
+
+TEST_P(LevelPictures, RoadLiesUnderEveryGuidePointAndEveryStepAndNowhereElse) {
+  const std::string name = "Level" + std::to_string(level) + "road.png";
+  for (double density : {1.0, 2.0}) {
+    const Picture road = loadPicture(assetPath(density == 1 ? name : "2x/" + name));
+    ASSERT_GT(road.width, 0) << name;
+    const Placement at{kRoadX, kRoadY, &road, density};
+    for (const auto& p : graph.points) {
+      EXPECT_EQ(at.atLayer(p.x, p.y).a, 255)
+          << name << " no road under (" << p.x << ", " << p.y << ") at " << density << "x";
+    }
+    graph.alongEdges(2, [&](double x, double y, const Segment& e) {
+      EXPECT_EQ(at.atLayer(x, y).a, 255) << name << " gap between (" << e.a.x << ", " << e.a.y
+                                         << ") and (" << e.b.x << ", " << e.b.y << ")";
+    });
+    for (double y = 0; y < road.height / density; y += 3) {
+      for (double x = 0; x < road.width / density; x += 3) {
+        const double lx = x + 0.5 - road.width / density / 2 + kRoadX;
+        const double ly = kRoadY + road.height / density / 2 - (y + 0.5);
+        if (graph.distanceTo(lx, ly) > kHalfTapBox + 2) {
+          ASSERT_EQ(at.atLayer(lx, ly).a, 0)
+              << name << " road where no footprint goes, at (" << lx << ", " << ly << ")";
+        }
+      }
+    }
+  }
+}
+
+TEST_P(LevelPictures, RoadIsNarrowerThanTheFootprintTapBox) {
+  const Picture road = loadPicture(assetPath("Level" + std::to_string(level) + "road.png"));
+  const Placement at{kRoadX, kRoadY, &road};
+  const auto* print = assets::findPicture(pictureTable(), "footstepswhite22.png");
+  ASSERT_NE(print, nullptr);
+  // The narrowest crossing of the road through a guide point, across or along the screen.
+  int narrowest = 1 << 20;
+  for (const auto& p : graph.points) {
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+      int run = 1;
+      for (int s : {-1, 1}) {
+        for (int k = 1; k < 200 && at.atLayer(p.x + s * k * dx, p.y + s * k * dy).a > 127; ++k) {
+          ++run;
+        }
+      }
+      narrowest = std::min(narrowest, run);
+    }
+  }
+  EXPECT_LE(narrowest, print->width * 1.2);
+  EXPECT_GE(narrowest, 24);
+}
+
+TEST_P(LevelPictures, FootprintStandsOutFromTheRoad) {
+  const Picture road = loadPicture(assetPath("Level" + std::to_string(level) + "road.png"));
+  const Placement at{kRoadX, kRoadY, &road};
+  const double print = blackPrints(level) ? 0.0 : 1.0;
+  for (const auto& p : graph.points) {
+    const double ratio = contrast(luminance(at.atLayer(p.x, p.y)), print);
+    EXPECT_GE(ratio, 3.0) << "level " << level << " at (" << p.x << ", " << p.y << ")";
+  }
+}
+
+TEST_P(LevelPictures, BorderOutlinesTheRoad) {
+  const Picture border = loadPicture(assetPath("road" + std::to_string(level) + "border.png"));
+  ASSERT_GT(border.width, 0);
+  const Placement at{kBorderX, kBorderY, &border};
+  graph.alongEdges(2, [&](double x, double y, const Segment&) {
+    EXPECT_EQ(at.atLayer(x, y).a, 0) << "border over the road at (" << x << ", " << y << ")";
+  });
+  int outline = 0;
+  for (int y = 0; y < border.height; y += 2) {
+    for (int x = 0; x < border.width; x += 2) {
+      if (border.at(x, y).a == 0) continue;
+      const double lx = x + 0.5 - border.width / 2.0 + kBorderX;
+      const double ly = kBorderY + border.height / 2.0 - (y + 0.5);
+      ASSERT_LT(graph.distanceTo(lx, ly), kHalfTapBox + 8) << "border away from the road";
+      ++outline;
+    }
+  }
+  EXPECT_GT(outline, 100);
+}
+
+// Calls `visit` on points covering a marker: 72 x 56 hanging from its anchor, stretched to 1.2
+// along its length by its pulse.
+template <typename Visit>
+void overMarker(LevelPoint anchor, int rotation, Visit visit) {
+  const double radians = rotation * M_PI / 180.0;
+  const double downX = -std::sin(radians), downY = -std::cos(radians);
+  for (double along = 0; along <= 56 * 1.2; along += 3) {
+    for (double across = -36; across <= 36; across += 3) {
+      visit(anchor.x + along * downX + across * downY, anchor.y + along * downY - across * downX);
+    }
+  }
+}
+
+TEST_P(LevelPictures, ObjectsKeepOffTheRoadTheMarkersAndTheSettingsCorner) {
+  const Picture objects = loadPicture(assetPath("Level" + std::to_string(level) + "objects.png"));
+  ASSERT_GT(objects.width, 0);
+  const Placement at{kObjectsX, kObjectsY, &objects};
+  // Guide footprints draw over the objects; what must stay clear is the road around them.
+  for (const auto& p : graph.points) {
+    for (double dy = -kHalfTapBox; dy <= kHalfTapBox; dy += 3) {
+      for (double dx = -kHalfTapBox; dx <= kHalfTapBox; dx += 3) {
+        if (std::hypot(dx, dy) > kHalfTapBox) continue;
+        ASSERT_EQ(at.atLayer(p.x + dx, p.y + dy).a, 0)
+            << "object over the footprint at (" << p.x << ", " << p.y << ")";
+      }
+    }
+  }
+  graph.alongEdges(3, [&](double x, double y, const Segment&) {
+    for (double d = -18; d <= 18; d += 6) {
+      ASSERT_EQ(at.atLayer(x + d, y).a, 0) << "object on the road at (" << x << ", " << y << ")";
+      ASSERT_EQ(at.atLayer(x, y + d).a, 0) << "object on the road at (" << x << ", " << y << ")";
+    }
+  });
+  const auto i = static_cast<size_t>(level - 1);
+  for (const auto& [anchor, rotation] : {std::pair{kStartPositions[i], kStartRotations[i]},
+                                         std::pair{kFinishPositions[i], kFinishRotations[i]}}) {
+    overMarker(anchor, rotation, [&](double x, double y) {
+      ASSERT_EQ(at.atLayer(x, y).a, 0) << "object under a marker at (" << x << ", " << y << ")";
+    });
+  }
+  // The top-left 110 x 110 of the screen, where the settings button sits; the layer stands 9
+  // units low.
+  for (double y = 768 - 110 + 9; y < 768; y += 2) {
+    for (double x = 0; x < 110; x += 2) ASSERT_EQ(at.atLayer(x, y).a, 0) << x << ", " << y;
+  }
+  int decorated = 0;
+  for (const auto& pixel : objects.pixels) decorated += pixel.a > 0;
+  EXPECT_GT(decorated, objects.width * objects.height / 50) << "hardly any decorations";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelPictures, ::testing::Range(1, kLevelCount + 1),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace assets_test

@@ -1,0 +1,117 @@
+// Every sound decodes through SDL2_mixer, as the game's audio backend plays it, and lasts as long
+// as the game needs.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AssetSupport.h"
+
+namespace assets_test {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+class Sounds : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, 1024), 0) << Mix_GetError();
+  }
+  static void TearDownTestSuite() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+  }
+
+  // The decoded samples of one channel, in [-1, 1].
+  static std::vector<float> decode(const std::string& name) {
+    Mix_Chunk* chunk = Mix_LoadWAV(assetPath(name).c_str());
+    if (!chunk) return {};
+    const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+    std::vector<float> left(chunk->alen / (2 * kChannels));
+    for (size_t i = 0; i < left.size(); ++i) left[i] = samples[i * kChannels] / 32768.0f;
+    Mix_FreeChunk(chunk);
+    return left;
+  }
+
+  static float peak(const std::vector<float>& samples) {
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    return loudest;
+  }
+};
+
+struct Expected {
+  const char* name;
+  double shortest;  // seconds
+  double longest;
+};
+
+TEST_F(Sounds, EverySoundIsAnMp3ThatDecodesWithTheLengthItNeeds) {
+  const Expected kSounds[] = {
+      {"BG.mp3", 30.0, 40.0},
+      {"click.mp3", 0.03, 0.3},
+      {"tap.mp3", 0.03, 0.3},
+      {"title.mp3", 0.5, 1.99},  // re-armed after 2.1 s
+      {"FootStep.mp3", 0.05, 0.4},
+      {"medalFlyToLock.mp3", 0.5, 2.5},
+      {"object_tap_sparkle.mp3", 0.3, 1.5},
+      {"star.mp3", 0.3, 2.0},
+      {"successstar.mp3", 0.5, 2.5},
+  };
+  for (const auto& sound : kSounds) {
+    std::ifstream file(assetPath(sound.name), std::ios::binary);
+    char head[3] = {};
+    file.read(head, 3);
+    const bool mp3 = std::string(head, 3) == "ID3" ||
+                     (static_cast<uint8_t>(head[0]) == 0xFF && (head[1] & 0xE0) == 0xE0);
+    EXPECT_TRUE(mp3) << sound.name << " is not an MP3 file";
+    const auto samples = decode(sound.name);
+    ASSERT_FALSE(samples.empty()) << sound.name << ": " << Mix_GetError();
+    const double seconds = static_cast<double>(samples.size()) / kRate;
+    EXPECT_GE(seconds, sound.shortest) << sound.name;
+    EXPECT_LE(seconds, sound.longest) << sound.name;
+    EXPECT_GT(peak(samples), 0.05f) << sound.name << " is silent";
+  }
+}
+
+TEST_F(Sounds, MusicLoadsAsMusic) {
+  Mix_Music* music = Mix_LoadMUS(assetPath("BG.mp3").c_str());
+  ASSERT_NE(music, nullptr) << Mix_GetError();
+  EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
+  EXPECT_GE(Mix_MusicDuration(music), 30.0);
+  Mix_FreeMusic(music);
+}
+
+TEST_F(Sounds, FootstepIsSofterThanAClick) {
+  const float step = peak(decode("FootStep.mp3"));
+  EXPECT_LT(step, 0.45f);
+  EXPECT_LT(step, peak(decode("click.mp3")));
+}
+
+TEST_F(Sounds, MusicLoopsInWholeBarsWithoutAJumpAtTheSeam) {
+  const auto samples = decode("BG.mp3");
+  ASSERT_GT(samples.size(), 1000u);
+  // 16 bars of 2 s at 120 beats per minute; the encoder's delay and padding are taken off again.
+  EXPECT_EQ(samples.size(), static_cast<size_t>(32 * kRate));
+  // Going round, the last sample meets the first: that step must look like any other step of
+  // the music, not a click.
+  std::vector<float> steps;
+  for (size_t i = 1; i < samples.size(); ++i)
+    steps.push_back(std::fabs(samples[i] - samples[i - 1]));
+  std::sort(steps.begin(), steps.end());
+  const float typicalLoudStep = steps[steps.size() * 999 / 1000];
+  EXPECT_LE(std::fabs(samples.front() - samples.back()), typicalLoudStep);
+}
+
+}  // namespace
+}  // namespace assets_test
