@@ -141,10 +141,10 @@ class MixerTest : public MediaTest {
     Stage::instance().audio().setBackend(nullptr);
     MediaTest::TearDown();
   }
-  // The mixer's channel playing now, or -1.
+  // The first mixer channel playing and not paused, or -1.
   static int playingChannel() {
     for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-      if (Mix_Playing(channel)) return channel;
+      if (Mix_Playing(channel) && !Mix_Paused(channel)) return channel;
     }
     return -1;
   }
@@ -181,8 +181,13 @@ TEST_F(MixerTest, EffectsPlayPauseResumeStopAndFollowTheEffectsVolume) {
   EXPECT_EQ(Mix_Volume(channel, -1), 64);  // Gain 0.5 at full effects volume.
   audio.setEffectsVolume(0.5f);
   EXPECT_EQ(Mix_Volume(channel, -1), 32);
+  Mix_Pause(channel);  // Set apart, so the next channel found playing is the new effect's.
   EXPECT_GT(audio.playEffect("tone.mp3"), id);
   EXPECT_EQ(Mix_Playing(-1), 2);
+  const int later = playingChannel();
+  ASSERT_NE(later, channel);
+  EXPECT_EQ(Mix_Volume(later, -1), 64);  // Full gain at half effects volume.
+  Mix_Resume(channel);
   audio.pauseAllEffects();
   EXPECT_EQ(Mix_Paused(-1), 2);
   audio.resumeAllEffects();

@@ -10,6 +10,7 @@ namespace {
 
 using engine::ImageButton;
 using engine::Menu;
+using engine::Node;
 using engine::Stage;
 
 // A scene holding a full-window layer that claims every touch, with a menu drawn above it.
@@ -144,6 +145,23 @@ TEST_F(MenuTest, TheHitBoxFollowsScaleAndPosition) {
   tap(490, 384);
   tap(862, 400);
   EXPECT_EQ(taps_, (std::vector<int>{1, 2}));
+}
+
+TEST_F(MenuTest, ASqueezedMenuIsHitWhereItIsDrawn) {
+  // In a layer squeezed to half its width about the window's centre (as a narrow screen squeezes
+  // the play layer), A (layer x 462..562) covers 487..537.
+  auto squeezed = engine::Layer::create();
+  squeezed->setScaleX(0.5f);
+  Node* scene = menu_->parent();
+  menu_->removeFromParent();
+  squeezed->addChild(menu_);
+  scene->addChild(squeezed);
+  b_->setVisible(false);
+  tap(460, 384);
+  EXPECT_TRUE(taps_.empty());
+  tap(495, 384);
+  EXPECT_EQ(taps_, std::vector<int>{1});
+  EXPECT_EQ(belowTouches_, 1);
 }
 
 TEST_F(MenuTest, MovingOffAndOnUpdatesTheSelection) {
