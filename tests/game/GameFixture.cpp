@@ -42,7 +42,6 @@ void GameTest::launch(int width, int height) {
   stage.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
   stage.files().setAssetsDirectory(FT_ASSETS_DIR);
   stage.files().setWritableDirectory((root_ / "data").string() + "/");
-  stage.store().open((root_ / "data" / "settings").string());
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   stage.trace().setSink([this](const std::string& line) { trace_.push_back(line); });
   app_ = makeApplication();

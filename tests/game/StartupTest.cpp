@@ -44,7 +44,7 @@ TEST_F(GameTest, LaunchSetsUpTheStageMusicAndStore) {
   EXPECT_EQ(stage.files().searchPaths()[0], stage.files().writablePath());
   EXPECT_EQ(stage.store().getFloat("AdScaleRatio", 0), 1.0f);
   engine::KeyValueStore reread;
-  reread.open((root_ / "data" / "settings").string());
+  reread.open(stage.files().writablePath() + engine::KeyValueStore::kFileName);
   EXPECT_EQ(reread.getFloat("AdScaleRatio", 0), 1.0f) << "flushed to disk";
   EXPECT_EQ(stage.audio().musicVolume(), 0.3f);
   EXPECT_EQ(stage.audio().effectsVolume(), 1.0f) << "effects untouched at launch";
