@@ -69,9 +69,11 @@ class ParticleEmitter : public Node {
   int particleCount() const;
   /// True while it still emits.
   bool isActive() const;
-  /// Advances the effect by `dt` seconds: ages and moves particles, emits new ones.
+  /// Advances the effect by `dt` seconds: ages and moves particles, emits new ones. The stage
+  /// calls it every frame while the emitter is in the running scene.
   void update(float dt);
   void draw(RenderDevice& device, const Affine& world, float opacity) override;
+  /// Starts the per-frame updates.
   void onEnter() override;
 
  private:
