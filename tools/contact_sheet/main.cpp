@@ -1,8 +1,11 @@
-// Lays every picture of the table out on one sheet, each over a checkerboard with its name, as
-// an SVG with the built PNGs embedded; the build rasterises it into docs/screenshots/.
+// Lays every picture of the table out on one sheet, each over a checkerboard with its name, and
+// below them the ten boards put together as the play scene stands them, with a few footprints
+// laid from the start. An SVG with the built PNGs embedded; the build rasterises it into
+// docs/screenshots/.
 //
 //   asset_contact_sheet --sizes assets/sizes.txt --assets build/assets --out sheet.svg
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "AssetTable.h"
+#include "LevelTables.h"
 
 namespace {
 
@@ -48,10 +52,117 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
+constexpr int kBoardColumns = 3;
+constexpr double kBoardScale = 0.42;
+constexpr double kBoardGap = 18;
+
+std::string dataUri(const std::string& assetsDir, const std::string& name) {
+  return "data:image/png;base64," + base64(readFile(assetsDir + "/" + name));
+}
+
+// A sprite as the play layer places it: layer position, anchor (0..1, y up), clockwise
+// rotation, uniform scale. The layer stands 9 units below the screen.
+std::string sprite(const std::string& href, const assets::PictureEntry& entry, double x, double y,
+                   double anchorX, double anchorY, double rotation, double scale,
+                   const char* filter = nullptr) {
+  std::ostringstream out;
+  out << "<g transform=\"translate(" << x << " " << 768 - (y - 9) << ") rotate(" << rotation
+      << ") scale(" << scale << ")\""
+      << (filter ? std::string(" filter=\"url(#") + filter + ")\"" : "") << "><use href=\"#" << href
+      << "\" x=\"" << -anchorX * entry.width << "\" y=\"" << -(1 - anchorY) * entry.height
+      << "\"/></g>\n";
+  return out.str();
+}
+
+// The first footprints of a trail: from slot 1, each step to the nearest unvisited guide point
+// within reach.
+std::vector<GuidePoint> firstSteps(int level, int count) {
+  const auto guides = guidePointsOfLevel(level);
+  std::vector<GuidePoint> trail;
+  if (guides.empty()) return trail;
+  trail.push_back(guides[0]);
+  while (static_cast<int>(trail.size()) < count) {
+    const GuidePoint* best = nullptr;
+    double bestDistance = stepReachOfLevel(level);
+    for (const auto& g : guides) {
+      const bool taken = std::any_of(trail.begin(), trail.end(), [&](const GuidePoint& t) {
+        return std::hypot(t.x - g.x, t.y - g.y) < kOccupancyRadius;
+      });
+      const double d = std::hypot(trail.back().x - g.x, trail.back().y - g.y);
+      if (!taken && d < bestDistance) best = &g, bestDistance = d;
+    }
+    if (!best) break;
+    trail.push_back(*best);
+  }
+  return trail;
+}
+
+std::string boards(const std::vector<assets::PictureEntry>& table, const std::string& assetsDir,
+                   double top) {
+  auto entry = [&](const std::string& name) {
+    const auto* found = assets::findPicture(table, name);
+    if (!found) throw std::runtime_error(name + " is not in the picture table");
+    return *found;
+  };
+  std::ostringstream out;
+  out << "<defs><filter id=\"black\"><feColorMatrix type=\"matrix\" values=\"0 0 0 0 0 "
+      << "0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\"/></filter>\n";
+  std::vector<std::string> names = {"Start.png",
+                                    "Finish.png",
+                                    "footstepswhite22.png",
+                                    "Level12background.png",
+                                    "Level345background.png",
+                                    "Level678background.png",
+                                    "Level910background.png"};
+  for (int level = 1; level <= kLevelCount; ++level) {
+    names.push_back("Level" + std::to_string(level) + "road.png");
+    names.push_back("Level" + std::to_string(level) + "objects.png");
+  }
+  for (const auto& name : names) {
+    const auto e = entry(name);
+    out << "<image id=\"" << name << "\" width=\"" << e.width << "\" height=\"" << e.height
+        << "\" href=\"" << dataUri(assetsDir, name) << "\"/>\n";
+  }
+  out << "</defs>\n";
+  const char* backgrounds[] = {"Level12background.png",  "Level12background.png",
+                               "Level345background.png", "Level345background.png",
+                               "Level345background.png", "Level678background.png",
+                               "Level678background.png", "Level678background.png",
+                               "Level910background.png", "Level910background.png"};
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const int i = level - 1;
+    const double x = 10 + (i % kBoardColumns) * (1024 * kBoardScale + kBoardGap);
+    const double y = top + (i / kBoardColumns) * (768 * kBoardScale + kBoardGap + 24);
+    const std::string n = std::to_string(level);
+    const bool black = level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
+    out << "<g transform=\"translate(" << x << " " << y << ") scale(" << kBoardScale << ")\">\n"
+        << "<svg width=\"1024\" height=\"768\" overflow=\"hidden\">\n"
+        << "<use href=\"#" << backgrounds[i] << "\"/>\n"
+        << sprite("Level" + n + "road.png", entry("Level" + n + "road.png"), 512, 436.91, 0.5, 0.5,
+                  0, 1)
+        << sprite("Level" + n + "objects.png", entry("Level" + n + "objects.png"), 512, 384, 0.5,
+                  0.5, 0, 1);
+    for (const auto& step : firstSteps(level, 9)) {
+      out << sprite("footstepswhite22.png", entry("footstepswhite22.png"), step.x, step.y, 0.5, 0.5,
+                    step.angle, 1.2, black ? "black" : nullptr);
+    }
+    out << sprite("Start.png", entry("Start.png"), kStartPositions[i].x, kStartPositions[i].y, 0.5,
+                  1, kStartRotations[i], 1)
+        << sprite("Finish.png", entry("Finish.png"), kFinishPositions[i].x, kFinishPositions[i].y,
+                  0.5, 1, kFinishRotations[i], 1)
+        << "</svg></g>\n<text x=\"" << x + 1024 * kBoardScale / 2 << "\" y=\""
+        << y + 768 * kBoardScale + 18 << "\" font-family=\"DejaVu Sans\" font-size=\"14\" "
+        << "text-anchor=\"middle\" fill=\"#2B2D42\">Level " << level << "</text>\n";
+  }
+  return out.str();
+}
+
 std::string sheet(const std::vector<assets::PictureEntry>& table, const std::string& assetsDir) {
   const int rows = (static_cast<int>(table.size()) + kColumns - 1) / kColumns;
   const int width = kColumns * kCellWidth + 20;
-  const int height = rows * kCellHeight + 20;
+  const int boardRows = (kLevelCount + kBoardColumns - 1) / kBoardColumns;
+  const double boardsTop = rows * kCellHeight + 30;
+  const int height = static_cast<int>(boardsTop + boardRows * (768 * kBoardScale + kBoardGap + 24));
   std::ostringstream out;
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\">\n<defs><pattern id=\"check\" width=\"16\" height=\"16\" "
@@ -78,7 +189,7 @@ std::string sheet(const std::vector<assets::PictureEntry>& table, const std::str
         << "fill=\"#2B2D42\">" << entry.name << " (" << entry.width << "x" << entry.height
         << ")</text>\n";
   }
-  out << "</svg>\n";
+  out << boards(table, assetsDir, boardsTop) << "</svg>\n";
   return out.str();
 }
 
