@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "engine/Stage.h"
@@ -10,6 +11,9 @@
 namespace engine {
 
 void Trace::record(const std::string& kind, const std::string& words) {
+  // The host may log from its own thread; lines must not interleave.
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> lock(writing);
   if (!sink_) return;
   char time[32];
   std::snprintf(time, sizeof time, "%.3f", Stage::instance().time());
