@@ -14,6 +14,10 @@ struct PlayCase {
   int height;
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) {
+  *os << "level" << c.level << "_" << c.width << "x" << c.height;
+}
+
 class AutoplayTest : public GameTest, public ::testing::WithParamInterface<PlayCase> {};
 
 TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {

@@ -20,6 +20,10 @@ struct LevelLook {
   bool dark;
 };
 
+void PrintTo(const LevelLook& c, std::ostream* os) {
+  *os << "level" << c.level;
+}
+
 class BoardLookTest : public GameTest, public ::testing::WithParamInterface<LevelLook> {};
 
 TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
@@ -151,6 +155,19 @@ TEST_F(GameTest, NarrowScreenSqueezesTheBoardAndShowsTheRoadBorder) {
   const engine::Vec2 view = toView(*board->guideSteps[1]);
   EXPECT_NEAR(view.x, (512 + (guide.x - 512) * 0.75f) * 1920 / 1024, 0.01);
   EXPECT_NEAR(view.y, 1080 - (guide.y - 9) * 1080 / 768, 0.01);
+}
+
+TEST_F(GameTest, GuidePlacementForALevelOutsideTheTenChangesNothing) {
+  launch();
+  PlayArea1* board = openBoard(2);
+  const engine::Vec2 before = board->guideSteps[1]->position();
+  board->guideSteps[1]->setPosition(5, 5);
+  Current_level = 11;
+  board->object_setPOS();
+  EXPECT_EQ(board->guideSteps[1]->position(), (engine::Vec2{5, 5}));
+  Current_level = 2;
+  board->object_setPOS();
+  EXPECT_EQ(board->guideSteps[1]->position(), before);
 }
 
 TEST_F(GameTest, BackKeyClicksAndOpensTheLevelSelectAtOnce) {

@@ -16,6 +16,10 @@ struct OpenCase {
   std::uint8_t next;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) {
+  *os << "level" << c.level;
+}
+
 class LevelSelectOpenTest : public GameTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {

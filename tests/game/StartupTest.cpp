@@ -16,6 +16,10 @@ struct ScreenCase {
   engine::Size design;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height;
+}
+
 class NarrowScreenTest : public GameTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(NarrowScreenTest, ClassifiesTheScreenAndSetsTheDesignSize) {

@@ -35,6 +35,10 @@ struct ReachCase {
   bool lays;
 };
 
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << "level" << c.level << "_by_" << c.offset.x << "_" << c.offset.y;
+}
+
 class ReachTest : public GameTest, public ::testing::WithParamInterface<ReachCase> {};
 
 TEST_P(ReachTest, LaysOnlyCloserThanTheReach) {
@@ -263,6 +267,10 @@ struct RatingCase {
   int starsBefore;
   int stars;
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os) {
+  *os << "tick" << c.ticks;
+}
 
 class RatingTest : public GameTest, public ::testing::WithParamInterface<RatingCase> {};
 
