@@ -2,7 +2,6 @@
 
 #include "Globals.h"
 #include "Mainscreen.h"
-#include "PlayArea1.h"
 #include "engine/Stage.h"
 
 namespace {
