@@ -141,10 +141,10 @@ class MixerTest : public MediaTest {
     Stage::instance().audio().setBackend(nullptr);
     MediaTest::TearDown();
   }
-  // The first mixer channel playing and not paused, or -1.
-  static int playingChannel() {
+  // The first mixer channel playing other than `except`, or -1.
+  static int playingChannel(int except = -1) {
     for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-      if (Mix_Playing(channel) && !Mix_Paused(channel)) return channel;
+      if (channel != except && Mix_Playing(channel)) return channel;
     }
     return -1;
   }
@@ -181,13 +181,11 @@ TEST_F(MixerTest, EffectsPlayPauseResumeStopAndFollowTheEffectsVolume) {
   EXPECT_EQ(Mix_Volume(channel, -1), 64);  // Gain 0.5 at full effects volume.
   audio.setEffectsVolume(0.5f);
   EXPECT_EQ(Mix_Volume(channel, -1), 32);
-  Mix_Pause(channel);  // Set apart, so the next channel found playing is the new effect's.
-  EXPECT_GT(audio.playEffect("tone.mp3"), id);
+  EXPECT_GT(audio.playEffect("tone.mp3", true), id);
   EXPECT_EQ(Mix_Playing(-1), 2);
-  const int later = playingChannel();
-  ASSERT_NE(later, channel);
+  const int later = playingChannel(channel);
+  ASSERT_GE(later, 0);
   EXPECT_EQ(Mix_Volume(later, -1), 64);  // Full gain at half effects volume.
-  Mix_Resume(channel);
   audio.pauseAllEffects();
   EXPECT_EQ(Mix_Paused(-1), 2);
   audio.resumeAllEffects();

@@ -80,7 +80,12 @@ class MixerAudio : public AudioBackend {
     return ++lastEffectId_;
   }
 
-  void pauseAllEffects() override { Mix_Pause(-1); }
+  void pauseAllEffects() override {
+    // SDL_mixer marks a paused channel with SDL's tick count, and a mark of 0 means "not
+    // paused": a pause in the first millisecond after SDL starts would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    Mix_Pause(-1);
+  }
   void resumeAllEffects() override { Mix_Resume(-1); }
   void stopAllEffects() override { Mix_HaltChannel(-1); }
 
