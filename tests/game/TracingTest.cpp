@@ -241,6 +241,11 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
       EXPECT_EQ(child->position(), (engine::Vec2{512, 768}));
     }
   }
+  frames(47);
+  EXPECT_TRUE(board->isScheduled("complite_level"));
+  frames(1);
+  EXPECT_FALSE(board->isScheduled("complite_level")) << "ran 0.8 s after the goal";
+  EXPECT_TRUE(board->levelComplete);
   // Touches change nothing any more, not even over the laid footprints.
   board->guideSteps[25]->setPosition(kStart + engine::Vec2{0, 30});
   Finger finger(*this, *board);
