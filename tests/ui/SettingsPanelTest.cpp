@@ -1,0 +1,241 @@
+// The settings panel on a real board: the folded stack, unfolding and folding in hops, the
+// blocking rules, Level, Volume and Music.
+#include <algorithm>
+
+#include "Globals.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "Setting_panel.h"
+#include "TracingHelpers.h"
+#include "UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+// Offset of the Settings button from the menu at the window centre: (47, 719) on the board.
+constexpr engine::Vec2 kSettingSpot{-465, 335};
+
+struct Resting {
+  engine::ImageButton* Setting_panel::*button;
+  float offset;
+};
+
+const Resting kRow[] = {{&Setting_panel::levelButton, 88},
+                        {&Setting_panel::volumeButton, 176},
+                        {&Setting_panel::musicButton, 264},
+                        {&Setting_panel::shareButton, 348}};
+
+class SettingsPanelTest : public UiTest {
+ public:
+  Setting_panel* openPanel(int level = 1) {
+    launchWithHost();
+    board_ = openBoard(level);
+    return board_ ? board_->settingsPanel : nullptr;
+  }
+  std::vector<engine::ImageButton*> four(const Setting_panel& p) const {
+    return {p.levelButton, p.volumeButton, p.musicButton, p.shareButton};
+  }
+  PlayArea1* board_ = nullptr;
+};
+
+TEST_F(SettingsPanelTest, BuildsFoldedUnderTheSettingsButtonAtZTenBelowTheTrail) {
+  Setting_panel* p = openPanel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->parent(), board_);
+  EXPECT_EQ(p->localZOrder(), 10);
+  const auto& children = board_->children();
+  const auto at = [&](const engine::Node* n) {
+    return std::find_if(children.begin(), children.end(),
+                        [n](const auto& c) { return c.get() == n; }) -
+           children.begin();
+  };
+  EXPECT_LT(at(p), at(board_->trailSteps[1])) << "the trail draws over the panel";
+  EXPECT_EQ(p->openState, 0);
+  EXPECT_TRUE(p->isLandscape);
+
+  ASSERT_EQ(p->buttonMenu->parent(), p);
+  EXPECT_EQ(p->buttonMenu->position(), (engine::Vec2{512, 384}));
+  const std::vector<engine::ImageButton*> menuOrder{p->levelButton, p->volumeButton, p->musicButton,
+                                                    p->shareButton, p->settingButton};
+  ASSERT_EQ(p->buttonMenu->children().size(), menuOrder.size());
+  struct Expected {
+    int tag;
+    const char* picture;
+    bool visible;
+    bool enabled;
+  };
+  const Expected expected[] = {{1002, "Level.png", true, false},
+                               {1003, "Volume_on.png", true, false},
+                               {1005, "Music_on.png", false, false},
+                               {1004, "Share.png", true, false},
+                               {1001, "Setting.png", true, true}};
+  for (std::size_t i = 0; i < menuOrder.size(); ++i) {
+    engine::ImageButton* b = menuOrder[i];
+    EXPECT_EQ(p->buttonMenu->children()[i].get(), b) << i;
+    EXPECT_EQ(b->tag(), expected[i].tag);
+    EXPECT_EQ(b->pictureName(), expected[i].picture);
+    EXPECT_EQ(b->isVisible(), expected[i].visible) << expected[i].picture;
+    EXPECT_EQ(b->isEnabled(), expected[i].enabled) << expected[i].picture;
+    EXPECT_EQ(b->position(), kSettingSpot);
+    EXPECT_FLOAT_EQ(b->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(b->scaleY(), 0.8f);
+  }
+  // The top-left corner, 9 units low with the rest of the board.
+  EXPECT_EQ(p->buttonMenu->convertToWorldSpace(kSettingSpot), (engine::Vec2{47, 710}));
+  EXPECT_EQ(engine::Stage::instance().audio().effectsVolume(), 1.0f);
+  EXPECT_EQ(engine::Stage::instance().audio().musicVolume(), 0.2f) << "0.2 on every new board";
+}
+
+struct SwitchCase {
+  bool soundOff;
+  bool musicOff;
+};
+
+class EnteringWithSwitches : public SettingsPanelTest,
+                             public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(EnteringWithSwitches, ShowsAndAppliesTheFlagsFromTheStart) {
+  const SwitchCase c = GetParam();
+  isSoundOnOff = c.soundOff;
+  isMusicOnOff = c.musicOff;
+  Setting_panel* p = openPanel(4);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->volumeButton->pictureName(), c.soundOff ? "Volume_off.png" : "Volume_on.png");
+  EXPECT_EQ(p->musicButton->pictureName(), c.musicOff ? "Music_off.png" : "Music_on.png");
+  const engine::Audio& audio = engine::Stage::instance().audio();
+  EXPECT_EQ(audio.effectsVolume(), c.soundOff ? 0.0f : 1.0f);
+  EXPECT_EQ(audio.musicVolume(), c.musicOff ? 0.0f : 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, EnteringWithSwitches,
+                         ::testing::Values(SwitchCase{false, false}, SwitchCase{true, false},
+                                           SwitchCase{false, true}, SwitchCase{true, true}));
+
+TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFolds) {
+  Setting_panel* p = openPanel();
+  wait(0.5);
+  clearTrace();
+  tap(*p->settingButton);
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3"}));
+  EXPECT_EQ(screenType(), "PlayArea1") << "only Settings takes a tap on the stack";
+  EXPECT_EQ(p->openState, 1);
+  for (auto* b : four(*p)) EXPECT_TRUE(b->isEnabled()) << "enabled before the hops end";
+
+  // Share waits 0.05 s, then rises 25 units over its first hop and dips 25 under the second.
+  frames(8);
+  EXPECT_GT(p->shareButton->position().y, kSettingSpot.y + 20);
+  frames(12);
+  EXPECT_LT(p->shareButton->position().y, kSettingSpot.y - 20);
+  EXPECT_TRUE(p->musicButton->isVisible());
+
+  wait(0.5);
+  tap(*p->settingButton);
+  EXPECT_EQ(count("effect play click.mp3"), 1) << "ignored without a click while Volume hops";
+  EXPECT_EQ(p->openState, 1);
+
+  wait(0.5);
+  for (const Resting& r : kRow) {
+    engine::ImageButton* b = p->*r.button;
+    EXPECT_NEAR(b->position().x, kSettingSpot.x + r.offset, 1e-3) << b->pictureName();
+    EXPECT_NEAR(b->position().y, kSettingSpot.y, 1e-3) << b->pictureName();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->numberOfRunningActions(), 0);
+  }
+
+  tap(*p->settingButton);
+  EXPECT_EQ(count("effect play click.mp3"), 2);
+  EXPECT_EQ(p->openState, 0);
+  for (auto* b : four(*p)) EXPECT_FALSE(b->isEnabled()) << "disabled at once";
+  wait(1.1);
+  for (auto* b : four(*p)) {
+    EXPECT_NEAR(b->position().x, kSettingSpot.x, 1e-3) << b->pictureName();
+    EXPECT_NEAR(b->position().y, kSettingSpot.y, 1e-3) << b->pictureName();
+    EXPECT_FALSE(b->isVisible()) << b->pictureName();
+    EXPECT_FLOAT_EQ(b->scaleX(), 0.8f);
+  }
+
+  tap(*p->settingButton);
+  EXPECT_EQ(p->openState, 1) << "unfolds again";
+}
+
+TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
+  Setting_panel* p = openPanel();
+  unfold();
+  const std::vector<int> path = game_test::pathTo(1, kStepCounts[0]);
+  ASSERT_GT(path.size(), 4u);
+  game_test::Finger finger(*this, *board_);
+  finger.down(board_->guideSteps[1]->position());
+  finger.dragAlong({path[1], path[2], path[3]});
+  finger.up();
+  EXPECT_GE(board_->currentStep, 5);
+  EXPECT_EQ(p->openState, 1);
+}
+
+TEST_F(SettingsPanelTest, VolumeClicksThenSwitchesAndBlocksEveryButtonForItsPress) {
+  Setting_panel* p = openPanel();
+  unfold();
+  clearTrace();
+  tap(*p->volumeButton);
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0"}));
+  EXPECT_TRUE(isSoundOnOff);
+  EXPECT_EQ(p->volumeButton->pictureName(), "Volume_off.png");
+  wait(0.2);
+  EXPECT_NEAR(p->volumeButton->scaleX(), 1.0f, 1e-4) << "the press swells to the fit scale";
+  tap(*p->musicButton);
+  tap(*p->settingButton);
+  EXPECT_EQ(played().size(), 2u) << "every button waits for the Volume press";
+  EXPECT_FALSE(isMusicOnOff);
+  EXPECT_EQ(p->openState, 1);
+  wait(0.2);
+  tap(*p->volumeButton);
+  EXPECT_FALSE(isSoundOnOff);
+  EXPECT_EQ(p->volumeButton->pictureName(), "Volume_on.png");
+  // The click of the unmuting tap comes before the volume rises, so it is not heard.
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0",
+                                                "effect play click.mp3", "effects volume 1"}));
+}
+
+TEST_F(SettingsPanelTest, MusicGoesToZeroAndComesBackAtPointThree) {
+  Setting_panel* p = openPanel();
+  unfold();
+  clearTrace();
+  tap(*p->musicButton);
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "music volume 0"}));
+  EXPECT_TRUE(isMusicOnOff);
+  EXPECT_EQ(p->musicButton->pictureName(), "Music_off.png");
+  wait(0.4);
+  tap(*p->musicButton);
+  EXPECT_FALSE(isMusicOnOff);
+  EXPECT_EQ(p->musicButton->pictureName(), "Music_on.png");
+  EXPECT_EQ(engine::Stage::instance().audio().musicVolume(), 0.3f);
+}
+
+TEST_F(SettingsPanelTest, SettingsRightAfterShareOnlyClicks) {
+  Setting_panel* p = openPanel();
+  unfold();
+  tap(*p->shareButton);
+  wait(0.2);
+  clearTrace();
+  tap(*p->settingButton);
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3"}));
+  EXPECT_EQ(p->openState, 1) << "neither folds nor unfolds";
+  EXPECT_EQ(p->settingButton->numberOfRunningActions(), 0);
+  wait(0.2);
+  tap(*p->settingButton);
+  EXPECT_EQ(p->openState, 0);
+}
+
+TEST_F(SettingsPanelTest, LevelLeavesAtOnceForTheLevelSelectKeepingTheLevel) {
+  Setting_panel* p = openPanel(3);
+  unfold();
+  clearTrace();
+  tap(*p->levelButton);
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects stop",
+                                                "effect play click.mp3"}));
+  frames(1);
+  EXPECT_EQ(screenType(), "LevelScreen");
+  EXPECT_EQ(Current_level, 3);
+}
+
+}  // namespace
+}  // namespace ui_test

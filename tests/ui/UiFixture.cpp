@@ -1,0 +1,58 @@
+#include "UiFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "DesktopHost.h"
+#include "HostClasses.h"
+#include "Mainscreen.h"
+#include "PlayArea1.h"
+#include "Setting_panel.h"
+
+namespace ui_test {
+
+void UiTest::launchWithHost(int width, int height) {
+  auto host = std::make_unique<desktop::DesktopHost>();
+  host->addVoid(kHostActivityClass, "showExitDialog", "()V",
+                [this] { hostCalls_.push_back("showExitDialog"); });
+  host->addVoid(kHostActivityClass, "ShowShareDailog", "()V", [this] {
+    hostCalls_.push_back("ShowShareDailog");
+    const std::string picture = engine::Stage::instance().files().writablePath() + "Image_Save.png";
+    pictureAtShare_.push_back(std::filesystem::is_regular_file(picture));
+  });
+  engine::Stage::instance().setHostChannel(std::move(host));
+  launch(width, height);
+}
+
+Mainscreen* UiTest::openTitle() {
+  engine::Stage::instance().replaceScene(Mainscreen::createScene());
+  frames(1);
+  return screen<Mainscreen>();
+}
+
+Setting_panel* UiTest::panel() const {
+  auto* board = screen<PlayArea1>();
+  return board ? board->settingsPanel : nullptr;
+}
+
+std::vector<std::string> UiTest::played() const {
+  std::vector<std::string> out;
+  for (auto& e : events()) {
+    if (e.rfind("log ", 0) != 0) out.push_back(e);
+  }
+  return out;
+}
+
+void UiTest::unfold() {
+  tap(*panel()->settingButton);
+  wait(1.05);
+}
+
+int indexOf(const std::vector<std::string>& events, const std::string& event, int from) {
+  const auto begin = events.begin() + std::min<std::size_t>(from, events.size());
+  const auto it = std::find(begin, events.end(), event);
+  return it == events.end() ? -1 : static_cast<int>(it - events.begin());
+}
+
+}  // namespace ui_test
