@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,7 @@ TEST_P(LevelPictures, BorderOutlinesTheRoad) {
 // along its length by its pulse.
 template <typename Visit>
 void overMarker(LevelPoint anchor, int rotation, Visit visit) {
-  const double radians = rotation * M_PI / 180.0;
+  const double radians = rotation * std::numbers::pi / 180.0;
   const double downX = -std::sin(radians), downY = -std::cos(radians);
   for (double along = 0; along <= 56 * 1.2; along += 3) {
     for (double across = -36; across <= 36; across += 3) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <pugixml.hpp>
 #include <span>
 #include <string>
@@ -124,7 +125,7 @@ TEST(Particles, HeartsFallFromTheTopForAFewSeconds) {
   EXPECT_LE(d.number("duration"), 5);
   EXPECT_EQ(d.number("emitterType"), 0);
   // Placed at the top edge, they must head down into the screen and spread across it.
-  EXPECT_LT(std::sin(d.number("angle") * M_PI / 180), -0.5);
+  EXPECT_LT(std::sin(d.number("angle") * std::numbers::pi / 180), -0.5);
   EXPECT_GE(d.number("sourcePositionVariancex"), 200);
 }
 

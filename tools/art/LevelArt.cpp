@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <vector>
 
@@ -176,7 +177,7 @@ std::string decorationsFragment(int level, const PictureFrame& frame) {
 
 std::string markerDot(LevelPoint anchor, int rotation, const PictureFrame& frame,
                       const char* colour) {
-  const double radians = rotation * M_PI / 180.0;
+  const double radians = rotation * std::numbers::pi / 180.0;
   const double x = anchor.x - 22 * std::sin(radians);
   const double y = anchor.y - 22 * std::cos(radians);
   return "<circle cx=\"" + num(frame.px(x)) + "\" cy=\"" + num(frame.py(y)) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace art {
 namespace {
@@ -27,7 +28,7 @@ constexpr double kMarkerLength = 56.0 * 1.2;
 
 double distanceToMarker(LevelPoint p, LevelPoint anchor, int rotation) {
   // Clockwise rotation of the picture's "down" direction (0, -1).
-  const double radians = rotation * M_PI / 180.0;
+  const double radians = rotation * std::numbers::pi / 180.0;
   const double downX = -std::sin(radians);
   const double downY = -std::cos(radians);
   const double rx = p.x - anchor.x;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 
@@ -58,7 +60,8 @@ double sampleOf(const Voice& v, double t, Noise& noise, double& filter) {
   const std::string& i = v.instrument;
   const double d = v.duration;
   if (i == "sine") return std::sin(p) * envelope(t, d, 0.004, 0.01);
-  if (i == "triangle") return (2 / M_PI) * std::asin(std::sin(p)) * envelope(t, d, 0.004, 0.01);
+  if (i == "triangle")
+    return (2 / std::numbers::pi) * std::asin(std::sin(p)) * envelope(t, d, 0.004, 0.01);
   if (i == "square") {
     // Band-limited by hand: the first odd harmonics only, so it stays soft.
     return (std::sin(p) + std::sin(3 * p) / 3 + std::sin(5 * p) / 5) * 0.8 *
@@ -148,7 +151,12 @@ void parseSeq(std::istringstream& fields, const std::string& where, Recipe& reci
       const auto colon = token.find(':');
       if (colon == std::string::npos)
         throw std::runtime_error(where + ": '" + token + "' has no :");
-      const double beats = std::stod(token.substr(colon + 1));
+      char* end = nullptr;
+      const std::string length = token.substr(colon + 1);
+      const double beats = std::strtod(length.c_str(), &end);
+      if (length.empty() || *end != '\0' || beats <= 0) {
+        throw std::runtime_error(where + ": bad length in '" + token + "'");
+      }
       const std::string pitches = token.substr(0, colon);
       if (pitches != "r") {
         std::istringstream chord(pitches);
@@ -203,8 +211,10 @@ Recipe parseRecipe(std::istream& in, const std::string& name) {
       v.instrument = word(fields, where, "an instrument");
       if (!knownInstrument(v.instrument)) throw std::runtime_error(where + ": unknown instrument");
       const std::string pitch = word(fields, where, "a pitch");
-      v.frequency = std::isdigit(static_cast<unsigned char>(pitch[0])) ? std::stod(pitch)
-                                                                       : pitchOf(pitch, where);
+      char* end = nullptr;
+      v.frequency = std::strtod(pitch.c_str(), &end);
+      if (*end != '\0') v.frequency = pitchOf(pitch, where);
+      if (v.frequency <= 0) throw std::runtime_error(where + ": bad pitch '" + pitch + "'");
       if (directive == "glide") v.endFrequency = number(fields, where, "an end frequency");
       v.start = number(fields, where, "a start time");
       v.duration = number(fields, where, "a duration");
