@@ -1,0 +1,42 @@
+// Emitter files: the property-list parser, then an embedded picture through the headless
+// device, as an emitter loads it.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "engine/Particles.h"
+
+namespace {
+
+bool finite(float v) {
+  return std::isfinite(v);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const auto definition = engine::parseParticleDefinition(text, "fuzz.plist");
+  if (!definition) return 0;
+  const engine::ParticleDefinition& d = *definition;
+  FUZZ_CHECK(d.maxParticles >= 0 && d.maxParticles <= engine::kMaxParticlesPerEmitter);
+  FUZZ_CHECK(d.lifespan > 0 && finite(d.lifespan));
+  FUZZ_CHECK(d.duration == -1 || d.duration >= 0);
+  FUZZ_CHECK(finite(d.angle) && finite(d.speed) && finite(d.gravity.x) && finite(d.gravity.y));
+  FUZZ_CHECK(d.yCoordFlipped == 1 || d.yCoordFlipped == -1);
+  FUZZ_CHECK(d.embeddedPicture.size() <= engine::kMaxEmbeddedPictureBytes);
+  FUZZ_CHECK(!d.embeddedPicture.empty() || !d.textureFileName.empty());
+  if (!d.embeddedPicture.empty()) {
+    const auto texture =
+        fuzz::headlessDevice().createTexture(d.embeddedPicture, "fuzz.plist", 1.0f);
+    if (texture) {
+      FUZZ_CHECK(texture->pixelWidth() > 0 &&
+                 texture->pixelWidth() <= engine::kMaxEmbeddedPictureSide);
+      FUZZ_CHECK(texture->pixelHeight() > 0 &&
+                 texture->pixelHeight() <= engine::kMaxEmbeddedPictureSide);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,81 @@
+// The key-value store file, read the way the game reads it: from a file on disk. Whatever the
+// reader keeps must write back to a file that reads back the same (write, read, write gives the
+// same bytes twice), and a value set under any key must survive a flush and a reopen. The key
+// is the input's first bytes and the value its last four, so the seeds stay real store files.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "engine/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this process's own, in memory when the machine has /dev/shm (the store syncs
+// every write).
+const fs::path& folder() {
+  static const fs::path path = [] {
+    std::error_code ec;
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path made = base / ("ft-store-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(made);
+    std::atexit([] { fs::remove_all(folder()); });
+    return made;
+  }();
+  return path;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  FUZZ_CHECK(out.good());
+}
+
+std::string reloadAndFlush(const fs::path& path) {
+  engine::KeyValueStore store;
+  store.open(path.string());
+  FUZZ_CHECK(store.isOpen());
+  FUZZ_CHECK(store.flush());
+  return readFile(path);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path path = folder() / engine::KeyValueStore::kFileName;
+  writeFile(path, data, size);
+  const std::string first = reloadAndFlush(path);
+  const std::string second = reloadAndFlush(path);
+  FUZZ_CHECK(!first.empty());
+  FUZZ_CHECK(first == second);
+
+  const std::string key(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 24));
+  float value = 0;
+  if (size >= sizeof value) std::memcpy(&value, data + size - sizeof value, sizeof value);
+  engine::KeyValueStore store;
+  store.open(path.string());
+  store.setFloat(key, value);
+  FUZZ_CHECK(store.flush());
+  engine::KeyValueStore reopened;
+  reopened.open(path.string());
+  const float back = reopened.getFloat(key, 12345.0f);
+  FUZZ_CHECK(std::isnan(value) ? std::isnan(back) : back == value);
+  return 0;
+}
