@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +196,9 @@ std::optional<Entries> parseStore(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(number.c_str(), &end);
-    if (!key || number.empty() || *end != '\0' || errno == ERANGE) return std::nullopt;
+    // Underflow also reports ERANGE, yet a tiny value is what flush wrote; only overflow is bad.
+    const bool overflow = errno == ERANGE && std::isinf(value);
+    if (!key || number.empty() || *end != '\0' || overflow) return std::nullopt;
     for (const auto& e : entries) {
       if (e.first == *key) return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ TEST_F(FilesTest, TheStoreSurvivesARestart) {
   EXPECT_EQ(restarted.getFloat("AdScaleRatio", -1), 1.0f);
   EXPECT_EQ(restarted.getFloat("odd key %\n", -1), 0.1f);
   EXPECT_EQ(restarted.getFloat("missing", -1), -1.0f);
+}
+
+TEST_F(FilesTest, EveryFloatSurvivesARestart) {
+  const float values[] = {std::numeric_limits<float>::denorm_min(), -1e-40f,
+                          std::numeric_limits<float>::max(), -0.0f,
+                          std::numeric_limits<float>::infinity()};
+  for (const float value : values) {
+    SCOPED_TRACE(value);
+    stage().store().setFloat("AdScaleRatio", 1.0f);
+    stage().store().setFloat("v", value);
+    ASSERT_TRUE(stage().store().flush());
+    KeyValueStore restarted;
+    restarted.open(storePath());
+    EXPECT_EQ(restarted.getFloat("v", 7), value);
+    EXPECT_EQ(restarted.getFloat("AdScaleRatio", -1), 1.0f);
+  }
 }
 
 TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
