@@ -111,6 +111,37 @@ INSTANTIATE_TEST_SUITE_P(Flags, EnteringWithSwitches,
                          ::testing::Values(SwitchCase{false, false}, SwitchCase{true, false},
                                            SwitchCase{false, true}, SwitchCase{true, true}));
 
+struct ScreenCase {
+  int width;
+  int height;
+  engine::Vec2 settingSpot;
+};
+
+class PanelOnScreen : public SettingsPanelTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Narrow screens push the button outward (the board is squeezed); upright windows use their own
+// corner.
+TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
+  const ScreenCase c = GetParam();
+  launchWithHost(c.width, c.height);
+  board_ = openBoard(1);
+  ASSERT_NE(board_, nullptr);
+  Setting_panel* p = board_->settingsPanel;
+  EXPECT_EQ(p->isLandscape, c.width > c.height);
+  for (auto* b : four(*p)) EXPECT_EQ(b->position(), c.settingSpot) << b->pictureName();
+  EXPECT_EQ(p->settingButton->position(), c.settingSpot);
+  const engine::Vec2 view = toView(*p->settingButton);
+  if (view.y < 0) return;  // an upright narrow window puts it above the top edge
+  tap(view);
+  EXPECT_EQ(p->openState, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelOnScreen,
+                         ::testing::Values(ScreenCase{1024, 768, {-465, 335}},
+                                           ScreenCase{1920, 1080, {-465 - 168, 335}},
+                                           ScreenCase{768, 1024, {-338, 465}},
+                                           ScreenCase{1080, 1920, {-338 + 17, 465 + 123}}));
+
 TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFolds) {
   Setting_panel* p = openPanel();
   wait(0.5);
