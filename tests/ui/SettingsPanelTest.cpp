@@ -109,7 +109,11 @@ TEST_P(EnteringWithSwitches, ShowsAndAppliesTheFlagsFromTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, EnteringWithSwitches,
                          ::testing::Values(SwitchCase{false, false}, SwitchCase{true, false},
-                                           SwitchCase{false, true}, SwitchCase{true, true}));
+                                           SwitchCase{false, true}, SwitchCase{true, true}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                           return std::string(info.param.soundOff ? "SoundOff" : "SoundOn") +
+                                  (info.param.musicOff ? "MusicOff" : "MusicOn");
+                         });
 
 struct ScreenCase {
   int width;
@@ -140,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, PanelOnScreen,
                          ::testing::Values(ScreenCase{1024, 768, {-465, 335}},
                                            ScreenCase{1920, 1080, {-465 - 168, 335}},
                                            ScreenCase{768, 1024, {-338, 465}},
-                                           ScreenCase{1080, 1920, {-338 + 17, 465 + 123}}));
+                                           ScreenCase{1080, 1920, {-338 + 17, 465 + 123}}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFolds) {
   Setting_panel* p = openPanel();
