@@ -24,13 +24,19 @@ class Mainscreen : public engine::Layer {
   void setTouchOn();
   void setTouchOff();
 
+  /// The last touch, in the layer's own coordinates.
   engine::Vec2 touchPoint;
   engine::TouchListener* touchListener = nullptr;
   engine::Sprite* background = nullptr;
+  /// The music switch; its picture follows isMusicOnOff.
   engine::Sprite* musicButton = nullptr;
+  /// The sound-effects switch; its picture follows isSoundOnOff.
   engine::Sprite* soundButton = nullptr;
+  /// The bouncing plate under Play; it is the Play tap target.
   engine::Sprite* playBackdrop = nullptr;
+  /// Child of playBackdrop.
   engine::Sprite* playButton = nullptr;
+  /// Opacity 255 while it takes a tap, 254 while busy with its sound.
   engine::Sprite* titleSprite = nullptr;
 
  private:

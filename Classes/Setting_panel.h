@@ -17,7 +17,9 @@ class Setting_panel : public engine::Layer {
   /// The tap callback of all five buttons, told apart by their tags.
   void menuItemFunction(engine::ImageButton& sender);
 
+  /// 0 folded, 1 unfolded.
   std::int32_t openState = 0;
+  /// The window is wider than high; picks the Settings button's corner.
   bool isLandscape = false;
   engine::ImageButton* settingButton = nullptr;
   engine::ImageButton* volumeButton = nullptr;
