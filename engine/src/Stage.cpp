@@ -14,21 +14,6 @@ namespace engine {
 
 namespace {
 
-// Silence: what plays when no audio backend was installed.
-class SilentAudio : public AudioBackend {
- public:
-  void playMusic(const std::string&, bool) override {}
-  void stopMusic() override {}
-  void pauseMusic() override {}
-  void resumeMusic() override {}
-  void setMusicVolume(float) override {}
-  int playEffect(const std::string&, bool, float, float, float) override { return 0; }
-  void pauseAllEffects() override {}
-  void resumeAllEffects() override {}
-  void stopAllEffects() override {}
-  void setEffectsVolume(float) override {}
-};
-
 // The host when none was installed: every method is missing.
 class NoHost : public HostChannel {
  public:
@@ -126,7 +111,7 @@ struct Stage::Internals {
   std::shared_ptr<Scene> running;
   std::shared_ptr<Scene> pending;
   TextureCache textures;
-  Audio audio{std::make_unique<SilentAudio>()};
+  Audio audio{nullptr};  // the recording backend until a real one is installed
   TracingHost host;
   std::vector<ListenerRef> claimers;
   Vec2 touchStart;
@@ -348,7 +333,7 @@ void Stage::reset() {
   in.pending.reset();
   in.claimers.clear();
   in.textures.clear();
-  in.audio.setBackend(std::make_unique<SilentAudio>());
+  in.audio.setBackend(nullptr);
   in.host.setInner(nullptr);
   device_.reset();
   nextFrameWork_.clear();

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RecordingAudio.h"
 #include "engine/Trace.h"
 
 namespace enginetest {
@@ -123,6 +124,7 @@ TEST_F(StageServicesTest, ResetRestoresEveryDefault) {
   stage().runWithScene(Scene::create());
   stage().stopLoop();
   stage().setFrameInterval(0.5);
+  stage().audio().setMusicVolume(0.5f);
   stage().reset();
   EXPECT_EQ(stage().runningScene(), nullptr);
   EXPECT_EQ(stage().renderDevice(), nullptr);
@@ -131,6 +133,11 @@ TEST_F(StageServicesTest, ResetRestoresEveryDefault) {
   EXPECT_EQ(stage().frameInterval(), 1.0 / 60.0);
   EXPECT_EQ(stage().time(), 0);
   EXPECT_FALSE(stage().trace().isOn());
+  // Until a real backend is installed, audio calls are kept rather than lost.
+  const auto* recording = dynamic_cast<const RecordingAudio*>(&stage().audio().backend());
+  ASSERT_NE(recording, nullptr);
+  EXPECT_TRUE(recording->calls().empty());
+  EXPECT_EQ(stage().audio().musicVolume(), 1.0f);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ class Stage {
   /// The drawing device, or null when none was set.
   RenderDevice* renderDevice() const { return device_.get(); }
   TextureCache& textures();
+  /// The audio service; its backend is a RecordingAudio (plays nothing, keeps every call) until
+  /// the platform installs a real one.
   Audio& audio();
   FileSystem& files() { return files_; }
   /// The store, opened on first use at the writable directory's KeyValueStore::kFileName.
