@@ -3,11 +3,25 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Stage.h"
 
 namespace engine {
+
+namespace {
+
+std::function<void(const char*)>& logSink() {
+  static std::function<void(const char*)> sink;
+  return sink;
+}
+
+}  // namespace
+
+void setLogSink(std::function<void(const char* line)> sink) {
+  logSink() = std::move(sink);
+}
 
 void log(const char* format, ...) {
   std::va_list args;
@@ -23,7 +37,11 @@ void log(const char* format, ...) {
     text.assign(buffer.data(), static_cast<std::size_t>(length));
   }
   va_end(again);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  if (const auto& sink = logSink()) {
+    sink(text.c_str());
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
   Stage::instance().trace().record("log", text);
 }
 

@@ -92,6 +92,18 @@ TEST_F(StageServicesTest, LogLinesAreFormattedAndTraced) {
   EXPECT_EQ(traceLines, (Lines{"0.300 log currentStep 7", "0.300 log 12.35 0.50"}));
 }
 
+TEST_F(StageServicesTest, ALogSinkTakesTheLinesInPlaceOfStderr) {
+  Lines sunk;
+  setLogSink([&sunk](const char* line) { sunk.emplace_back(line); });
+  testing::internal::CaptureStderr();
+  log("picture %s missing", "Start.png");
+  setLogSink({});
+  log("back on stderr");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "back on stderr\n");
+  EXPECT_EQ(sunk, (Lines{"picture Start.png missing"}));
+  EXPECT_EQ(traced("log"), (Lines{"picture Start.png missing", "back on stderr"}));
+}
+
 TEST(TraceNumber, ShortestForm) {
   const std::vector<std::pair<double, std::string>> cases = {
       {0, "0"},           {-0.0, "0"},

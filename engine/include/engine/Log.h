@@ -1,9 +1,16 @@
 // The debug log: printf-style lines to stderr (desktop) or the platform log, and to the trace.
 #pragma once
 
+#include <functional>
+
 namespace engine {
 
 /// Writes one formatted line (no newline needed).
 [[gnu::format(printf, 1, 2)]] void log(const char* format, ...);
+
+/// Sends every log line (without newline) to `sink` instead of stderr; an empty function brings
+/// stderr back. The trace gets the lines either way. Set it at start-up, before other threads
+/// log (the Android start hook routes the lines to the platform log).
+void setLogSink(std::function<void(const char* line)> sink);
 
 }  // namespace engine
