@@ -117,14 +117,15 @@ bool Menu::init() {
 }
 
 ImageButton* Menu::buttonAt(Vec2 viewPixels) const {
-  const Vec2 local = convertToNodeSpace(Stage::instance().viewToDesign(viewPixels));
+  const Vec2 design = Stage::instance().viewToDesign(viewPixels);
   const auto& items = children();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     auto* button = dynamic_cast<ImageButton*>(it->get());
-    if (button && button->isVisible() && button->isEnabled() &&
-        button->boundingBox().contains(local)) {
-      return button;
-    }
+    if (!button || !button->isVisible() || !button->isEnabled()) continue;
+    // In the button's own space, so a turned button is hit where it is drawn, not anywhere in
+    // its bounding box; a button scaled to nothing maps no point inside.
+    const Rect own{{0, 0}, button->contentSize()};
+    if (own.contains(button->convertToNodeSpace(design))) return button;
   }
   return nullptr;
 }

@@ -123,6 +123,11 @@ TEST_F(MenuTest, DisabledOrInvisibleButtonsTakeNothing) {
        1},
       {"menu invisible", [](MenuTest& t) { t.menu_->setVisible(false); }, 540, {}, 1},
       {"B at scale 0", [](MenuTest& t) { t.b_->setScale(0); }, 600, {}, 1},
+      {"B at scale 0, on the point it shrank to",
+       [](MenuTest& t) { t.b_->setScale(0); },
+       572,
+       {},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,6 +150,21 @@ TEST_F(MenuTest, TheHitBoxFollowsScaleAndPosition) {
   tap(490, 384);
   tap(862, 400);
   EXPECT_EQ(taps_, (std::vector<int>{1, 2}));
+}
+
+TEST_F(MenuTest, ATurnedButtonIsHitOnlyWhereItIsDrawn) {
+  // B turned a quarter turn stands 50 wide and 100 tall about (572, 384); A is out of the way.
+  a_->setVisible(false);
+  b_->setRotation(90);
+  tap(610, 384);  // Inside its unturned box, outside the turned one.
+  EXPECT_TRUE(taps_.empty());
+  tap(580, 430);  // Outside the unturned box, inside the turned one.
+  EXPECT_EQ(taps_, std::vector<int>{2});
+  // Turned by 45 degrees, the corner of its bounding box is not the button.
+  b_->setRotation(45);
+  tap(572 + 50, 384 + 50);
+  EXPECT_EQ(taps_, std::vector<int>{2});
+  EXPECT_EQ(belowTouches_, 2);
 }
 
 TEST_F(MenuTest, ASqueezedMenuIsHitWhereItIsDrawn) {
