@@ -1,5 +1,7 @@
 // Every level played through: a finger drags along a chain of guide points from the first to
 // the goal, in view pixels at 60 move events a second, and reaches the popup with three stars.
+#include <cmath>
+
 #include "Globals.h"
 #include "LevelTables.h"
 #include "Pop_menu.h"
@@ -45,6 +47,37 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
   ASSERT_NE(popup, nullptr);
   wait(0.4);
   for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(popup->stars[k]->scaleX(), 1.0f) << k;
+}
+
+// A child's finger is neither slow nor on the centre line: 12 units a move (720 a second) and
+// weaving up to 12 units either side of the road's middle, which is 18 units half-wide.
+TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
+  const PlayCase c = GetParam();
+  launch(c.width, c.height);
+  PlayArea1* board = openBoard(c.level);
+  ASSERT_NE(board, nullptr);
+  const std::vector<int> path = pathTo(c.level, kStepCounts[c.level - 1]);
+  ASSERT_FALSE(path.empty());
+  constexpr float kStride = 12.0f;
+  constexpr float kWeave = 12.0f;
+  Finger finger(*this, *board, kStride);
+  finger.down(board->guideSteps[1]->position());
+  float travelled = 0;
+  for (std::size_t k = 1; k < path.size() && !board->levelComplete; ++k) {
+    const engine::Vec2 from = board->guideSteps[path[k - 1]]->position();
+    const engine::Vec2 to = board->guideSteps[path[k]]->position();
+    const float length = from.distance(to);
+    const engine::Vec2 across{-(to.y - from.y) / length, (to.x - from.x) / length};
+    for (float along = kStride; !board->levelComplete; along += kStride) {
+      const float t = std::min(along, length);
+      const float weave = kWeave * std::sin((travelled + t) / 40.0f);
+      finger.dragTo(from + (to - from) * (t / length) + across * weave);
+      if (t == length) break;
+    }
+    travelled += length;
+  }
+  finger.up();
+  EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";
 }
 
 std::vector<PlayCase> everyLevel() {
