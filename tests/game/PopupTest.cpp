@@ -4,6 +4,7 @@
 #include "LevelScreen.h"
 #include "PlayArea1.h"
 #include "Pop_menu.h"
+#include "Setting_panel.h"
 #include "engine/Particles.h"
 
 namespace game_test {
@@ -160,6 +161,23 @@ TEST_F(PopupTest, ClaimsEveryTouchSoTheBoardBeneathHearsNone) {
   EXPECT_EQ(count("log 150.00 600.00"), 1) << "the touch end is logged in popup coordinates";
   wait(1.0);
   EXPECT_EQ(screen<PlayArea1>(), board_);
+}
+
+TEST_F(PopupTest, TheSettingsButtonBeneathTakesNoTapWhileThePopupIsShown) {
+  launch();
+  board_ = openBoard(1);
+  Setting_panel* panel = board_->settingsPanel;
+  ASSERT_NE(panel, nullptr);
+  tap(*panel->settingButton);
+  ASSERT_EQ(panel->openState, 1) << "the tap lands on the Settings button";
+  wait(1.0);
+  board_->replace();
+  ASSERT_NE(popupOf(*board_), nullptr);
+  clearTrace();
+  tap(*panel->settingButton);
+  wait(1.0);
+  EXPECT_EQ(panel->openState, 1);
+  EXPECT_EQ(count("effect play click.mp3"), 0);
 }
 
 TEST_F(PopupTest, BackKeyLeavesThroughTheBoardForTheLevelSelect) {
