@@ -267,6 +267,24 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   EXPECT_EQ(screen<PlayArea1>(), board) << "the popup lies over the board";
 }
 
+TEST_F(GameTest, SlotsNumberedAboveTheGoalAreOrdinaryRoad) {
+  launch();
+  PlayArea1* board = openBoard(1);
+  const int aboveGoal = kStepCounts[0] + 1;
+  isolate(*board, {1, aboveGoal});
+  startAt(*board, kStart);
+  board->guideSteps[aboveGoal]->setPosition(kStart + engine::Vec2{40, 0});
+  clearTrace();
+  Finger finger(*this, *board);
+  finger.down(board->guideSteps[aboveGoal]->position());
+  finger.moveHere();
+  ASSERT_EQ(board->trailSteps[2]->position(), board->guideSteps[aboveGoal]->position());
+  EXPECT_FALSE(board->levelComplete);
+  EXPECT_EQ(board->currentStep, 3);
+  EXPECT_EQ(count("effect play medalFlyToLock.mp3"), 0);
+  EXPECT_TRUE(board->isScheduled("tick"));
+}
+
 struct RatingCase {
   int ticks;
   int starsBefore;
