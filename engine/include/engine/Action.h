@@ -22,6 +22,7 @@ class Action {
   /// Advances by `dt` seconds of game time. Time left over past the end is not lost: sequences
   /// and repeats hand it to what follows.
   virtual void step(float dt) = 0;
+  /// True once the action has run its whole length.
   virtual bool isDone() const = 0;
   /// Detaches from the target without finishing.
   virtual void stop();

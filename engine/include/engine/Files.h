@@ -19,6 +19,8 @@ class FileSystem {
   const std::vector<std::string>& searchPaths() const { return searchPaths_; }
   /// The app's writable folder, ending in '/'; created on first use.
   std::string writablePath();
+  /// Sets the writable folder (default: $XDG_DATA_HOME/footprint-trails, else
+  /// ~/.local/share/footprint-trails).
   void setWritableDirectory(std::string directory);
   /// Pixels per design unit of the pictures to prefer (1 or 2); 2 looks in "2x/" first.
   void setPictureDensity(float density) { pictureDensity_ = density; }
@@ -45,7 +47,9 @@ class KeyValueStore {
  public:
   /// Binds the store to `path` and loads what is there.
   void open(std::string path);
+  /// Sets `key` in memory; flush() writes it.
   void setFloat(const std::string& key, float value);
+  /// The value of `key`, or `fallback` when it was never set.
   float getFloat(const std::string& key, float fallback) const;
   /// Writes the store to disk; false (and a log line) when it could not.
   bool flush();

@@ -20,11 +20,14 @@ struct Touch {
 /// its moves and its end; with swallowing on, listeners below it never see that touch.
 class TouchListener {
  public:
+  /// Offered a new touch; true claims it.
   std::function<bool(const Touch&)> onBegan;
+  /// The moves, end or cancellation of a claimed touch.
   std::function<void(const Touch&)> onMoved;
   std::function<void(const Touch&)> onEnded;
   std::function<void(const Touch&)> onCancelled;
 
+  /// With swallowing on, a touch this listener claims is offered to no listener below it.
   void setSwallowTouches(bool swallow) { swallow_ = swallow; }
   bool swallowsTouches() const { return swallow_; }
   /// A disabled listener is skipped; a touch it already claimed still ends normally.
@@ -44,8 +47,10 @@ enum class KeyCode {
 /// A key listener: every registered, enabled listener of the running scene hears every release.
 class KeyListener {
  public:
+  /// Hears every released key.
   std::function<void(KeyCode)> onReleased;
 
+  /// A disabled listener hears nothing.
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
 

@@ -17,7 +17,9 @@ class ImageButton : public Node {
   /// A button from two pictures; `onTap` runs when a press ends on the button.
   static std::shared_ptr<ImageButton> create(const std::string& normalPicture,
                                              const std::string& selectedPicture, Callback onTap);
+  /// Changes the normal picture; the button's size (its hit area) follows it.
   void setNormalPicture(const std::string& file);
+  /// Changes the picture shown while pressed (centred on the button).
   void setSelectedPicture(const std::string& file);
   /// A disabled button takes no touches.
   void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -43,6 +45,7 @@ class ImageButton : public Node {
 /// begins on no enabled, visible button is not claimed and reaches the listeners below.
 class Menu : public Layer {
  public:
+  /// A menu holding `buttons` (null entries skipped), later ones on top; null on failure.
   static std::shared_ptr<Menu> create(std::vector<std::shared_ptr<ImageButton>> buttons);
   bool init() override;
 

@@ -21,6 +21,7 @@ class Node;
 
 class Stage {
  public:
+  /// The stage of the process, made on first use.
   static Stage& instance();
 
   // The view.
@@ -43,6 +44,7 @@ class Stage {
   bool showsStats() const { return showStats_; }
 
   // The frame loop.
+  /// Seconds between frames the window loop aims for (default 1/60).
   void setFrameInterval(double seconds) { frameInterval_ = seconds; }
   double frameInterval() const { return frameInterval_; }
   /// Stops the frame loop: no timers, no actions, no drawing until start.
