@@ -73,16 +73,23 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Children, drawn in ascending z and, within one z, in the order they were added.
   void addChild(std::shared_ptr<Node> child, int z = 0);
+  /// Takes `child` out (it leaves the running scene and is released unless held elsewhere).
   void removeChild(Node* child);
+  /// Takes this node out of its parent; nothing when it has none.
   void removeFromParent();
+  /// Takes every child out, as removeChild does.
   void removeAllChildren();
   /// Children in draw order.
   const std::vector<std::shared_ptr<Node>>& children() const;
+  /// The parent, or null for a root or a node not yet added.
   Node* parent() const { return parent_; }
+  /// The z given to addChild (0 until added).
   int localZOrder() const { return z_; }
 
   // Actions.
+  /// Starts `action` on this node; it advances from the next frame.
   void runAction(ActionPtr action);
+  /// Stops every running action where it stands.
   void stopAllActions();
   /// Running actions, counting a running sequence or group as one.
   int numberOfRunningActions() const;
@@ -93,14 +100,18 @@ class Node : public std::enable_shared_from_this<Node> {
   /// Calls `fn` once after `seconds` under `key`. While a call of that key is pending, this
   /// keeps the pending call and its first due time.
   void scheduleOnce(std::function<void(float)> fn, float seconds, const std::string& key);
+  /// Ends the timer of `key`, pending once-calls included (safe from inside a timer).
   void unschedule(const std::string& key);
+  /// Ends every timer of this node.
   void unscheduleAll();
+  /// True while a timer of `key` is live.
   bool isScheduled(const std::string& key) const;
 
   // Input. Listeners live as long as this node and hear input only while it is in the running
   // scene; their priority is this node's place in the draw order.
   /// Registers a touch listener; returns it for enabling, disabling and keeping as a member.
   TouchListener* addTouchListener(std::unique_ptr<TouchListener> listener);
+  /// Registers a key listener; returns it, like addTouchListener.
   KeyListener* addKeyListener(std::unique_ptr<KeyListener> listener);
 
   /// True while the node belongs to the running scene.
@@ -120,6 +131,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void advance(float dt);
   /// Called by the stage when the node joins or leaves the running scene.
   virtual void onEnter();
+  /// Called when the node leaves the running scene: from then on it hears no input and its
+  /// timers and actions stand still.
   virtual void onExit();
 
  protected:
@@ -128,7 +141,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void setAnchorAsPivotOnly(bool pivotOnly) { pivotOnly_ = pivotOnly; }
 
  public:
-
+  /// This node's listeners in the order they were added (for the stage's dispatch).
   const std::vector<std::unique_ptr<TouchListener>>& touchListeners() const;
   const std::vector<std::unique_ptr<KeyListener>>& keyListeners() const;
 
@@ -158,6 +171,7 @@ class Sprite : public Node {
  public:
   /// A sprite of `file`; a missing or broken picture shows a placeholder (and logs once).
   static std::shared_ptr<Sprite> create(const std::string& file);
+  /// Builds the sprite of `file` after construction (for subclasses); false on failure.
   bool initWithFile(const std::string& file);
   /// Changes the picture; the content size follows.
   void setPicture(const std::string& file);
