@@ -20,6 +20,32 @@ void PrintTo(const PlayCase& c, std::ostream* os) {
   *os << "level" << c.level << "_" << c.width << "x" << c.height;
 }
 
+// Drags along `path` from its first point, `stride` units a move, weaving up to `weave` units
+// either side of the road's middle, until the level is complete. With `stopWhenLost`, stops
+// where the trail did not follow the finger to the end of a piece and returns false.
+bool weaveAlong(Finger& finger, PlayArea1& board, const std::vector<int>& path, float stride,
+                float weave, bool stopWhenLost) {
+  float travelled = 0;
+  for (std::size_t k = 1; k < path.size() && !board.levelComplete; ++k) {
+    const engine::Vec2 from = board.guideSteps[path[k - 1]]->position();
+    const engine::Vec2 to = board.guideSteps[path[k]]->position();
+    const float length = from.distance(to);
+    const engine::Vec2 across{-(to.y - from.y) / length, (to.x - from.x) / length};
+    for (float along = stride; !board.levelComplete; along += stride) {
+      const float t = std::min(along, length);
+      const float offset = weave * std::sin((travelled + t) / 40.0f);
+      finger.dragTo(from + (to - from) * (t / length) + across * offset);
+      if (t == length) break;
+    }
+    travelled += length;
+    if (stopWhenLost && !board.levelComplete &&
+        board.trailSteps[board.currentStep - 1]->position() != to) {
+      return false;
+    }
+  }
+  return true;
+}
+
 class AutoplayTest : public GameTest, public ::testing::WithParamInterface<PlayCase> {};
 
 TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
@@ -58,23 +84,36 @@ TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
   ASSERT_NE(board, nullptr);
   const std::vector<int> path = pathTo(c.level, kStepCounts[c.level - 1]);
   ASSERT_FALSE(path.empty());
-  constexpr float kStride = 12.0f;
-  constexpr float kWeave = 12.0f;
-  Finger finger(*this, *board, kStride);
+  Finger finger(*this, *board, 12.0f);
   finger.down(board->guideSteps[1]->position());
-  float travelled = 0;
-  for (std::size_t k = 1; k < path.size() && !board->levelComplete; ++k) {
-    const engine::Vec2 from = board->guideSteps[path[k - 1]]->position();
-    const engine::Vec2 to = board->guideSteps[path[k]]->position();
-    const float length = from.distance(to);
-    const engine::Vec2 across{-(to.y - from.y) / length, (to.x - from.x) / length};
-    for (float along = kStride; !board->levelComplete; along += kStride) {
-      const float t = std::min(along, length);
-      const float weave = kWeave * std::sin((travelled + t) / 40.0f);
-      finger.dragTo(from + (to - from) * (t / length) + across * weave);
-      if (t == length) break;
+  weaveAlong(finger, *board, path, 12.0f, 12.0f, false);
+  finger.up();
+  EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";
+}
+
+// Cutting a corner along its inner edge passes over the footprint before the corner, which
+// takes the corner's footprint back and leaves the next point out of reach: the trail waits at
+// the corner. A child who goes back to the newest footprint picks the trail up again.
+TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
+  const PlayCase c = GetParam();
+  launch(c.width, c.height);
+  PlayArea1* board = openBoard(c.level);
+  ASSERT_NE(board, nullptr);
+  const std::vector<int> path = pathTo(c.level, kStepCounts[c.level - 1]);
+  ASSERT_FALSE(path.empty());
+  Finger finger(*this, *board, 6.0f);
+  finger.down(board->guideSteps[1]->position());
+  if (!weaveAlong(finger, *board, path, 6.0f, 17.0f, true)) {
+    // Lost: lift, put the finger on the newest footprint and follow the road from there.
+    finger.up();
+    const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+    int newestSlot = 0;
+    for (const GuidePoint& p : guidePointsOfLevel(c.level)) {
+      if (board->guideSteps[p.slot]->position() == newest) newestSlot = p.slot;
     }
-    travelled += length;
+    ASSERT_NE(newestSlot, 0);
+    finger.down(newest);
+    finger.dragAlong(pathTo(c.level, kStepCounts[c.level - 1], newestSlot));
   }
   finger.up();
   EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";

@@ -22,12 +22,12 @@ void startAt(PlayArea1& board, engine::Vec2 point) {
   board.trailSteps[1]->setPosition(point);
 }
 
-std::vector<int> pathTo(int level, int goal) {
+std::vector<int> pathTo(int level, int goal, int start) {
   std::map<int, engine::Vec2> points;
   for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
   const float reach = stepReachOfLevel(level);
-  std::map<int, int> from{{1, 0}};
-  std::deque<int> open{1};
+  std::map<int, int> from{{start, 0}};
+  std::deque<int> open{start};
   while (!open.empty()) {
     const int at = open.front();
     open.pop_front();
