@@ -250,6 +250,11 @@ TEST_F(SdlDevice, RefusesBytesThatAreNotASanePng) {
 
   std::vector<std::uint8_t> junkAfterHeader(valid.begin(), valid.begin() + 33);
   junkAfterHeader.resize(300, 0x5a);
+  // A text chunk claiming more bytes than the file has left (this one hung the decoder).
+  std::vector<std::uint8_t> chunkPastTheEnd(valid.begin(), valid.begin() + 33);
+  const std::uint8_t tail[] = {0,   0,    0,    0xca, 'z',  'T',  'X',
+                               't', 0xc0, 0xbc, 0xaa, 0x81, 0x25, 0x94};
+  chunkPastTheEnd.insert(chunkPastTheEnd.end(), std::begin(tail), std::end(tail));
   const std::string gif = "GIF89a\x10\x00\x10\x00 not a png at all";
   const struct {
     const char* name;
@@ -264,6 +269,8 @@ TEST_F(SdlDevice, RefusesBytesThatAreNotASanePng) {
       {"taller than the cap",
        sdltest::pngBytes(sdltest::solidImage(1, engine::TextureCache::kMaxSide + 1, kRed))},
       {"corrupt data after a valid header", junkAfterHeader},
+      {"a chunk running past the end", chunkPastTheEnd},
+      {"cut short before its end chunk", {valid.begin(), valid.end() - 12}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -90,6 +90,20 @@ bool hasSanePngHeader(std::span<const std::uint8_t> png) {
   return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
 }
 
+// True when the bytes after the signature are whole chunks up to IEND. The decoder treats the
+// end of a cut-short picture as more data and can loop for ever on a damaged last chunk.
+bool hasWholeChunks(std::span<const std::uint8_t> png) {
+  std::size_t at = 8;
+  while (png.size() - at >= 12) {
+    const std::size_t length = readBigEndian32(png.data() + at);
+    if (length > png.size() - at - 12) return false;
+    const bool last = std::memcmp(png.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+    if (last) return true;
+  }
+  return false;
+}
+
 bool isSaneImage(const PixelImage& image) {
   return image.width > 0 && image.height > 0 && image.width <= TextureCache::kMaxSide &&
          image.height <= TextureCache::kMaxSide &&
@@ -204,7 +218,7 @@ SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
 std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uint8_t> png,
                                                         const std::string& /*name*/,
                                                         float density) {
-  if (!(density > 0) || !hasSanePngHeader(png)) return nullptr;
+  if (!(density > 0) || !hasSanePngHeader(png) || !hasWholeChunks(png)) return nullptr;
   SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   SDL_Surface* decoded = IMG_LoadTyped_RW(bytes, 1, "PNG");
   if (!decoded) return nullptr;
