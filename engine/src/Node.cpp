@@ -80,43 +80,60 @@ std::string Node::typeName() const {
 
 void Node::setPosition(Vec2 position) {
   position_ = position;
+  transformDirty_ = true;
 }
 void Node::setPositionX(float x) {
   position_.x = x;
+  transformDirty_ = true;
 }
 void Node::setPositionY(float y) {
   position_.y = y;
+  transformDirty_ = true;
 }
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
+  transformDirty_ = true;
 }
 void Node::setContentSize(Size size) {
   contentSize_ = size;
+  transformDirty_ = true;
 }
 void Node::setScale(float scale) {
   scaleX_ = scaleY_ = scale;
+  transformDirty_ = true;
 }
 void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
+  transformDirty_ = true;
 }
 void Node::setScaleX(float scaleX) {
   scaleX_ = scaleX;
+  transformDirty_ = true;
 }
 void Node::setScaleY(float scaleY) {
   scaleY_ = scaleY;
+  transformDirty_ = true;
 }
 void Node::setRotation(float degrees) {
   rotation_ = degrees;
+  transformDirty_ = true;
 }
 
-Affine Node::nodeToParentTransform() const {
+void Node::refreshTransform() const {
   const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   const Vec2 placed = pivotOnly_ ? position_ + pivot : position_;
   const Affine turnAndScale =
       Affine::rotationClockwise(rotation_) * Affine::scaling(scaleX_, scaleY_);
-  return Affine::translation(placed.x, placed.y) * turnAndScale *
-         Affine::translation(-pivot.x, -pivot.y);
+  toParent_ = Affine::translation(placed.x, placed.y) * turnAndScale *
+              Affine::translation(-pivot.x, -pivot.y);
+  box_ = toParent_.applyToRect({{0, 0}, contentSize_});
+  transformDirty_ = false;
+}
+
+Affine Node::nodeToParentTransform() const {
+  if (transformDirty_) refreshTransform();
+  return toParent_;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -134,7 +151,8 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 }
 
 Rect Node::boundingBox() const {
-  return nodeToParentTransform().applyToRect({{0, 0}, contentSize_});
+  if (transformDirty_) refreshTransform();
+  return box_;
 }
 
 void Node::addChild(std::shared_ptr<Node> child, int z) {

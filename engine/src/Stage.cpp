@@ -115,6 +115,8 @@ struct Stage::Internals {
   TracingHost host;
   std::vector<ListenerRef> claimers;
   Vec2 touchStart;
+  // The nodes advanced this frame; its storage is kept between frames.
+  std::vector<std::shared_ptr<Node>> stepNodes;
 };
 
 Stage& Stage::instance() {
@@ -190,11 +192,13 @@ void Stage::step(float dt) {
   if (!loopRunning_) return;
   time_ += dt;
   if (!in.running) return;
-  std::vector<std::shared_ptr<Node>> nodes;
+  std::vector<std::shared_ptr<Node>> nodes = std::move(in.stepNodes);
   collectDrawOrder(*in.running, nodes);
   for (const auto& node : nodes) {
     if (node->isRunning()) node->advance(dt);
   }
+  nodes.clear();  // nothing is kept alive past the frame
+  in.stepNodes = std::move(nodes);
 }
 
 void Stage::draw() {

@@ -138,7 +138,10 @@ class Node : public std::enable_shared_from_this<Node> {
  protected:
   /// With this on, the anchor is only the pivot of scale and rotation, and the position places
   /// the lower-left corner of the content (layers and scenes).
-  void setAnchorAsPivotOnly(bool pivotOnly) { pivotOnly_ = pivotOnly; }
+  void setAnchorAsPivotOnly(bool pivotOnly) {
+    pivotOnly_ = pivotOnly;
+    transformDirty_ = true;
+  }
 
  public:
   /// This node's listeners in the order they were added (for the stage's dispatch).
@@ -148,6 +151,7 @@ class Node : public std::enable_shared_from_this<Node> {
  private:
   struct Timer;
   struct State;
+  void refreshTransform() const;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
@@ -161,6 +165,11 @@ class Node : public std::enable_shared_from_this<Node> {
   int z_ = 0;
   bool running_ = false;
   bool pivotOnly_ = false;
+  // Touch scans ask for the same boxes many times per event: both are kept until a setter of
+  // the transform changes them.
+  mutable bool transformDirty_ = true;
+  mutable Affine toParent_;
+  mutable Rect box_;
   Node* parent_ = nullptr;
   std::unique_ptr<State> state_;
 };

@@ -1,0 +1,193 @@
+#include "BenchGame.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "GameApplication.h"
+#include "Globals.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "SdlRenderDevice.h"
+#include "engine/RecordingAudio.h"
+#include "engine/Stage.h"
+
+namespace bench {
+
+namespace {
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr float kStride = 4.0f;
+}  // namespace
+
+BenchGame::BenchGame(Output output) {
+  engine::Stage& stage = engine::Stage::instance();
+  stage.reset();
+  std::string pattern = (std::filesystem::temp_directory_path() / "ft-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error_ = "cannot make a data folder";
+    return;
+  }
+  dataDir_ = pattern + "/";
+  stage.files().setAssetsDirectory(FT_ASSETS_DIR);
+  stage.files().setWritableDirectory(dataDir_);
+  if (output == Output::Headless) {
+    auto device = engine::sdl::createHeadlessDevice(kWidth, kHeight, error_);
+    if (!device) return;
+    stage.setRenderDevice(std::move(device));
+    stage.setFrameSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+  } else {
+    engine::sdl::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    window_ = engine::sdl::Window::open(options, error_);
+    if (!window_) return;
+  }
+  stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
+  Current_level = 1;
+  isIphone5 = false;
+  iphone5_Pos = 0;
+  app_ = makeApplication();
+  if (!app_->launched()) error_ = "the game did not start";
+}
+
+BenchGame::~BenchGame() {
+  engine::Stage::instance().reset();
+  window_.reset();
+  app_.reset();
+  std::error_code ignored;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+}
+
+std::string BenchGame::rendererName() const {
+  auto* device =
+      dynamic_cast<engine::sdl::SdlRenderDevice*>(engine::Stage::instance().renderDevice());
+  SDL_RendererInfo info{};
+  if (!device || SDL_GetRendererInfo(device->context().renderer, &info) != 0) return "none";
+  return info.name;
+}
+
+PlayArea1* BenchGame::openBoard(int level) {
+  Current_level = level;
+  engine::Stage& stage = engine::Stage::instance();
+  stage.replaceScene(PlayArea1::createScene());
+  stage.step(1.0f / 60.0f);
+  engine::Scene* scene = stage.runningScene();
+  if (!scene || scene->children().empty()) return nullptr;
+  return dynamic_cast<PlayArea1*>(scene->children().front().get());
+}
+
+void BenchGame::frame(bool draw) {
+  if (window_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+  }
+  engine::Stage& stage = engine::Stage::instance();
+  stage.step(1.0f / 60.0f);
+  if (draw || stage.wantsDraw()) stage.draw();
+}
+
+void BenchGame::frames(int n, bool draw) {
+  for (int i = 0; i < n; ++i) frame(draw);
+}
+
+engine::Vec2 BenchGame::toView(const PlayArea1& board, engine::Vec2 layerPoint) const {
+  const engine::Stage& stage = engine::Stage::instance();
+  const engine::Vec2 design = board.convertToWorldSpace(layerPoint);
+  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+}
+
+void BenchGame::down(const PlayArea1& board, engine::Vec2 layerPoint) {
+  finger_ = layerPoint;
+  engine::Stage::instance().touchBegan(toView(board, layerPoint));
+}
+
+void BenchGame::up(const PlayArea1& board) {
+  engine::Stage::instance().touchEnded(toView(board, finger_));
+}
+
+void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw) {
+  engine::Stage& stage = engine::Stage::instance();
+  for (int slot : slots) {
+    const engine::Vec2 to = board.guideSteps[slot]->position();
+    const engine::Vec2 from = finger_;
+    const int steps = std::max(1, static_cast<int>(std::ceil(from.distance(to) / kStride)));
+    for (int s = 1; s <= steps; ++s) {
+      finger_ = from + (to - from) * (static_cast<float>(s) / steps);
+      stage.touchMoved(toView(board, finger_));
+      frame(draw);
+    }
+  }
+}
+
+void BenchGame::tap(engine::Vec2 view) {
+  engine::Stage& stage = engine::Stage::instance();
+  stage.touchBegan(view);
+  frame(false);
+  stage.touchEnded(view);
+}
+
+std::vector<int> shortestPath(int level) {
+  std::map<int, engine::Vec2> points;
+  for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
+  const float reach = stepReachOfLevel(level);
+  const int goal = kStepCounts.at(static_cast<std::size_t>(level - 1));
+  std::map<int, int> from{{1, 0}};
+  std::deque<int> open{1};
+  while (!open.empty()) {
+    const int at = open.front();
+    open.pop_front();
+    if (at == goal) break;
+    for (const auto& [slot, point] : points) {
+      if (from.count(slot) || points[at].distance(point) >= reach) continue;
+      from[slot] = at;
+      open.push_back(slot);
+    }
+  }
+  if (!from.count(goal)) return {};
+  std::vector<int> path;
+  for (int at = goal; at != 0; at = from[at]) path.push_back(at);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+double percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * samples.size()));
+  return samples[std::min(samples.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+std::size_t peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+void row(const std::string& section, const std::string& measure, const std::string& engine,
+         const std::string& raw, const std::string& ratio, const std::string& goal,
+         const std::string& verdict) {
+  std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", section.c_str(), measure.c_str(), engine.c_str(),
+              raw.empty() ? "-" : raw.c_str(), ratio.empty() ? "-" : ratio.c_str(),
+              goal.empty() ? "-" : goal.c_str(), verdict.empty() ? "-" : verdict.c_str());
+  std::fflush(stdout);
+}
+
+std::string fixed(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+}  // namespace bench

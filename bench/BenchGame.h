@@ -1,0 +1,78 @@
+// The real game for the benchmarks: launched on the headless device or in a window, boards
+// opened as the level select opens them, fingers driven through the Stage in view pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Geometry.h"
+#include "engine/sdl/SdlBackend.h"
+
+class PlayArea1;
+
+namespace bench {
+
+/// Where the frames go.
+enum class Output { Headless, Window };
+
+/// The game started on a 1024 x 768 view, with its pictures from the built assets, a fresh data
+/// folder and silent recorded audio.
+class BenchGame {
+ public:
+  explicit BenchGame(Output output);
+  ~BenchGame();
+  BenchGame(const BenchGame&) = delete;
+  BenchGame& operator=(const BenchGame&) = delete;
+
+  /// False (and `error()` says why) when no device or window could be opened.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  /// The SDL renderer's name ("software", "opengl", ...).
+  std::string rendererName() const;
+
+  /// Replaces the running scene with the board of `level` and swaps it in; null on failure.
+  PlayArea1* openBoard(int level);
+  /// One frame of 1/60 s: events, update, and a draw (with present) when `draw` is set.
+  void frame(bool draw = true);
+  void frames(int n, bool draw = false);
+
+  /// A point of `board`'s own space in view pixels.
+  engine::Vec2 toView(const PlayArea1& board, engine::Vec2 layerPoint) const;
+  /// Puts a finger down on a point of `board`'s space.
+  void down(const PlayArea1& board, engine::Vec2 layerPoint);
+  /// Lifts the finger where it is.
+  void up(const PlayArea1& board);
+  /// Drags a finger through the guide points of `slots` (strides of 4 units, a frame each).
+  void dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw = false);
+  /// A tap (down, a frame, up) on a view point.
+  void tap(engine::Vec2 view);
+
+ private:
+  std::string error_;
+  std::string dataDir_;
+  std::unique_ptr<engine::sdl::Window> window_;
+  std::unique_ptr<engine::Application> app_;
+  engine::Vec2 finger_;
+};
+
+/// The shortest chain of guide slots from slot 1 to the goal of `level`, each closer than the
+/// level's reach to the one before.
+std::vector<int> shortestPath(int level);
+
+/// The value below which `fraction` (0..1) of `samples` lie (nearest rank).
+double percentile(std::vector<double> samples, double fraction);
+
+/// Peak resident memory of this process so far, in bytes.
+std::size_t peakResidentBytes();
+
+/// Prints one row of the table: section, measure, engine, raw, ratio, goal, verdict (tabs).
+void row(const std::string& section, const std::string& measure, const std::string& engine,
+         const std::string& raw = "", const std::string& ratio = "", const std::string& goal = "",
+         const std::string& verdict = "");
+/// A number with `digits` decimals.
+std::string fixed(double value, int digits);
+
+}  // namespace bench

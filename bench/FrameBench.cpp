@@ -1,0 +1,189 @@
+// Whole frames of the game against a raw SDL2 loop that makes the same SDL calls, alternating
+// frame by frame in one process: the heaviest board (level 7) and a growing field of sprites.
+// Usage: ft_frame_bench headless|window [growth]
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchGame.h"
+#include "PlayArea1.h"
+#include "SdlCallLog.h"
+#include "Setting_panel.h"
+#include "engine/Particles.h"
+#include "engine/Stage.h"
+
+namespace {
+
+using bench::fixed;
+using bench::row;
+
+constexpr int kLevel = 7;
+constexpr int kEpisodes = 3;
+constexpr int kFramesPerEpisode = 120;  // 2 s: the goal effect emits for 3 s, the popup comes at 3
+constexpr int kFootEffectEvery = 9;     // frames; an effect lives about 27, so three stay alive
+constexpr int kUnfoldFrames = 75;       // the panel's hops take 1.0 s
+
+struct Samples {
+  std::vector<double> engine, raw, engineBeforePresent, rawBeforePresent;
+};
+
+// One engine frame noted into `calls`, then the same calls made raw; CPU milliseconds.
+void timePair(bench::BenchGame& game, bench::SdlFrame& calls, Samples& out) {
+  calls.clear();
+  bench::noteCallsInto(&calls);
+  const std::int64_t cpu0 = bench::processCpuNanos();
+  const std::int64_t thread0 = bench::threadCpuNanos();
+  game.frame(true);
+  const std::int64_t cpu1 = bench::processCpuNanos();
+  bench::noteCallsInto(nullptr);
+  out.engine.push_back((cpu1 - cpu0) / 1e6);
+  out.engineBeforePresent.push_back((bench::threadTimeAtLastPresent() - thread0) / 1e6);
+
+  const std::int64_t raw0 = bench::processCpuNanos();
+  const std::int64_t rawThread0 = bench::threadCpuNanos();
+  const std::int64_t rawPresent = bench::replay(calls);
+  const std::int64_t raw1 = bench::processCpuNanos();
+  out.raw.push_back((raw1 - raw0) / 1e6);
+  out.rawBeforePresent.push_back((rawPresent - rawThread0) / 1e6);
+}
+
+std::string verdict(bool met) {
+  return met ? "met" : "MISSED";
+}
+
+void ratioRow(const std::string& section, const std::string& measure, double engine, double raw,
+              double limit) {
+  const double ratio = raw > 0 ? engine / raw : 0;
+  row(section, measure, fixed(engine, 3), fixed(raw, 3), fixed(ratio, 2), "<= " + fixed(limit, 1),
+      verdict(ratio <= limit));
+}
+
+engine::Vec2 worldOf(const engine::Node& node) {
+  return node.parent()->convertToWorldSpace(node.position());
+}
+
+bool heaviestFrame(bench::Output output, const std::string& label) {
+  Samples samples;
+  bench::SdlFrame calls;
+  std::size_t drawCalls = 0;
+  const std::vector<int> path = bench::shortestPath(kLevel);
+  bench::BenchGame game(output);
+  if (!game.ok()) {
+    row(label, "heaviest frame", "not available (" + game.error() + ")");
+    return false;
+  }
+  for (int episode = 0; episode < kEpisodes; ++episode) {
+    PlayArea1* board = game.openBoard(kLevel);
+    if (!board || path.size() < 2) {
+      row(label, "heaviest frame", "no board");
+      return false;
+    }
+    // The trail up to the goal, then the panel unfolded (its Share button covers the start),
+    // then the finger back on the trail for the last steps and the goal.
+    game.down(*board, board->guideSteps[path.front()]->position());
+    game.dragAlong(*board, std::vector<int>(path.begin() + 1, path.end() - 1));
+    game.up(*board);
+    const engine::Stage& stage = engine::Stage::instance();
+    const engine::Vec2 settings = worldOf(*board->settingsPanel->settingButton);
+    game.tap({settings.x * stage.scaleX(), stage.frameSize().height - settings.y * stage.scaleY()});
+    game.frames(kUnfoldFrames);
+    const std::vector<int> last(path.end() - 3, path.end());
+    game.down(*board, board->guideSteps[last.front()]->position());
+    game.dragAlong(*board, last);
+    if (!board->levelComplete) {
+      row(label, "heaviest frame", "the trail did not reach the goal");
+      return false;
+    }
+    for (int f = 0; f < kFramesPerEpisode; ++f) {
+      if (f % kFootEffectEvery == 0) {
+        // A quick finger's footprints: the newest three get their effects again in turn.
+        const int slot = path[path.size() - 2 - (f / kFootEffectEvery) % 3];
+        auto effect = engine::ParticleEmitter::create("foot_particle.plist");
+        effect->setPosition(board->guideSteps[slot]->position());
+        board->addChild(effect, 1);
+      }
+      timePair(game, calls, samples);
+      drawCalls = std::max(drawCalls, calls.calls.size());
+    }
+  }
+  const std::string section = "heaviest frame, " + label;
+  ratioRow(section, "CPU ms/frame, median", bench::percentile(samples.engine, 0.5),
+           bench::percentile(samples.raw, 0.5), 1.2);
+  ratioRow(section, "CPU ms/frame, p95", bench::percentile(samples.engine, 0.95),
+           bench::percentile(samples.raw, 0.95), 1.2);
+  const double before = bench::percentile(samples.engineBeforePresent, 0.5);
+  const double before95 = bench::percentile(samples.engineBeforePresent, 0.95);
+  row(section, "main thread before present ms, median / p95",
+      fixed(before, 3) + " / " + fixed(before95, 3),
+      fixed(bench::percentile(samples.rawBeforePresent, 0.5), 3) + " / " +
+          fixed(bench::percentile(samples.rawBeforePresent, 0.95), 3),
+      "", "<= 1", verdict(before95 <= 1.0));
+  row(section, "frames timed, SDL calls per frame",
+      std::to_string(samples.engine.size()) + " each, " + std::to_string(drawCalls) + " calls");
+  return true;
+}
+
+// A scene of `count` footprints, each turned and scaled differently, spread over the view.
+std::shared_ptr<engine::Scene> field(int count) {
+  auto scene = engine::Scene::create();
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < count; ++i) {
+    auto sprite = engine::Sprite::create("footstepswhite22.png");
+    sprite->setPosition(next() * 1024.0f, next() * 768.0f);
+    sprite->setRotation(next() * 360.0f);
+    sprite->setScale(0.5f + next());
+    scene->addChild(sprite);
+  }
+  return scene;
+}
+
+void growth(bench::Output output, const std::string& label) {
+  bench::BenchGame game(output);
+  if (!game.ok()) {
+    row("growth, " + label, "sprites", "not available (" + game.error() + ")");
+    return;
+  }
+  for (const auto& [count, frames] :
+       std::vector<std::pair<int, int>>{{400, 300}, {5000, 100}, {50000, 20}}) {
+    engine::Stage::instance().replaceScene(field(count));
+    game.frames(3, true);
+    Samples samples;
+    bench::SdlFrame calls;
+    for (int f = 0; f < frames; ++f) timePair(game, calls, samples);
+    ratioRow("growth, " + label,
+             "N=" + std::to_string(count) + " CPU ms/frame median (" + std::to_string(frames) +
+                 " frames)",
+             bench::percentile(samples.engine, 0.5), bench::percentile(samples.raw, 0.5), 1.2);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || (std::strcmp(argv[1], "headless") != 0 && std::strcmp(argv[1], "window") != 0)) {
+    std::fprintf(stderr, "usage: ft_frame_bench headless|window [growth]\n");
+    return 2;
+  }
+  const bool headless = std::strcmp(argv[1], "headless") == 0;
+  const bench::Output output = headless ? bench::Output::Headless : bench::Output::Window;
+  std::string label;
+  {
+    bench::BenchGame probe(output);
+    if (!probe.ok()) {
+      row(headless ? "headless" : "window", "renderer", "not available (" + probe.error() + ")");
+      return 0;
+    }
+    label = (headless ? "headless " : "window ") + probe.rendererName();
+  }
+  if (argc > 2 && std::strcmp(argv[2], "growth") == 0) {
+    growth(output, label);
+  } else {
+    heaviestFrame(output, label);
+  }
+  return 0;
+}

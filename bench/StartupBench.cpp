@@ -1,0 +1,242 @@
+// Start-up, scene building, memory and idle CPU.
+// Usage: ft_startup_bench launch headless|window   launch to the first drawn title frame
+//        ft_startup_bench scenes                   boards of the ten levels, memory
+//        ft_startup_bench idle                     CPU of the title screen idling in a window
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchGame.h"
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "SdlCallLog.h"
+#include "engine/Stage.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::fixed;
+using bench::row;
+
+constexpr int kLaunchRuns = 10;
+constexpr double kIdleSeconds = 10;
+constexpr double kIdleSettleSeconds = 2;
+
+std::string verdict(bool met) {
+  return met ? "met" : "MISSED";
+}
+
+std::filesystem::path scratch() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ft-startup-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// Starts the launcher with `args` and `extraEnv` added to this environment; its pid, or -1.
+pid_t spawnLauncher(const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env(extraEnv);
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> all{FT_LAUNCHER};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, FT_LAUNCHER, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+// Launch to the end of the first present of the title screen, in milliseconds, or -1.
+double launchOnce(bool headless, const std::filesystem::path& dir) {
+  const std::filesystem::path stamp = dir / "first-frame";
+  std::filesystem::remove(stamp);
+  std::vector<std::string> args{"--data-dir", (dir / "data").string()};
+  if (headless) {
+    const std::filesystem::path script = dir / "first.replay";
+    std::ofstream(script) << "0 screenshot " << (dir / "first.png").string() << "\n";
+    args.insert(args.end(), {"--headless", "--replay", script.string()});
+  } else {
+    args.insert(args.end(), {"--window", "1024x768"});
+  }
+  const std::int64_t start = bench::wallNanos();
+  const pid_t pid = spawnLauncher(args, {std::string("LD_PRELOAD=") + FT_FIRST_FRAME_PROBE,
+                                         "FT_FIRST_FRAME_FILE=" + stamp.string()});
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long long shown = 0;
+  std::ifstream in(stamp);
+  if (!(in >> shown)) return -1;
+  return (shown - start) / 1e6;
+}
+
+void launch(bool headless) {
+  const std::string what = headless ? "headless" : "window";
+  if (!headless && !std::getenv("DISPLAY")) {
+    row("start-up", "launch to first title frame, " + what, "not available (no display)");
+    return;
+  }
+  const std::filesystem::path dir = scratch();
+  std::vector<double> times;
+  for (int i = 0; i < kLaunchRuns; ++i) {
+    const double ms = launchOnce(headless, dir);
+    if (ms < 0) {
+      row("start-up", "launch to first title frame, " + what, "failed");
+      return;
+    }
+    times.push_back(ms);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  const double median = bench::percentile(times, 0.5);
+  const double worst = bench::percentile(times, 1.0);
+  row("start-up",
+      "launch to first title frame, " + what + " ms, median / worst of " +
+          std::to_string(kLaunchRuns),
+      fixed(median, 1) + " / " + fixed(worst, 1), "", "", "<= 250", verdict(worst <= 250));
+}
+
+// Builds the board of `level` in place of the running one and swaps it in; milliseconds.
+double buildBoard(int level, PlayArea1*& board) {
+  Current_level = level;
+  engine::Stage& stage = engine::Stage::instance();
+  const std::int64_t start = bench::wallNanos();
+  stage.replaceScene(PlayArea1::createScene());
+  stage.step(1.0f / 60.0f);
+  const double ms = (bench::wallNanos() - start) / 1e6;
+  engine::Scene* scene = stage.runningScene();
+  board = scene && !scene->children().empty()
+              ? dynamic_cast<PlayArea1*>(scene->children().front().get())
+              : nullptr;
+  return ms;
+}
+
+// A run through the ten levels as a child plays it: the level select, then each board traced to
+// its goal with every frame drawn, the popup, Restart (the board again, its pictures cached),
+// and on to the next level.
+void scenes() {
+  bench::BenchGame game(bench::Output::Headless);
+  if (!game.ok()) {
+    row("scenes", "boards", "not available (" + game.error() + ")");
+    return;
+  }
+  game.frames(30, true);
+  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+  game.frames(30, true);
+  std::ostringstream first, second;
+  double worstFirst = 0, worstSecond = 0;
+  for (int level = 1; level <= kLevelCount; ++level) {
+    PlayArea1* board = nullptr;
+    const double cold = buildBoard(level, board);
+    const std::vector<int> path = bench::shortestPath(level);
+    if (!board || path.size() < 2) {
+      row("scenes", "board " + std::to_string(level), "failed");
+      return;
+    }
+    game.down(*board, board->guideSteps[path.front()]->position());
+    game.dragAlong(*board, std::vector<int>(path.begin() + 1, path.end()), true);
+    game.up(*board);
+    game.frames(200, true);  // the goal effect and the popup
+    const double cached = buildBoard(level, board);
+    game.frames(10, true);
+    first << (level > 1 ? " " : "") << fixed(cold, 1);
+    second << (level > 1 ? " " : "") << fixed(cached, 1);
+    worstFirst = std::max(worstFirst, cold);
+    worstSecond = std::max(worstSecond, cached);
+  }
+  row("scenes", "play scene built, first time ms (levels 1-10)", first.str(), "", "", "<= 80",
+      verdict(worstFirst <= 80));
+  row("scenes", "play scene built, pictures cached ms (Restart)", second.str(), "", "", "<= 15",
+      verdict(worstSecond <= 15));
+  const double peakMb = bench::peakResidentBytes() / 1048576.0;
+  row("memory", "peak resident, run through the ten levels (1x pictures) MB", fixed(peakMb, 1), "",
+      "", "<= 80", verdict(peakMb <= 80));
+  row("memory", "texture pixels MB, alive at the end / most at once",
+      fixed(bench::textureBytesAlive() / 1048576.0, 1) + " / " +
+          fixed(bench::textureBytesPeak() / 1048576.0, 1));
+}
+
+// utime + stime of the process, in seconds.
+double cpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void idle() {
+  if (!std::getenv("DISPLAY")) {
+    row("idle", "title screen in a window", "not available (no display)");
+    return;
+  }
+  const std::filesystem::path dir = scratch();
+  const std::filesystem::path trace = dir / "idle.trace";
+  const pid_t pid = spawnLauncher(
+      {"--window", "1024x768", "--data-dir", (dir / "data").string(), "--trace", trace.string()},
+      {});
+  if (pid < 0) {
+    row("idle", "title screen in a window", "failed");
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSettleSeconds));
+  const double cpu0 = cpuSecondsOf(pid);
+  const std::int64_t wall0 = bench::wallNanos();
+  std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+  const double cpu1 = cpuSecondsOf(pid);
+  const double wall = (bench::wallNanos() - wall0) / 1e9;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // A window that lost its focus would stop its loop and prove nothing.
+  std::ifstream in(trace);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool stayedForeground = text.find("music pause") == std::string::npos;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  const double percent = 100.0 * (cpu1 - cpu0) / wall;
+  row("idle", "title screen in a window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
+      fixed(percent, 1) + (stayedForeground ? "" : " (went to background!)"), "", "", "<= 5",
+      verdict(percent <= 5 && stayedForeground));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "launch" && argc > 2) {
+    launch(std::strcmp(argv[2], "headless") == 0);
+  } else if (mode == "scenes") {
+    scenes();
+  } else if (mode == "idle") {
+    idle();
+  } else {
+    std::fprintf(stderr, "usage: ft_startup_bench launch headless|window | scenes | idle\n");
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,97 @@
+// The cost of one touch-move event on the level 7 board with a long trail, in the worst cases
+// the tracing rules allow, through the Stage as the window would deliver it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "BenchGame.h"
+#include "LevelTables.h"
+#include "PlayArea1.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr int kLevel = 7;
+
+bench::BenchGame* game = nullptr;
+PlayArea1* board = nullptr;
+std::vector<int> path;
+
+// The layer point over the most free guide points, none of them within reach and no laid
+// footprint under it: every scan then runs its full length and the event lays nothing.
+engine::Vec2 fullScanPoint(int& guidesUnder) {
+  const float reach = stepReachOfLevel(kLevel);
+  const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+  engine::Vec2 best;
+  guidesUnder = -1;
+  for (float x = 0; x <= 1024; x += 2) {
+    for (float y = 0; y <= 768; y += 2) {
+      const engine::Vec2 p{x, y};
+      bool onTrail = false;
+      for (int j = 2; j <= PlayArea1::kStepSlots && !onTrail; ++j) {
+        onTrail = board->trailSteps[j]->boundingBox().contains(p);
+      }
+      if (onTrail) continue;
+      int count = 0;
+      bool lays = false;
+      for (int i = 1; i <= PlayArea1::kStepSlots && !lays; ++i) {
+        const engine::Vec2 guide = board->guideSteps[i]->position();
+        if (!board->guideSteps[i]->boundingBox().contains(p)) continue;
+        if (!board->isAnyImageOnPointAlready(guide)) continue;
+        ++count;
+        lays = newest.distance(guide) < reach;
+      }
+      if (!lays && count > guidesUnder) {
+        guidesUnder = count;
+        best = p;
+      }
+    }
+  }
+  return best;
+}
+
+void BM_TouchMoveFullScans(benchmark::State& state) {
+  int guidesUnder = 0;
+  const engine::Vec2 view = game->toView(*board, fullScanPoint(guidesUnder));
+  const int before = board->currentStep;
+  engine::Stage& stage = engine::Stage::instance();
+  for (auto _ : state) stage.touchMoved(view);
+  state.counters["free_guides_under_finger"] = guidesUnder;
+  state.counters["trail_footprints"] = before - 1;
+  if (board->currentStep != before) state.SkipWithError("the trail changed");
+}
+BENCHMARK(BM_TouchMoveFullScans);
+
+// The finger resting on the newest footprint: every move takes it back and lays it again (and
+// writes the debug line).
+void BM_TouchMoveOnNewestFootprint(benchmark::State& state) {
+  const int newestSlot = path[path.size() - 2];
+  const engine::Vec2 view = game->toView(*board, board->guideSteps[newestSlot]->position());
+  const int before = board->currentStep;
+  engine::Stage& stage = engine::Stage::instance();
+  for (auto _ : state) stage.touchMoved(view);
+  state.counters["trail_footprints"] = before - 1;
+  if (board->currentStep != before) state.SkipWithError("the trail changed");
+}
+BENCHMARK(BM_TouchMoveOnNewestFootprint);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  auto owner = std::make_unique<bench::BenchGame>(bench::Output::Headless);
+  game = owner.get();
+  path = bench::shortestPath(kLevel);
+  board = game->openBoard(kLevel);
+  if (!game->ok() || !board || path.size() < 3) {
+    std::fprintf(stderr, "touch bench: no level %d board\n", kLevel);
+    return 1;
+  }
+  // The whole shortest path but the goal, so the trail is as long as the road allows.
+  game->down(*board, board->guideSteps[path.front()]->position());
+  game->dragAlong(*board, std::vector<int>(path.begin() + 1, path.end() - 1));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
