@@ -1,0 +1,301 @@
+#include "Planner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "LevelTables.h"
+#include "Mainscreen.h"
+#include "PlayArea1.h"
+#include "Pop_menu.h"
+#include "Setting_panel.h"
+#include "engine/Menu.h"
+#include "engine/Stage.h"
+
+namespace monkey {
+
+namespace {
+
+/// Pixels beyond the view's edges that random touches may reach.
+constexpr float kOffScreenMargin = 150;
+/// Idle gaps: how often a gesture ends in one, and how long they last in frames (up to 7 s,
+/// longer than every timer of the game, so popups open and delayed scene changes happen).
+constexpr float kIdleChance = 0.07f;
+constexpr int kIdleFramesMin = 30;
+constexpr int kIdleFramesMax = 420;
+/// The share of boards played through to the goal; the others get a few drags and are left.
+constexpr float kPlayThroughChance = 0.15f;
+
+/// The guide points of one level as a walkable graph: neighbours lie within the step reach,
+/// and every point knows its number of hops to the goal.
+struct Road {
+  std::vector<GuidePoint> points;
+  std::vector<std::vector<int>> neighbours;
+  std::vector<int> hopsToGoal;
+};
+
+const Road& roadOf(int level) {
+  static std::array<Road, kLevelCount + 1> roads;
+  Road& road = roads.at(static_cast<std::size_t>(level));
+  if (!road.points.empty()) return road;
+  const auto table = guidePointsOfLevel(level);
+  road.points.assign(table.begin(), table.end());
+  const std::size_t n = road.points.size();
+  const float reach = stepReachOfLevel(level);
+  road.neighbours.resize(n);
+  int goal = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const engine::Vec2 a{road.points[i].x, road.points[i].y};
+    if (road.points[i].slot == kStepCounts[level - 1]) goal = static_cast<int>(i);
+    for (std::size_t j = 0; j < n; ++j) {
+      const float d = a.distance({road.points[j].x, road.points[j].y});
+      if (i != j && d > 0 && d < reach) road.neighbours[i].push_back(static_cast<int>(j));
+    }
+  }
+  road.hopsToGoal.assign(n, 1 << 20);
+  std::deque<int> queue;
+  if (goal >= 0) {
+    road.hopsToGoal[goal] = 0;
+    queue.push_back(goal);
+  }
+  while (!queue.empty()) {
+    const int at = queue.front();
+    queue.pop_front();
+    for (int next : road.neighbours[at]) {
+      if (road.hopsToGoal[next] > road.hopsToGoal[at] + 1) {
+        road.hopsToGoal[next] = road.hopsToGoal[at] + 1;
+        queue.push_back(next);
+      }
+    }
+  }
+  return road;
+}
+
+int roadIndexAt(const Road& road, engine::Vec2 at) {
+  for (std::size_t i = 0; i < road.points.size(); ++i) {
+    if (engine::Vec2{road.points[i].x, road.points[i].y} == at) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+engine::Vec2 designToView(engine::Vec2 design) {
+  const engine::Stage& stage = engine::Stage::instance();
+  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+}
+
+/// The centre of what `node` shows, in view pixels.
+engine::Vec2 viewCentre(const engine::Node& node) {
+  const engine::Rect box = node.boundingBox();
+  const engine::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+  return designToView(node.parent() ? node.parent()->convertToWorldSpace(centre) : centre);
+}
+
+const Pop_menu* popupOf(const PlayArea1& board) {
+  for (const auto& child : board.children()) {
+    if (auto popup = dynamic_cast<const Pop_menu*>(child.get())) return popup;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Planner::add(Event::Kind kind, engine::Vec2 view, int gap) {
+  events_.push_back({kind, {scriptCoordinate(view.x), scriptCoordinate(view.y)}, gap});
+}
+
+std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
+  std::vector<Target> out;
+  auto offer = [&out](const engine::Node* node, int weight) {
+    if (node) out.push_back({node, weight});
+  };
+  if (auto title = dynamic_cast<const Mainscreen*>(&root)) {
+    offer(title->titleSprite, 1);
+    offer(title->soundButton, 2);
+    offer(title->musicButton, 2);
+    offer(title->playBackdrop, 4);
+  } else if (auto levels = dynamic_cast<const LevelScreen*>(&root)) {
+    offer(levels->homeButton, 1);
+    offer(levels->nextButton, 3);
+    offer(levels->previousButton, 3);
+    for (int n = 1; n <= kLevelCount; ++n)
+      offer(levels->levelPanels[n], n == Current_level ? 6 : 0);
+  } else if (auto board = dynamic_cast<const PlayArea1*>(&root)) {
+    if (const Pop_menu* popup = popupOf(*board)) {
+      offer(popup->restartButton, 3);
+      offer(popup->levelButton, 2);
+      offer(popup->nextButton, 6);
+      offer(popup->panel, 1);
+    }
+    if (const Setting_panel* panel = board->settingsPanel) {
+      offer(panel->settingButton, 3);
+      offer(panel->levelButton, 1);
+      offer(panel->volumeButton, 2);
+      offer(panel->musicButton, 2);
+      offer(panel->shareButton, 2);
+    }
+    offer(board->startMarker, 1);
+    offer(board->finishMarker, 1);
+  }
+  out.erase(std::remove_if(out.begin(), out.end(), [](const Target& t) { return t.weight == 0; }),
+            out.end());
+  return out;
+}
+
+engine::Vec2 Planner::anywhere() {
+  const engine::Size frame = engine::Stage::instance().frameSize();
+  return {between(-kOffScreenMargin, frame.width + kOffScreenMargin),
+          between(-kOffScreenMargin, frame.height + kOffScreenMargin)};
+}
+
+engine::Vec2 Planner::near(engine::Vec2 view, float spread) {
+  return {view.x + between(-spread, spread), view.y + between(-spread, spread)};
+}
+
+engine::Vec2 Planner::pickTarget() {
+  int total = 0;
+  for (const Target& t : targets_) total += t.weight;
+  if (total == 0) return anywhere();
+  int pick = below(total);
+  for (const Target& t : targets_) {
+    if ((pick -= t.weight) < 0) {
+      // Now and then exactly on the centre: a button shrunk to nothing sits there.
+      const engine::Vec2 centre = viewCentre(*t.node);
+      return chance(0.2f) ? centre : near(centre, 12);
+    }
+  }
+  return anywhere();
+}
+
+std::vector<Event> Planner::next() {
+  events_.clear();
+  board_ = nullptr;
+  targets_.clear();
+  const engine::Scene* scene = engine::Stage::instance().runningScene();
+  const engine::Node* root =
+      scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
+  if (root) {
+    targets_ = targets(*root);
+    board_ = dynamic_cast<const PlayArea1*>(root);
+  }
+  struct Choice {
+    Gesture gesture;
+    int weight;
+  };
+  if (board_ && moodBoard_.lock().get() != board_) {
+    moodBoard_ = board_->shared_from_this();
+    playsThrough_ = chance(kPlayThroughChance);
+  }
+  const bool tracing = board_ && !board_->levelComplete;
+  const bool playing = tracing && playsThrough_;
+  const bool waitingForPopup = board_ && board_->levelComplete && !popupOf(*board_);
+  const Choice choices[] = {
+      {&Planner::tapButton, playing ? 15 : 50},
+      {&Planner::rapidTaps, 8},
+      {&Planner::tapAnywhere, 12},
+      {&Planner::wildDrag, 8},
+      {&Planner::roadDrag, playing   ? 60
+                           : tracing ? 10
+                                     : 0},
+      {&Planner::backKey, playing ? 2 : 10},
+      {&Planner::backgroundTrip, 3},
+  };
+  int total = 0;
+  for (const Choice& c : choices) total += c.weight;
+  int pick = below(total);
+  for (const Choice& c : choices) {
+    if ((pick -= c.weight) < 0) {
+      (this->*c.gesture)();
+      break;
+    }
+  }
+  if (chance(waitingForPopup ? 0.6f : kIdleChance)) {
+    events_.back().gap += kIdleFramesMin + below(kIdleFramesMax - kIdleFramesMin);
+  }
+  return events_;
+}
+
+void Planner::tapButton() {
+  const engine::Vec2 at = pickTarget();
+  add(Event::Kind::Down, at, chance(0.3f) ? 0 : 1 + below(12));
+  add(Event::Kind::Up, chance(0.8f) ? at : near(at, 20), 1 + below(20));
+}
+
+void Planner::rapidTaps() {
+  const engine::Vec2 at = chance(0.7f) ? pickTarget() : anywhere();
+  const int taps = 2 + below(10);
+  for (int i = 0; i < taps; ++i) {
+    add(Event::Kind::Down, at, below(2));
+    add(Event::Kind::Up, at, below(3));
+  }
+}
+
+void Planner::tapAnywhere() {
+  const engine::Vec2 at = anywhere();
+  add(Event::Kind::Down, at, below(6));
+  if (chance(0.9f)) add(Event::Kind::Up, at, 1 + below(10));
+}
+
+void Planner::wildDrag() {
+  engine::Vec2 at = chance(0.5f) ? pickTarget() : anywhere();
+  add(Event::Kind::Down, at, below(3));
+  const int moves = 1 + below(25);
+  for (int i = 0; i < moves; ++i) {
+    at = near(at, 60);
+    add(Event::Kind::Move, at, below(3));
+  }
+  if (chance(0.9f)) add(Event::Kind::Up, at, 1 + below(10));
+}
+
+void Planner::roadDrag() {
+  const PlayArea1& board = *board_;
+  const Road& road = roadOf(Current_level);
+  const int newest = board.currentStep - 1;
+  int at = -1;
+  if (chance(0.75f)) {
+    at = roadIndexAt(road, board.trailSteps[newest]->position());
+  } else if (chance(0.5f) && newest >= 2) {
+    at = roadIndexAt(road, board.trailSteps[2 + below(newest - 1)]->position());
+  }
+  if (at < 0) at = below(static_cast<int>(road.points.size()));
+  auto layerToView = [&board](engine::Vec2 layer) {
+    return designToView(board.convertToWorldSpace(layer));
+  };
+  engine::Vec2 finger{road.points[at].x, road.points[at].y};
+  add(Event::Kind::Down, layerToView(near(finger, 2)), below(2));
+  const int hops = 1 + below(30);
+  const float goalward = between(0.5f, 0.95f);
+  for (int hop = 0; hop < hops && !road.neighbours[at].empty(); ++hop) {
+    const auto& around = road.neighbours[at];
+    std::vector<int> closer;
+    for (int n : around) {
+      if (road.hopsToGoal[n] < road.hopsToGoal[at]) closer.push_back(n);
+    }
+    const bool onward = !closer.empty() && chance(goalward);
+    at = onward ? closer[below(static_cast<int>(closer.size()))]
+                : around[below(static_cast<int>(around.size()))];
+    const engine::Vec2 to{road.points[at].x, road.points[at].y};
+    const float stride = between(2, 8);
+    const int steps = std::max(1, static_cast<int>(std::ceil(finger.distance(to) / stride)));
+    for (int s = 1; s <= steps; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(steps);
+      add(Event::Kind::Move, layerToView(near(finger + (to - finger) * t, 1.5f)),
+          chance(0.9f) ? 1 : below(3));
+    }
+    finger = to;
+  }
+  if (chance(0.9f)) add(Event::Kind::Up, layerToView(finger), 1 + below(10));
+}
+
+void Planner::backKey() {
+  add(Event::Kind::Back, {}, 1 + below(10));
+}
+
+void Planner::backgroundTrip() {
+  add(Event::Kind::Background, {}, below(300));
+  add(Event::Kind::Foreground, {}, 1 + below(10));
+}
+
+}  // namespace monkey

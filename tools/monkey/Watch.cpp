@@ -1,0 +1,267 @@
+#include "Watch.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include "Globals.h"
+#include "LevelScreen.h"
+#include "LevelTables.h"
+#include "Mainscreen.h"
+#include "PlayArea1.h"
+#include "Pop_menu.h"
+#include "engine/Stage.h"
+
+namespace monkey {
+
+namespace {
+
+// Where the board keeps footprints that are not on it.
+constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
+constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
+constexpr engine::Vec2 kRewindParking{5564564.0f, 654564.0f};
+constexpr int kFramesPerTick = 6;
+
+std::string text(const char* format, auto... values) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  return buffer;
+}
+
+std::string point(engine::Vec2 p) {
+  return text("(%.9g, %.9g)", static_cast<double>(p.x), static_cast<double>(p.y));
+}
+
+std::size_t countNodes(const engine::Node& node) {
+  std::size_t n = 1;
+  for (const auto& child : node.children()) n += countNodes(*child);
+  return n;
+}
+
+const Pop_menu* popupOf(const PlayArea1& board) {
+  for (const auto& child : board.children()) {
+    if (auto popup = dynamic_cast<const Pop_menu*>(child.get())) return popup;
+  }
+  return nullptr;
+}
+
+using GuideKey = std::pair<std::pair<float, float>, float>;
+
+/// Position and angle of every guide point of `level`.
+const std::set<GuideKey>& guidePointSet(int level) {
+  static std::array<std::set<GuideKey>, kLevelCount + 1> sets;
+  std::set<GuideKey>& set = sets.at(static_cast<std::size_t>(level));
+  if (set.empty()) {
+    for (const GuidePoint& g : guidePointsOfLevel(level)) {
+      set.insert({{g.x, g.y}, static_cast<float>(g.angle)});
+    }
+  }
+  return set;
+}
+
+bool isScreen(const engine::Node& root) {
+  return dynamic_cast<const Mainscreen*>(&root) || dynamic_cast<const LevelScreen*>(&root) ||
+         dynamic_cast<const PlayArea1*>(&root);
+}
+
+}  // namespace
+
+std::int64_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::string MemoryTrend::sample(std::int64_t bytes) {
+  if (++changes_ <= kWarmUpChanges) return {};
+  windowLow_ = windowLow_ == 0 ? bytes : std::min(windowLow_, bytes);
+  if ((changes_ - kWarmUpChanges) % kWindowChanges != 0) return {};
+  ++windows_;
+  lastLow_ = windowLow_;
+  windowLow_ = 0;
+  if (windows_ == 1) {
+    baseline_ = lastLow_;
+    return {};
+  }
+  ++judged_;
+  largestGrowth_ = std::max(largestGrowth_, lastLow_ - baseline_);
+  windowsOver_ = lastLow_ - baseline_ > kAllowedGrowthBytes ? windowsOver_ + 1 : 0;
+  if (windowsOver_ < 2) return {};
+  return text(
+      "resident memory keeps growing: %lld MiB at its lowest over the last %d scene "
+      "changes, %lld MiB after the warm-up",
+      static_cast<long long>(lastLow_ >> 20), kWindowChanges,
+      static_cast<long long>(baseline_ >> 20));
+}
+
+void MemoryTrend::restart() {
+  changes_ = 0;
+  windows_ = 0;
+  windowLow_ = 0;
+  windowsOver_ = 0;
+}
+
+void Watch::startSession(const std::string& screenKey) {
+  screenKey_ = screenKey;
+  memory_.restart();
+  scene_.reset();
+  leftBehind_.clear();
+  framesScene_.reset();
+  sceneFrames_ = 0;
+  goalCounted_ = false;
+}
+
+void Watch::frameStepped(bool loopRan) {
+  engine::Scene* scene = engine::Stage::instance().runningScene();
+  if (!scene) return;
+  if (framesScene_.lock().get() != scene) {
+    framesScene_ = scene->shared_from_this();
+    sceneFrames_ = 0;
+  }
+  if (loopRan && scene->isRunning()) ++sceneFrames_;
+}
+
+std::string Watch::check() {
+  if (Current_level < 1 || Current_level > kLevelCount) {
+    return text("Current_level is %d, outside 1 to %d", Current_level, kLevelCount);
+  }
+  if (is_star < 0 || is_star > 3) return text("is_star is %d, outside 0 to 3", is_star);
+  return checkScene();
+}
+
+std::string Watch::checkScene() {
+  engine::Scene* scene = engine::Stage::instance().runningScene();
+  if (!scene) return "no running scene";
+  // Left by a handler a moment ago: the new scene comes in at the next frame.
+  if (!scene->isRunning()) return {};
+  if (scene->children().size() != 1) {
+    return text("the running scene holds %zu layers, not one screen", scene->children().size());
+  }
+  const engine::Node& root = *scene->children().front();
+  if (!isScreen(root)) return "the running scene shows a " + root.typeName() + ", not a screen";
+  if (scene_.lock().get() != scene) {
+    if (auto failure = arrived(*scene, root); !failure.empty()) return failure;
+  }
+  if (auto board = dynamic_cast<const PlayArea1*>(&root)) return checkBoard(*board);
+  return {};
+}
+
+std::string Watch::arrived(engine::Scene& scene, const engine::Node& root) {
+  if (!scene_.expired()) leftBehind_.push_back(scene_);
+  scene_ = scene.shared_from_this();
+  for (const auto& old : leftBehind_) {
+    if (auto alive = old.lock()) {
+      return text(
+          "a %s scene left behind is still alive (%ld owners) after the change to %s",
+          alive->children().empty() ? "bare" : alive->children().front()->typeName().c_str(),
+          alive.use_count() - 1, root.typeName().c_str());
+    }
+  }
+  leftBehind_.clear();
+  goalCounted_ = false;
+  ++tally_.sceneChanges;
+  ++tally_.screens[root.typeName()];
+  std::string key = root.typeName() + " " + screenKey_;
+  if (dynamic_cast<const PlayArea1*>(&root)) key += text(" level %d", Current_level);
+  const std::size_t nodes = countNodes(root);
+  const auto [first, isNew] = firstNodeCounts_.emplace(key, nodes);
+  if (!isNew && first->second != nodes) {
+    return text("%s opened with %zu nodes, %zu the first time", key.c_str(), nodes, first->second);
+  }
+  if (followMemory_) return memory_.sample(residentBytes());
+  return {};
+}
+
+std::string Watch::checkBoard(const PlayArea1& board) {
+  const int level = Current_level;
+  if (board.currentStep < 2 || board.currentStep > PlayArea1::kStepSlots) {
+    return text("currentStep is %d, outside 2 to %d", board.currentStep, PlayArea1::kStepSlots);
+  }
+  tally_.highestStep[level] = std::max(tally_.highestStep[level], board.currentStep);
+  if (auto failure = checkGuides(board); !failure.empty()) return failure;
+  if (auto failure = checkTrail(board); !failure.empty()) return failure;
+  return checkRating(board);
+}
+
+std::string Watch::checkGuides(const PlayArea1& board) const {
+  std::array<bool, PlayArea1::kStepSlots + 1> listed{};
+  for (const GuidePoint& g : guidePointsOfLevel(Current_level)) {
+    const engine::Sprite* guide = board.guideSteps[g.slot];
+    listed[g.slot] = true;
+    if (guide->position() != engine::Vec2{g.x, g.y} ||
+        guide->rotation() != static_cast<float>(g.angle)) {
+      return text("guide %d stands at %s turned %g, not where level %d lists it", g.slot,
+                  point(guide->position()).c_str(), static_cast<double>(guide->rotation()),
+                  Current_level);
+    }
+  }
+  for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
+    if (!listed[i] && board.guideSteps[i]->position() != kGuideParking) {
+      return text("unlisted guide %d has left its parking point: %s", i,
+                  point(board.guideSteps[i]->position()).c_str());
+    }
+  }
+  return {};
+}
+
+std::string Watch::checkTrail(const PlayArea1& board) const {
+  const auto& trail = board.trailSteps;
+  const auto& guides = board.guideSteps;
+  const int newest = board.currentStep - 1;
+  if (trail[1]->position() != guides[1]->position() || trail[1]->opacity() != 0) {
+    return "the first footprint has left guide 1 or shows";
+  }
+  const std::set<GuideKey>& guidePoints = guidePointSet(Current_level);
+  const float reach = stepReachOfLevel(Current_level);
+  for (int j = 2; j <= newest; ++j) {
+    const engine::Vec2 at = trail[j]->position();
+    if (!guidePoints.count({{at.x, at.y}, trail[j]->rotation()})) {
+      return text("footprint %d stands at %s turned %g, on no guide point", j, point(at).c_str(),
+                  static_cast<double>(trail[j]->rotation()));
+    }
+    if (!(trail[j - 1]->position().distance(at) < reach)) {
+      return text("footprint %d lies %g from footprint %d, beyond the reach of %g", j,
+                  static_cast<double>(trail[j - 1]->position().distance(at)), j - 1,
+                  static_cast<double>(reach));
+    }
+  }
+  // Every footprint was the newest once, and every check sees the newest.
+  for (int j = 1; j < newest; ++j) {
+    if (trail[j]->position().distance(trail[newest]->position()) < kOccupancyRadius) {
+      return text("footprints %d and %d share a guide point", j, newest);
+    }
+  }
+  const int goal = board.stepCounts.at(Current_level - 1);
+  for (int j = board.currentStep; j <= PlayArea1::kStepSlots; ++j) {
+    const engine::Vec2 at = trail[j]->position();
+    if (j == board.currentStep && board.levelComplete && at == guides[goal]->position()) continue;
+    if (at != kTrailParking && at != kRewindParking) {
+      return text("footprint %d (currentStep %d) is neither laid nor parked: %s", j,
+                  board.currentStep, point(at).c_str());
+    }
+  }
+  return {};
+}
+
+std::string Watch::checkRating(const PlayArea1& board) {
+  const long ticks = sceneFrames_ / kFramesPerTick;
+  if (board.playTicks > ticks + 1 || (!board.levelComplete && board.playTicks < ticks - 1)) {
+    return text("the rating counted %d ticks in %ld running frames", board.playTicks, sceneFrames_);
+  }
+  if (board.levelComplete && !goalCounted_) {
+    goalCounted_ = true;
+    ++tally_.levelsCompleted;
+    ++tally_.ratings[is_star];
+  }
+  if (const Pop_menu* popup = popupOf(board); popup && !board.levelComplete) {
+    return "the popup is up on a board that is not complete";
+  }
+  return {};
+}
+
+}  // namespace monkey

@@ -1,0 +1,101 @@
+// What the soak checks after every event, and what it counts on the way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+class PlayArea1;
+
+namespace monkey {
+
+/// Resident memory across scene changes: sampled at every change; after a warm-up, windows of
+/// changes are compared by their lowest sample, so a passing peak does not count, only growth
+/// that stays. Pictures stay in the texture cache once loaded, so the soak loads them all at the
+/// start of a game: first visits of a screen then do not count as growth.
+class MemoryTrend {
+ public:
+  /// Scene changes before the first window, and per window.
+  static constexpr int kWarmUpChanges = 100;
+  static constexpr int kWindowChanges = 100;
+  /// Growth of a window's low point over the first window's that fails the run.
+  static constexpr std::int64_t kAllowedGrowthBytes = 32ll << 20;
+
+  /// Records one sample; the failure once growth has lasted two windows, else empty.
+  std::string sample(std::int64_t residentBytes);
+  /// A new game with a texture cache of its own: warm up again.
+  void restart();
+  /// Windows compared with the one after their warm-up, over the whole run.
+  long judgedWindows() const { return judged_; }
+  /// The most a window's low point lay above its baseline.
+  std::int64_t largestGrowthBytes() const { return largestGrowth_; }
+
+ private:
+  int changes_ = 0;
+  int windows_ = 0;
+  std::int64_t windowLow_ = 0;
+  std::int64_t baseline_ = 0;
+  std::int64_t lastLow_ = 0;
+  int windowsOver_ = 0;
+  long judged_ = 0;
+  std::int64_t largestGrowth_ = 0;
+};
+
+/// Resident set size of this process in bytes (0 when /proc cannot tell).
+std::int64_t residentBytes();
+
+/// Totals of a run, for the closing lines.
+struct Tally {
+  long sceneChanges = 0;
+  std::map<std::string, long> screens;
+  long levelsCompleted = 0;
+  std::array<int, 11> highestStep{};
+  std::array<int, 4> ratings{};
+};
+
+class Watch {
+ public:
+  /// Whether resident memory is followed (off where a sanitizer owns the heap).
+  explicit Watch(bool followMemory) : followMemory_(followMemory) {}
+
+  /// A new game starts on a screen of that `screenKey` ("1024x768"); everything of the last one
+  /// is forgotten except the first node counts of each screen.
+  void startSession(const std::string& screenKey);
+  /// After each frame stepped; `loopRan` says whether the frame loop was running for it.
+  void frameStepped(bool loopRan);
+  /// Every invariant, after an event and the frames after it: the first one broken, or empty.
+  std::string check();
+
+  const Tally& tally() const { return tally_; }
+  const MemoryTrend& memory() const { return memory_; }
+  bool followsMemory() const { return followMemory_; }
+
+ private:
+  std::string checkScene();
+  std::string arrived(engine::Scene& scene, const engine::Node& root);
+  std::string checkBoard(const PlayArea1& board);
+  std::string checkGuides(const PlayArea1& board) const;
+  std::string checkTrail(const PlayArea1& board) const;
+  std::string checkRating(const PlayArea1& board);
+
+  bool followMemory_;
+  std::string screenKey_;
+  Tally tally_;
+  MemoryTrend memory_;
+  /// The node count of each screen (by type, level and screen size) when it first opened.
+  std::map<std::string, std::size_t> firstNodeCounts_;
+  /// The scene seen at the last check, and those shown before it: all of those must be gone.
+  std::weak_ptr<engine::Node> scene_;
+  std::vector<std::weak_ptr<engine::Node>> leftBehind_;
+  /// The scene the frame counter belongs to, and the frames it has run with the loop going.
+  std::weak_ptr<engine::Node> framesScene_;
+  long sceneFrames_ = 0;
+  bool goalCounted_ = false;
+};
+
+}  // namespace monkey
