@@ -8,6 +8,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "AssetSupport.h"
@@ -180,7 +182,7 @@ void overMarker(LevelPoint anchor, int rotation, Visit visit) {
   }
 }
 
-TEST_P(LevelPictures, ObjectsKeepOffTheRoadTheMarkersAndTheSettingsCorner) {
+TEST_P(LevelPictures, ObjectsKeepOffTheRoadTheMarkersAndTheSettingsRow) {
   const Picture objects = loadPicture(assetPath("Level" + std::to_string(level) + "objects.png"));
   ASSERT_GT(objects.width, 0);
   const Placement at{kObjectsX, kObjectsY, &objects};
@@ -207,14 +209,87 @@ TEST_P(LevelPictures, ObjectsKeepOffTheRoadTheMarkersAndTheSettingsCorner) {
       ASSERT_EQ(at.atLayer(x, y).a, 0) << "object under a marker at (" << x << ", " << y << ")";
     });
   }
-  // The top-left 110 x 110 of the screen, where the settings button sits; the layer stands 9
-  // units low.
+  // The settings row unfolds along the top-left of the screen: its buttons stand 64 wide from
+  // x 15 to 431 around layer y 719 (the layer stands 9 units low).
   for (double y = 768 - 110 + 9; y < 768; y += 2) {
-    for (double x = 0; x < 110; x += 2) ASSERT_EQ(at.atLayer(x, y).a, 0) << x << ", " << y;
+    for (double x = 0; x < 440; x += 2) {
+      ASSERT_EQ(at.atLayer(x, y).a, 0) << "object under the settings row at " << x << ", " << y;
+    }
   }
   int decorated = 0;
   for (const auto& pixel : objects.pixels) decorated += pixel.a > 0;
   EXPECT_GT(decorated, objects.width * objects.height / 50) << "hardly any decorations";
+}
+
+// A decoration cut by an edge of the screen shows as a sliced shape: the objects picture is
+// blank along its sides and top, and along the screen's bottom edge at layer y 9.
+TEST_P(LevelPictures, ObjectsStayWholeOnTheScreen) {
+  const Picture objects = loadPicture(assetPath("Level" + std::to_string(level) + "objects.png"));
+  ASSERT_GT(objects.width, 0);
+  const int screenBottom = objects.height - 9;
+  for (int y = 0; y <= screenBottom; ++y) {
+    for (int x : {0, 1, objects.width - 2, objects.width - 1}) {
+      ASSERT_EQ(objects.at(x, y).a, 0)
+          << "object cut by the side of the screen at " << x << ", " << y;
+    }
+  }
+  for (int x = 0; x < objects.width; ++x) {
+    for (int y : {0, 1, screenBottom - 1, screenBottom}) {
+      ASSERT_EQ(objects.at(x, y).a, 0)
+          << "object cut by the top or bottom of the screen at " << x << ", " << y;
+    }
+  }
+}
+
+// The level-select panel's miniature: the screen at 560 / 1024, 20 in from the left and 17 down
+// from the top of the panel, the layer 9 units low as on the screen.
+constexpr double kMiniatureLeft = 20, kMiniatureTop = 17, kMiniatureScale = 560.0 / 1024;
+
+Rgba onPanel(const Picture& panel, double x, double y) {
+  return panel.at(static_cast<int>(std::floor(kMiniatureLeft + x * kMiniatureScale)),
+                  static_cast<int>(std::floor(kMiniatureTop + (777 - y) * kMiniatureScale)));
+}
+
+bool near(Rgba a, Rgba b) {
+  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+// The number badge and the decorations leave the whole road and both marker dots (Start green,
+// Finish red, 22 units down the marker from its anchor) in sight.
+TEST_P(LevelPictures, PanelShowsTheWholeRoadAndBothMarkers) {
+  const std::string n = std::to_string(level);
+  const Picture panel = loadPicture(assetPath("Level" + n + "panel.png"));
+  const Picture road = loadPicture(assetPath("Level" + n + "road.png"));
+  ASSERT_GT(panel.width, 0);
+  const auto i = static_cast<size_t>(level - 1);
+  struct Dot {
+    double x, y;
+    Rgba colour;
+  };
+  std::vector<Dot> dots;
+  for (const auto& [anchor, rotation, colour] :
+       {std::tuple{kStartPositions[i], kStartRotations[i], Rgba{0x3D, 0xBB, 0x5B, 255}},
+        std::tuple{kFinishPositions[i], kFinishRotations[i], Rgba{0xE2, 0x3B, 0x4A, 255}}}) {
+    const double radians = rotation * std::numbers::pi / 180.0;
+    dots.push_back({anchor.x - 22 * std::sin(radians), anchor.y - 22 * std::cos(radians), colour});
+  }
+  for (const auto& dot : dots) {
+    for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{12, 0}, std::pair{-12, 0},
+                                 std::pair{0, 12}, std::pair{0, -12}}) {
+      EXPECT_TRUE(near(onPanel(panel, dot.x + dx, dot.y + dy), dot.colour))
+          << "panel hides the marker at (" << dot.x << ", " << dot.y << ")";
+    }
+  }
+  // The dots, 25 across with their rims, stand on the road on purpose.
+  const Placement onRoad{kRoadX, kRoadY, &road};
+  graph.alongEdges(4, [&](double x, double y, const Segment& e) {
+    for (const auto& dot : dots) {
+      if (std::hypot(x - dot.x, y - dot.y) < 30) return;
+    }
+    ASSERT_TRUE(near(onPanel(panel, x, y), onRoad.atLayer(x, y)))
+        << "panel hides the road at (" << x << ", " << y << ") between (" << e.a.x << ", " << e.a.y
+        << ") and (" << e.b.x << ", " << e.b.y << ")";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelPictures, ::testing::Range(1, kLevelCount + 1),

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "LevelGeometry.h"
@@ -13,14 +15,23 @@
 namespace art {
 namespace {
 
-// Design radius of a drawing in motifs.svg.
-constexpr double kMotifRadius = 50.0;
+// Design radius of a drawing in motifs.svg: drawn within a circle of 50, outlines included.
+constexpr double kMotifRadius = 52.0;
 // Decorations keep this far from the centre line: half the footprint's 48-unit tap box plus air.
 constexpr double kRoadClearance = 24.0 + 6.0;
 constexpr double kMarkerClearance = 6.0;
-// The settings button sits in the top-left corner of the layer.
-constexpr double kCalmCornerRight = 125.0;
-constexpr double kCalmCornerBottom = 640.0;
+// Air between two decorations, so each reads as its own shape.
+constexpr double kDecorationGap = 4.0;
+// The objects picture covers layer x 0 to 1024 and y 0 to 768; the screen shows the layer from
+// y 9 up (it stands 9 units low). Decorations stay whole inside both, this far from the edges.
+constexpr double kBoardWidth = 1024.0;
+constexpr double kBoardTop = 768.0;
+constexpr double kBoardBottom = -kLayerOffsetY;
+constexpr double kEdgeMargin = 4.0;
+// The settings row unfolds along the top-left of the screen: 64-unit buttons centred at layer
+// y 719 from x 47 to 399. Decorations keep out of the strip around it.
+constexpr double kSettingsStripRight = 440.0;
+constexpr double kSettingsStripBottom = 664.0;
 
 std::string num(double value) {
   char text[32];
@@ -80,8 +91,18 @@ const char* pickMotif(const Theme& theme, Random& random, double radius) {
   return nullptr;
 }
 
-bool inCalmCorner(LevelPoint p, double radius) {
-  return p.x - radius < kCalmCornerRight && p.y + radius > kCalmCornerBottom;
+// How far a decoration centred at `p` may reach before it leaves the visible board.
+double roomInsideBoard(LevelPoint p) {
+  return std::min({p.x - kEdgeMargin, kBoardWidth - kEdgeMargin - p.x,
+                   kBoardTop - kEdgeMargin - p.y, p.y - kBoardBottom - kEdgeMargin});
+}
+
+// Distance from `p` to the settings strip (negative inside it).
+double distanceToSettingsStrip(LevelPoint p) {
+  const double dx = std::max(0.0, p.x - kSettingsStripRight);
+  const double dy = std::max(0.0, kSettingsStripBottom - p.y);
+  if (dx == 0 && dy == 0) return -1;
+  return std::hypot(dx, dy);
 }
 
 std::vector<Decoration> placeDecorations(int level) {
@@ -92,14 +113,15 @@ std::vector<Decoration> placeDecorations(int level) {
   for (int attempt = 0; attempt < 6000 && placed.size() < 26; ++attempt) {
     const LevelPoint p{static_cast<float>(random.uniform(20, 1004)),
                        static_cast<float>(random.uniform(24, 770))};
-    double room = std::min(distanceToRoadCentre(road, p) - kRoadClearance,
-                           distanceToMarkers(level, p) - kMarkerClearance);
+    double room = std::min({distanceToRoadCentre(road, p) - kRoadClearance,
+                            distanceToMarkers(level, p) - kMarkerClearance, roomInsideBoard(p),
+                            distanceToSettingsStrip(p) - kEdgeMargin});
     for (const auto& other : placed) {
-      room = std::min(room,
-                      std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius * 0.9);
+      room = std::min(room, std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius -
+                                kDecorationGap);
     }
     const double radius = std::min(room, random.uniform(32, 54));
-    if (radius < 18 || inCalmCorner(p, radius)) continue;
+    if (radius < 18) continue;
     if (const char* motif = pickMotif(theme, random, radius)) {
       placed.push_back({p, radius, motif});
     }
@@ -175,13 +197,110 @@ std::string decorationsFragment(int level, const PictureFrame& frame) {
   return out.str();
 }
 
+// The miniature's marker dot: a disc hanging 22 units down the marker from its anchor.
+constexpr double kMarkerDotRadius = 22.0;
+constexpr double kMarkerDotOutline = 6.0;
+
+LevelPoint markerDotCentre(LevelPoint anchor, int rotation) {
+  const double radians = rotation * std::numbers::pi / 180.0;
+  return {static_cast<float>(anchor.x - kMarkerDotRadius * std::sin(radians)),
+          static_cast<float>(anchor.y - kMarkerDotRadius * std::cos(radians))};
+}
+
 std::string markerDot(LevelPoint anchor, int rotation, const PictureFrame& frame,
                       const char* colour) {
-  const double radians = rotation * std::numbers::pi / 180.0;
-  const double x = anchor.x - 22 * std::sin(radians);
-  const double y = anchor.y - 22 * std::cos(radians);
-  return "<circle cx=\"" + num(frame.px(x)) + "\" cy=\"" + num(frame.py(y)) +
-         "\" r=\"22\" fill=\"" + colour + "\" stroke=\"#FFFFFF\" stroke-width=\"6\"/>\n";
+  const LevelPoint c = markerDotCentre(anchor, rotation);
+  return "<circle cx=\"" + num(frame.px(c.x)) + "\" cy=\"" + num(frame.py(c.y)) + "\" r=\"" +
+         num(kMarkerDotRadius) + "\" fill=\"" + colour + "\" stroke=\"#FFFFFF\" stroke-width=\"" +
+         num(kMarkerDotOutline) + "\"/>\n";
+}
+
+// Distance from `p` to the nearest painted road or marker dot of the miniature (layer units).
+double distanceToPainted(int level, const Road& road, LevelPoint p) {
+  double best = distanceToRoadCentre(road, p) - kRoadWidth / 2;
+  const auto i = static_cast<size_t>(level - 1);
+  for (const auto& [anchor, rotation] : {std::pair{kStartPositions[i], kStartRotations[i]},
+                                         std::pair{kFinishPositions[i], kFinishRotations[i]}}) {
+    const LevelPoint c = markerDotCentre(anchor, rotation);
+    best =
+        std::min(best, std::hypot(p.x - c.x, p.y - c.y) - kMarkerDotRadius - kMarkerDotOutline / 2);
+  }
+  return best;
+}
+
+// Where the miniature stands in the panel: `scale` panel pixels per layer unit, its top-left
+// corner at (left, top); the layer shows 9 units lower, as on the screen.
+struct Miniature {
+  double left;
+  double top;
+  double width;
+  double height;
+  double scale;
+  LevelPoint layerAt(double x, double y) const {
+    return {static_cast<float>((x - left) / scale),
+            static_cast<float>(768.0 - kLayerOffsetY - (y - top) / scale)};
+  }
+};
+
+// The level number's badge, in panel pixels, radius without its outline.
+struct Badge {
+  double x;
+  double y;
+  double radius;
+};
+constexpr double kBadgeMaxRadius = 58.0;
+constexpr double kBadgeMinRadius = 44.0;
+constexpr double kBadgeOutline = 7.0;
+constexpr double kBadgeAir = 4.0;
+// The badge hugs the frame: its centre at most this far in from the miniature's edge.
+constexpr double kBadgeMaxInset = 72.0;
+
+// The biggest badge, up to kBadgeMaxRadius, that hides no road and no marker, as close to a corner
+// of the miniature as it can stand.
+Badge placeBadge(int level, const Miniature& board) {
+  const Road road = roadOfLevel(level);
+  Badge best{0, 0, 0};
+  double bestCorner = 0;
+  for (double y = board.top; y <= board.top + board.height; y += 3) {
+    for (double x = board.left; x <= board.left + board.width; x += 3) {
+      const double inset = std::min({x - board.left, board.left + board.width - x, y - board.top,
+                                     board.top + board.height - y});
+      if (inset > kBadgeMaxInset) continue;
+      const double clear = distanceToPainted(level, road, board.layerAt(x, y)) * board.scale;
+      const double radius =
+          std::min({kBadgeMaxRadius, clear - kBadgeOutline / 2 - kBadgeAir, inset + 6});
+      const double corner = std::min(std::hypot(x - board.left, y - board.top),
+                                     std::hypot(board.left + board.width - x, y - board.top));
+      const double cornerBelow =
+          std::min(std::hypot(x - board.left, board.top + board.height - y),
+                   std::hypot(board.left + board.width - x, board.top + board.height - y));
+      const double nearest = std::min(corner, cornerBelow);
+      if (radius > best.radius + 0.5 || (radius > best.radius - 0.5 && nearest < bestCorner)) {
+        best = {x, y, radius};
+        bestCorner = nearest;
+      }
+    }
+  }
+  if (best.radius < kBadgeMinRadius) {
+    throw std::runtime_error("level " + std::to_string(level) +
+                             ": no room on the panel for the level number");
+  }
+  return best;
+}
+
+std::string badgeSvg(int level, const Badge& badge, const char* colour) {
+  const double font = badge.radius * (level >= 10 ? 1.0 : 1.2);
+  std::ostringstream out;
+  out << "<circle cx=\"" << num(badge.x) << "\" cy=\"" << num(badge.y + 6) << "\" r=\""
+      << num(badge.radius) << "\" fill=\"#2B2D42\" opacity=\"0.25\"/>\n"
+      << "<circle cx=\"" << num(badge.x) << "\" cy=\"" << num(badge.y) << "\" r=\""
+      << num(badge.radius) << "\" fill=\"" << colour << "\" stroke=\"#FFFFFF\" stroke-width=\""
+      << num(kBadgeOutline) << "\"/>\n"
+      << "<text x=\"" << num(badge.x) << "\" y=\"" << num(badge.y + font * 0.35)
+      << "\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"" << num(font)
+      << "\" text-anchor=\"middle\" fill=\"#FFFFFF\" stroke=\"#2B2D42\" stroke-width=\"8\""
+      << " stroke-linejoin=\"round\" paint-order=\"stroke\">" << level << "</text>\n";
+  return out.str();
 }
 
 }  // namespace
@@ -225,7 +344,8 @@ std::string panelSvg(int level, int width, int height, const std::string& motifD
   const PictureFrame screen{{512.0f, static_cast<float>(384.0 - kLayerOffsetY)}, 1024, 768};
   const double inset = 20;
   const double scale = (width - 2 * inset) / 1024.0;
-  const double boardHeight = 768 * scale;
+  const Miniature board{inset, (height - 6 - 768 * scale) / 2, width - 2 * inset, 768 * scale,
+                        scale};
   std::ostringstream out;
   out << svgOpen(width, height) << "<defs>" << motifDefs
       << "<clipPath id=\"board\"><rect x=\"0\" y=\"0\" width=\"1024\" height=\"768\" rx=\"44\"/>"
@@ -236,20 +356,14 @@ std::string panelSvg(int level, int width, int height, const std::string& motifD
       << "\" rx=\"36\" fill=\"" << theme.accent << "\"/>\n"
       << "<rect x=\"9\" y=\"9\" width=\"" << width - 18 << "\" height=\"" << height - 24
       << "\" rx=\"30\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"4\"/>\n"
-      << "<g transform=\"translate(" << num(inset) << " " << num((height - 6 - boardHeight) / 2)
-      << ") scale(" << num(scale) << ")\" clip-path=\"url(#board)\">\n"
+      << "<g transform=\"translate(" << num(board.left) << " " << num(board.top) << ") scale("
+      << num(scale) << ")\" clip-path=\"url(#board)\">\n"
       << groundFragment(theme, seedOf(theme.backgroundName)) << roadFragment(level, screen)
       << decorationsFragment(level, screen)
       << markerDot(kStartPositions[level - 1], kStartRotations[level - 1], screen, "#3DBB5B")
       << markerDot(kFinishPositions[level - 1], kFinishRotations[level - 1], screen, "#E23B4A")
       << "</g>\n"
-      << "<circle cx=\"82\" cy=\"86\" r=\"58\" fill=\"#2B2D42\" opacity=\"0.25\"/>\n"
-      << "<circle cx=\"82\" cy=\"80\" r=\"58\" fill=\"" << theme.accent
-      << "\" stroke=\"#FFFFFF\" stroke-width=\"7\"/>\n"
-      << "<text x=\"82\" y=\"104\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\""
-      << (level >= 10 ? 58 : 70) << "\" text-anchor=\"middle\" fill=\"#FFFFFF\" stroke=\"#2B2D42\""
-      << " stroke-width=\"8\" stroke-linejoin=\"round\" paint-order=\"stroke\">" << level
-      << "</text>\n</svg>\n";
+      << badgeSvg(level, placeBadge(level, board), theme.accent) << "</svg>\n";
   return out.str();
 }
 
