@@ -22,14 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this process's own, in memory when the machine has /dev/shm (the store syncs
-// every write).
+// A folder of this process's own in the temporary folder (scripts/fuzz points TMPDIR at memory
+// when it can, since the store syncs every write).
 const fs::path& folder() {
   static const fs::path path = [] {
-    std::error_code ec;
-    const fs::path base =
-        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("ft-store-fuzz-" + std::to_string(::getpid()));
+    fs::path made = fs::temp_directory_path() / ("ft-store-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(made);
     std::atexit([] { fs::remove_all(folder()); });
     return made;
