@@ -1,7 +1,9 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -48,7 +50,10 @@ std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file,
 }  // namespace
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
-  if (const auto it = textures_.find(name); it != textures_.end()) return it->second;
+  if (const auto it = textures_.find(name); it != textures_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.texture;
+  }
   Stage& stage = Stage::instance();
   RenderDevice* device = stage.renderDevice();
   if (!device) return nullptr;
@@ -65,8 +70,30 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     }
   }
   if (!texture) texture = device->createPlaceholder();
-  textures_[name] = texture;
+  textures_[name] = {texture, ++uses_};
+  dropUnused();
   return texture;
+}
+
+// Placeholders stay: a missing picture is reported once, not at every screen that asks for it.
+void TextureCache::dropUnused() {
+  std::vector<std::map<std::string, Entry>::iterator> unused;
+  std::size_t unusedBytes = 0;
+  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+    const Texture* texture = it->second.texture.get();
+    if (!texture || texture->isPlaceholder() || it->second.texture.use_count() > 1) continue;
+    unused.push_back(it);
+    unusedBytes += std::size_t(texture->pixelWidth()) * std::size_t(texture->pixelHeight()) * 4;
+  }
+  if (unusedBytes <= kKeepUnusedBytes) return;
+  std::sort(unused.begin(), unused.end(),
+            [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+  for (const auto& it : unused) {
+    if (unusedBytes <= kKeepUnusedBytes) break;
+    const Texture& texture = *it->second.texture;
+    unusedBytes -= std::size_t(texture.pixelWidth()) * std::size_t(texture.pixelHeight()) * 4;
+    textures_.erase(it);
+  }
 }
 
 void TextureCache::clear() {

@@ -1,6 +1,7 @@
 // Loads each picture once, by file name, through the file system and the render device.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@ class TextureCache {
  public:
   /// The picture `name`, loaded on first use (2x version first when the file system prefers
   /// density 2). A missing or broken picture gives the placeholder and one log line naming the
-  /// file. Null only when there is no render device.
+  /// file. Null only when there is no render device. Pictures nothing uses any more are kept up
+  /// to a budget, most recently used first, and loaded again when asked for after that.
   std::shared_ptr<Texture> get(const std::string& name);
   /// Largest accepted picture: bytes in the file and pixels on a side.
   static constexpr std::size_t kMaxFileBytes = 32u << 20;
@@ -21,7 +23,17 @@ class TextureCache {
   void clear();
 
  private:
-  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  struct Entry {
+    std::shared_ptr<Texture> texture;
+    std::uint64_t lastUse = 0;
+  };
+  // Pixel bytes of unused pictures kept: a screen opened again soon finds its pictures, and a
+  // run through every level does not hold every level's pictures at once.
+  static constexpr std::size_t kKeepUnusedBytes = 16u << 20;
+  void dropUnused();
+
+  std::map<std::string, Entry> textures_;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace engine
