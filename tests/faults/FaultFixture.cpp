@@ -148,9 +148,10 @@ void FaultTest::tap(const engine::Node& node) {
   engine::Stage::instance().touchEnded(view);
 }
 
-void FaultTest::traceToGoal(PlayArea1& board) {
-  const std::vector<engine::Vec2> path = pathToGoal(Current_level);
+void FaultTest::traceToGoal(PlayArea1& board, std::size_t points) {
+  std::vector<engine::Vec2> path = pathToGoal(Current_level);
   ASSERT_FALSE(path.empty());
+  path.resize(std::min(points, path.size()));
   engine::Stage& stage = engine::Stage::instance();
   engine::Vec2 at = path.front();
   stage.touchBegan(toView(board, at));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,8 +56,9 @@ class FaultTest : public ::testing::Test {
   engine::Vec2 toView(const engine::Node& parent, engine::Vec2 local) const;
   /// Down on the centre of `node`, a frame, up.
   void tap(const engine::Node& node);
-  /// Drags along a chain of guide points from the first to the goal, one move per frame.
-  void traceToGoal(PlayArea1& board);
+  /// Drags along a chain of guide points from the first to the goal, one move per frame; with
+  /// `points`, only along the first that many points of the chain.
+  void traceToGoal(PlayArea1& board, std::size_t points = SIZE_MAX);
 
   /// How many trace lines say `event` (without the time stamp).
   int count(const std::string& event) const;
