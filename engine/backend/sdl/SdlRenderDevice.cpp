@@ -448,7 +448,11 @@ bool SdlRenderDevice::writePng(const PixelImage& image, const std::string& path)
   if (!isSaneImage(image)) return false;
   SDL_Surface* surface = surfaceOver(image);
   if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  // The file is closed here, not by the saver, which drops the close's result: on a full disk
+  // the last buffered bytes fail only then, and a cut-off picture must not count as saved.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+  bool ok = file && IMG_SavePNG_RW(surface, file, 0) == 0;
+  if (file && SDL_RWclose(file) != 0) ok = false;
   SDL_FreeSurface(surface);
   return ok;
 }
