@@ -149,7 +149,7 @@ void growth(bench::Output output, const std::string& label) {
     return;
   }
   for (const auto& [count, frames] :
-       std::vector<std::pair<int, int>>{{400, 300}, {5000, 100}, {50000, 20}}) {
+       std::vector<std::pair<int, int>>{{400, 120}, {5000, 24}, {50000, 6}}) {
     engine::Stage::instance().replaceScene(field(count));
     game.frames(3, true);
     Samples samples;

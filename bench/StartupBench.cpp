@@ -189,6 +189,17 @@ double cpuSecondsOf(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+struct PresentCounts {
+  std::int64_t presents = 0, outsideNanos = 0, insideNanos = 0;
+};
+
+PresentCounts readCounts(const std::filesystem::path& file) {
+  PresentCounts counts;
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(&counts), sizeof counts);
+  return counts;
+}
+
 void idle() {
   if (!std::getenv("DISPLAY")) {
     row("idle", "title screen in a window", "not available (no display)");
@@ -196,18 +207,23 @@ void idle() {
   }
   const std::filesystem::path dir = scratch();
   const std::filesystem::path trace = dir / "idle.trace";
+  const std::filesystem::path countsFile = dir / "presents";
+  std::ofstream(countsFile, std::ios::binary).write(std::string(24, '\0').data(), 24);
   const pid_t pid = spawnLauncher(
       {"--window", "1024x768", "--data-dir", (dir / "data").string(), "--trace", trace.string()},
-      {});
+      {std::string("LD_PRELOAD=") + FT_FIRST_FRAME_PROBE,
+       "FT_PRESENT_COUNTS=" + countsFile.string()});
   if (pid < 0) {
     row("idle", "title screen in a window", "failed");
     return;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSettleSeconds));
   const double cpu0 = cpuSecondsOf(pid);
+  const PresentCounts counts0 = readCounts(countsFile);
   const std::int64_t wall0 = bench::wallNanos();
   std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
   const double cpu1 = cpuSecondsOf(pid);
+  const PresentCounts counts1 = readCounts(countsFile);
   const double wall = (bench::wallNanos() - wall0) / 1e9;
   kill(pid, SIGTERM);
   int status = 0;
@@ -222,6 +238,12 @@ void idle() {
   row("idle", "title screen in a window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
       fixed(percent, 1) + (stayedForeground ? "" : " (went to background!)"), "", "", "<= 5",
       verdict(percent <= 5 && stayedForeground));
+  const double frames = static_cast<double>(counts1.presents - counts0.presents);
+  const double outside = (counts1.outsideNanos - counts0.outsideNanos) / 1e9;
+  const double inside = (counts1.insideNanos - counts0.insideNanos) / 1e9;
+  row("idle", "frames per second; main thread % of a core outside / inside present",
+      fixed(frames / wall, 1) + "; " + fixed(100 * outside / wall, 1) + " / " +
+          fixed(100 * inside / wall, 1));
 }
 
 }  // namespace

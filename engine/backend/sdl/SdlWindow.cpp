@@ -222,6 +222,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   // Batching is off when a renderer driver is named unless asked for.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  // The software renderer's frame goes to the window as it is, not through a second, GL
+  // renderer (with no GPU that copy costs more than drawing the frame).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
