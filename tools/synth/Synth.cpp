@@ -55,55 +55,117 @@ double phaseAt(const Voice& v, double t) {
   return phase;
 }
 
-double sampleOf(const Voice& v, double t, Noise& noise, double& filter) {
+// The pitch of a voice at time t, in Hz, following its glide.
+double frequencyAt(const Voice& v, double t) {
+  if (v.endFrequency <= 0) return v.frequency;
+  return v.frequency * std::pow(v.endFrequency / v.frequency, std::min(t, v.duration) / v.duration);
+}
+
+// Partials fade out between 6 and 9 kHz: high enough for sparkle, never shrill to a child's ear.
+double tame(double frequency) {
+  constexpr double kFrom = 6000, kTo = 9000;
+  if (frequency <= kFrom) return 1;
+  if (frequency >= kTo) return 0;
+  return 0.5 + 0.5 * std::cos(std::numbers::pi * (frequency - kFrom) / (kTo - kFrom));
+}
+
+// A partial at `ratio` times the voice's pitch, tamed by its frequency at time t.
+double partial(const Voice& v, double t, double phase, double ratio) {
+  return std::sin(ratio * phase) * tame(ratio * frequencyAt(v, t));
+}
+
+// A state-variable filter; `damping` is 1/Q.
+struct BandPass {
+  double ic1 = 0, ic2 = 0;
+  double step(double input, double corner, double damping) {
+    const double g = std::tan(std::numbers::pi * corner / kSampleRate);
+    const double a1 = 1 / (1 + g * (g + damping)), a2 = g * a1, a3 = g * a2;
+    const double v3 = input - ic2;
+    const double band = a1 * ic1 + a2 * v3;
+    const double low = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2 * band - ic1;
+    ic2 = 2 * low - ic2;
+    return band;
+  }
+};
+
+// Filter state carried from sample to sample of one voice.
+struct Filters {
+  BandPass first, second;
+  double low = 0, smooth = 0;
+};
+
+// One-pole low-pass step towards `input` with the given corner in Hz.
+double lowPass(double& state, double input, double corner) {
+  state += (1 - std::exp(-kTwoPi * corner / kSampleRate)) * (input - state);
+  return state;
+}
+
+double sampleOf(const Voice& v, double t, Noise& noise, Filters& f) {
   const double p = phaseAt(v, t);
   const std::string& i = v.instrument;
   const double d = v.duration;
-  if (i == "sine") return std::sin(p) * envelope(t, d, 0.004, 0.01);
-  if (i == "triangle")
-    return (2 / std::numbers::pi) * std::asin(std::sin(p)) * envelope(t, d, 0.004, 0.01);
+  if (i == "sine") return partial(v, t, p, 1) * envelope(t, d, 0.004, 0.01);
+  if (i == "triangle") {
+    // Odd harmonics falling as 1/n^2, band-limited so glides stay clean.
+    double sum = 0;
+    for (int n = 1, sign = 1; n <= 9; n += 2, sign = -sign)
+      sum += sign * partial(v, t, p, n) / (n * n);
+    return (8 / (std::numbers::pi * std::numbers::pi)) * sum * envelope(t, d, 0.004, 0.01);
+  }
   if (i == "square") {
-    // Band-limited by hand: the first odd harmonics only, so it stays soft.
-    return (std::sin(p) + std::sin(3 * p) / 3 + std::sin(5 * p) / 5) * 0.8 *
+    // The first odd harmonics only, so it stays soft.
+    return (partial(v, t, p, 1) + partial(v, t, p, 3) / 3 + partial(v, t, p, 5) / 5) * 0.8 *
            envelope(t, d, 0.005, 0.02);
   }
+  if (i == "pop") return partial(v, t, p, 1) * std::exp(-t * 60) * envelope(t, d, 0.002, 0.01);
   if (i == "marimba") {
-    return (std::sin(p) + 0.3 * std::sin(4 * p) * std::exp(-t * 40)) * std::exp(-t * 6) *
-           envelope(t, d, 0.003, releaseOf(i));
+    return (partial(v, t, p, 1) + 0.3 * partial(v, t, p, 4) * std::exp(-t * 40)) *
+           std::exp(-t * 6) * envelope(t, d, 0.004, releaseOf(i));
   }
   if (i == "bell") {
-    return (std::sin(p) + 0.45 * std::sin(2.76 * p) * std::exp(-t * 6) +
-            0.2 * std::sin(5.4 * p) * std::exp(-t * 12)) *
-           std::exp(-t * 3.5) * envelope(t, d, 0.002, releaseOf(i));
+    return (partial(v, t, p, 1) + 0.45 * partial(v, t, p, 2.76) * std::exp(-t * 6) +
+            0.2 * partial(v, t, p, 5.4) * std::exp(-t * 12)) *
+           std::exp(-t * 3.5) * envelope(t, d, 0.005, releaseOf(i));
   }
   if (i == "pluck") {
-    return (std::sin(p) + 0.4 * std::sin(2 * p) * std::exp(-t * 8) + 0.2 * std::sin(3 * p)) *
+    return (partial(v, t, p, 1) + 0.4 * partial(v, t, p, 2) * std::exp(-t * 8) +
+            0.2 * partial(v, t, p, 3)) *
            std::exp(-t * 3) * envelope(t, d, 0.004, releaseOf(i));
   }
   if (i == "pad") {
-    return (std::sin(p) + 0.5 * std::sin(p * 1.004) + 0.2 * std::sin(2 * p)) * 0.6 *
+    return (partial(v, t, p, 1) + 0.5 * partial(v, t, p, 1.004) + 0.2 * partial(v, t, p, 2)) * 0.6 *
            envelope(t, d, 0.08, releaseOf(i));
   }
   if (i == "hat") {
-    const double white = noise.next();
-    filter += 0.35 * (white - filter);
-    return (white - filter) * std::exp(-t * 45) * envelope(t, d, 0.001, 0.01);
+    // A soft shaker: noise through two band-passes round 5 kHz, nothing shrill above.
+    const double band = f.second.step(f.first.step(noise.next(), 5000, 1), 5000, 1);
+    return 1.5 * band * std::exp(-t * 60) * envelope(t, d, 0.002, 0.01);
+  }
+  if (i == "whoosh") {
+    // Noise through a band-pass that follows the glide: air rushing upwards, swelling and
+    // dying away over the duration.
+    const double corner = std::min(frequencyAt(v, t), 8000.0);
+    const double band = f.second.step(f.first.step(noise.next(), corner, 0.5), corner, 0.5);
+    return 0.5 * band * std::sin(std::numbers::pi * std::min(1.0, t / d)) *
+           envelope(t, d, 0.01, 0.02);
   }
   if (i == "kick") {
     const Voice body{"", 110, 45, 0, 0.12, 1};
-    return std::sin(phaseAt(body, t)) * std::exp(-t * 14) * envelope(t, d, 0.002, 0.01);
+    return std::sin(phaseAt(body, t)) * std::exp(-t * 14) * envelope(t, d, 0.003, 0.01);
   }
   if (i == "thud") {
+    // A soft low rumble, like a shoe on earth: noise through two low-pass poles.
     const double white = noise.next();
-    filter += 0.08 * (white - filter);  // a soft low rumble, like a shoe on earth
-    return (0.6 * std::sin(p) + 2.5 * filter) * std::exp(-t * 28) * envelope(t, d, 0.006, 0.02);
+    const double rumble = lowPass(f.smooth, lowPass(f.low, white, 500), 500);
+    return (0.6 * std::sin(p) + 6 * rumble) * std::exp(-t * 28) * envelope(t, d, 0.006, 0.02);
   }
   throw std::runtime_error("unknown instrument " + i);
 }
 
 bool knownInstrument(const std::string& name) {
-  static const char* kNames[] = {"sine",  "triangle", "square", "marimba", "bell",
-                                 "pluck", "pad",      "hat",    "kick",    "thud"};
+  static const char* kNames[] = {"sine",  "triangle", "square", "pop",    "marimba", "bell",
+                                 "pluck", "pad",      "hat",    "whoosh", "kick",    "thud"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -239,23 +301,25 @@ std::vector<float> render(const Recipe& recipe) {
     const auto first = static_cast<size_t>(std::llround(v.start * kSampleRate));
     const auto count =
         static_cast<size_t>(std::ceil((v.duration + releaseOf(v.instrument)) * kSampleRate));
-    double filter = 0;
+    Filters filters;
     for (size_t n = 0; n < count; ++n) {
       size_t at = first + n;
       if (at >= total) {
         if (!recipe.loop) break;
         at %= total;  // the loop's tail rings on over its own beginning
       }
-      mix[at] += v.gain * sampleOf(v, static_cast<double>(n) / kSampleRate, noise, filter);
+      mix[at] += v.gain * sampleOf(v, static_cast<double>(n) / kSampleRate, noise, filters);
     }
   }
   double loudest = 0;
   for (double s : mix) loudest = std::max(loudest, std::fabs(s));
   const double scale = loudest > 0 ? recipe.peak / loudest : 0;
   if (!recipe.loop) {
-    // A sound cut off mid-ring would end in a click; the last 20 ms fade out.
-    const size_t fade = std::min(total, static_cast<size_t>(kSampleRate / 50));
-    for (size_t n = 0; n < fade; ++n) mix[total - 1 - n] *= static_cast<double>(n) / fade;
+    // A sound that starts or stops mid-swing clicks: the first 3 ms fade in, the last 20 ms out.
+    const size_t fadeIn = std::min(total, static_cast<size_t>(kSampleRate * 3 / 1000));
+    for (size_t n = 0; n < fadeIn; ++n) mix[n] *= static_cast<double>(n) / fadeIn;
+    const size_t fadeOut = std::min(total, static_cast<size_t>(kSampleRate / 50));
+    for (size_t n = 0; n < fadeOut; ++n) mix[total - 1 - n] *= static_cast<double>(n) / fadeOut;
   }
   std::vector<float> samples(total);
   for (size_t n = 0; n < total; ++n) samples[n] = static_cast<float>(mix[n] * scale);

@@ -13,7 +13,8 @@ inline constexpr int kSampleRate = 44100;
 
 /// One sounding event. Times in seconds, frequencies in Hz, gain linear.
 struct Voice {
-  std::string instrument;  ///< sine, triangle, square, marimba, bell, pluck, pad, hat, kick, thud
+  std::string instrument;  ///< sine, triangle, square, pop, marimba, bell, pluck, pad, hat,
+                           ///< whoosh, kick, thud
   double frequency = 0;
   double endFrequency = 0;  ///< glides exponentially to this over the duration (0: no glide)
   double start = 0;
