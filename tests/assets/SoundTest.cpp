@@ -48,7 +48,69 @@ class Sounds : public ::testing::Test {
     for (float s : samples) loudest = std::max(loudest, std::fabs(s));
     return loudest;
   }
+
+  static double decibels(double level) { return 20 * std::log10(std::max(level, 1e-9)); }
+
+  static double rms(const std::vector<float>& samples) {
+    double energy = 0;
+    for (float s : samples) energy += static_cast<double>(s) * s;
+    return samples.empty() ? 0 : std::sqrt(energy / samples.size());
+  }
+
+  // How loud a sound is where it is loudest: the RMS of its loudest 50 ms, in dBFS.
+  static double loudness(const std::vector<float>& samples) {
+    const size_t window = std::min(samples.size(), static_cast<size_t>(kRate / 20));
+    double loudest = 0;
+    for (size_t at = 0; at + window <= samples.size(); at += kRate / 1000) {
+      loudest = std::max(loudest, rms({samples.begin() + at, samples.begin() + at + window}));
+    }
+    return decibels(loudest);
+  }
+
+  // What is left above `corner` Hz: the samples minus a windowed-sinc low-pass of them.
+  static std::vector<float> above(const std::vector<float>& samples, double corner) {
+    constexpr int kHalf = 63;
+    std::vector<double> taps(2 * kHalf + 1);
+    const double cut = corner / kRate;
+    for (int k = -kHalf; k <= kHalf; ++k) {
+      const double sinc = k == 0 ? 2 * cut : std::sin(2 * M_PI * cut * k) / (M_PI * k);
+      const double blackman =
+          0.42 + 0.5 * std::cos(M_PI * k / kHalf) + 0.08 * std::cos(2 * M_PI * k / kHalf);
+      taps[k + kHalf] = sinc * blackman;
+    }
+    std::vector<float> high(samples.size());
+    for (size_t n = 0; n < samples.size(); ++n) {
+      double low = 0;
+      for (int k = -kHalf; k <= kHalf; ++k) {
+        const auto at = static_cast<std::ptrdiff_t>(n) + k;
+        if (at >= 0 && at < static_cast<std::ptrdiff_t>(samples.size())) {
+          low += taps[k + kHalf] * samples[at];
+        }
+      }
+      high[n] = static_cast<float>(samples[n] - low);
+    }
+    return high;
+  }
 };
+
+const char* const kEveryName[] = {"BG.mp3",
+                                  "click.mp3",
+                                  "tap.mp3",
+                                  "title.mp3",
+                                  "FootStep.mp3",
+                                  "star.mp3",
+                                  "medalFlyToLock.mp3",
+                                  "successstar.mp3",
+                                  "object_tap_sparkle.mp3"};
+// The one-shot sounds a tap or a reward plays, apart from the footstep.
+const char* const kEffects[] = {"click.mp3",
+                                "tap.mp3",
+                                "title.mp3",
+                                "medalFlyToLock.mp3",
+                                "star.mp3",
+                                "successstar.mp3",
+                                "object_tap_sparkle.mp3"};
+constexpr float kMusicVolume = 0.3f;  // as the game plays it
 
 struct Expected {
   const char* name;
@@ -111,6 +173,54 @@ TEST_F(Sounds, MusicLoopsInWholeBarsWithoutAJumpAtTheSeam) {
   std::sort(steps.begin(), steps.end());
   const float typicalLoudStep = steps[steps.size() * 999 / 1000];
   EXPECT_LE(std::fabs(samples.front() - samples.back()), typicalLoudStep);
+}
+
+TEST_F(Sounds, NothingClipsOrComesWithinOneDecibelOfFullScale) {
+  for (const char* name : kEveryName) {
+    const auto samples = decode(name);
+    ASSERT_FALSE(samples.empty()) << name;
+    EXPECT_LT(decibels(peak(samples)), -1.0) << name;
+  }
+}
+
+TEST_F(Sounds, OneShotsFadeInAndOutSoNeitherEndClicks) {
+  for (const char* name : kEffects) {
+    const auto samples = decode(name);
+    ASSERT_GT(samples.size(), static_cast<size_t>(kRate / 100)) << name;
+    const std::vector<float> head(samples.begin(), samples.begin() + kRate / 2000);
+    const std::vector<float> tail(samples.end() - kRate / 1000, samples.end());
+    EXPECT_LT(peak(head), 0.1f) << name << " starts abruptly";
+    EXPECT_LT(peak(tail), 0.02f) << name << " is cut off";
+  }
+  const auto step = decode("FootStep.mp3");
+  ASSERT_FALSE(step.empty());
+  EXPECT_LT(std::fabs(step.front()), 0.02f);
+  EXPECT_LT(std::fabs(step.back()), 0.02f);
+}
+
+TEST_F(Sounds, LittleEnergyAboveEightKilohertzForAChildsEars) {
+  for (const char* name : kEveryName) {
+    const auto samples = decode(name);
+    ASSERT_FALSE(samples.empty()) << name;
+    const double shrill = decibels(rms(above(samples, 8000))) - decibels(rms(samples));
+    EXPECT_LT(shrill, -30.0) << name << " has too much above 8 kHz";
+  }
+}
+
+TEST_F(Sounds, EffectsSitOverTheMusicAndTheFootstepStaysSoft) {
+  const double music = decibels(rms(decode("BG.mp3")) * kMusicVolume);
+  double quietestEffect = 0;
+  for (const char* name : kEffects) {
+    const double level = loudness(decode(name));
+    // Near one another, so no effect startles or gets lost, and clearly over the music.
+    EXPECT_GE(level, -17.0) << name;
+    EXPECT_LE(level, -9.0) << name;
+    EXPECT_GE(level - music, 10.0) << name;
+    quietestEffect = std::min(quietestEffect, level);
+  }
+  const double step = loudness(decode("FootStep.mp3"));
+  EXPECT_LE(step, quietestEffect - 3.0) << "a footstep comes many times a second";
+  EXPECT_GE(step - music, 6.0) << "a footstep still has to be heard over the music";
 }
 
 }  // namespace
