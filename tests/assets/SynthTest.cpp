@@ -35,9 +35,10 @@ TEST(Synth, ALoopRingsOnOverItsOwnStart) {
   EXPECT_LT(std::fabs(samples.front() - samples.back()), 0.2f);
 }
 
-TEST(Synth, ASoundThatIsCutShortFadesToSilence) {
+TEST(Synth, ASoundRisesFromSilenceAndACutShortOneFadesBackToIt) {
   const auto samples = synth::render(recipe("length 0.1\nnote bell A5 0 0.5 1\n"));
   ASSERT_EQ(samples.size(), static_cast<size_t>(0.1 * synth::kSampleRate));
+  EXPECT_EQ(samples.front(), 0.0f);
   EXPECT_NEAR(samples.back(), 0.0f, 1e-3f);
   float loudest = 0;
   for (float s : samples) loudest = std::max(loudest, std::fabs(s));
