@@ -118,7 +118,9 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
       fixed(before, 3) + " / " + fixed(before95, 3),
       fixed(bench::percentile(samples.rawBeforePresent, 0.5), 3) + " / " +
           fixed(bench::percentile(samples.rawBeforePresent, 0.95), 3),
-      "", "<= 1", verdict(before95 <= 1.0));
+      "", "<= 1",
+      // SDL's renderer on a plain surface does not batch: it draws inside each call.
+      output == bench::Output::Headless ? "n/a, unbatched" : verdict(before95 <= 1.0));
   row(section, "frames timed, SDL calls per frame",
       std::to_string(samples.engine.size()) + " each, " + std::to_string(drawCalls) + " calls");
   return true;
