@@ -106,6 +106,13 @@ void Planner::add(Event::Kind kind, engine::Vec2 view, int gap) {
   events_.push_back({kind, {scriptCoordinate(view.x), scriptCoordinate(view.y)}, gap});
 }
 
+void Planner::chooseMood(const engine::Node& root) {
+  if (moodScreen_.lock().get() == &root) return;
+  moodScreen_ = root.shared_from_this();
+  playsThrough_ = chance(kPlayThroughChance);
+  wantedLevel_ = 1 + below(kLevelCount);
+}
+
 std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
   std::vector<Target> out;
   auto offer = [&out](const engine::Node* node, int weight) {
@@ -118,8 +125,8 @@ std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
     offer(title->playBackdrop, 4);
   } else if (auto levels = dynamic_cast<const LevelScreen*>(&root)) {
     offer(levels->homeButton, 1);
-    offer(levels->nextButton, 3);
-    offer(levels->previousButton, 3);
+    offer(levels->nextButton, 5);
+    offer(levels->previousButton, 2);
     for (int n = 1; n <= kLevelCount; ++n)
       offer(levels->levelPanels[n], n == Current_level ? 6 : 0);
   } else if (auto board = dynamic_cast<const PlayArea1*>(&root)) {
@@ -177,6 +184,7 @@ std::vector<Event> Planner::next() {
   const engine::Node* root =
       scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
   if (root) {
+    chooseMood(*root);
     targets_ = targets(*root);
     board_ = dynamic_cast<const PlayArea1*>(root);
   }
@@ -184,22 +192,24 @@ std::vector<Event> Planner::next() {
     Gesture gesture;
     int weight;
   };
-  if (board_ && moodBoard_.lock().get() != board_) {
-    moodBoard_ = board_->shared_from_this();
-    playsThrough_ = chance(kPlayThroughChance);
-  }
   const bool tracing = board_ && !board_->levelComplete;
   const bool playing = tracing && playsThrough_;
   const bool waitingForPopup = board_ && board_->levelComplete && !popupOf(*board_);
+  // On the way to the level it wants, the monkey mostly pages.
+  const bool paging = dynamic_cast<const LevelScreen*>(root) && Current_level != wantedLevel_;
   const Choice choices[] = {
-      {&Planner::tapButton, playing ? 15 : 50},
+      {&Planner::tapButton, paging    ? 90
+                            : playing ? 15
+                                      : 50},
       {&Planner::rapidTaps, 8},
-      {&Planner::tapAnywhere, 12},
-      {&Planner::wildDrag, 8},
+      {&Planner::tapAnywhere, paging ? 3 : 12},
+      {&Planner::wildDrag, paging ? 3 : 8},
       {&Planner::roadDrag, playing   ? 60
                            : tracing ? 10
                                      : 0},
-      {&Planner::backKey, playing ? 2 : 10},
+      {&Planner::backKey, paging    ? 1
+                          : playing ? 2
+                                    : 10},
       {&Planner::backgroundTrip, 3},
   };
   int total = 0;

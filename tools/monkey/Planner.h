@@ -36,6 +36,7 @@ class Planner {
   float between(float low, float high) { return low + (high - low) * random_.unit(); }
   void add(Event::Kind kind, engine::Vec2 view, int gap);
 
+  void chooseMood(const engine::Node& root);
   std::vector<Target> targets(const engine::Node& root) const;
   engine::Vec2 anywhere();
   engine::Vec2 near(engine::Vec2 view, float spread);
@@ -53,10 +54,12 @@ class Planner {
   std::vector<Event> events_;
   std::vector<Target> targets_;
   const PlayArea1* board_ = nullptr;
-  /// The board the monkey last chose a mood for, and whether it plays that one to the goal
-  /// (most boards it only hammers on and leaves).
-  std::weak_ptr<const engine::Node> moodBoard_;
+  /// The screen the monkey last chose a mood for: on a board, whether it plays that one to the
+  /// goal (most boards it only hammers on and leaves); on the level select, the level it pages
+  /// to before it taps the panel.
+  std::weak_ptr<const engine::Node> moodScreen_;
   bool playsThrough_ = false;
+  int wantedLevel_ = 1;
 };
 
 }  // namespace monkey

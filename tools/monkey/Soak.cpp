@@ -290,7 +290,9 @@ void Soak::printTotals(double seconds) const {
       "%ld shares\n",
       tally.levelsCompleted, tally.ratings[3], tally.ratings[2], tally.ratings[1], exitDialogs_,
       shares_);
-  std::printf("monkey: highest currentStep per level:");
+  std::printf("monkey: per level 1 to 10, boards opened:");
+  for (int level = 1; level <= 10; ++level) std::printf(" %ld", tally.boards[level]);
+  std::printf("; highest currentStep:");
   for (int level = 1; level <= 10; ++level) std::printf(" %d", tally.highestStep[level]);
   std::printf("\n");
   if (!watch_.followsMemory()) {

@@ -167,7 +167,10 @@ std::string Watch::arrived(engine::Scene& scene, const engine::Node& root) {
   ++tally_.sceneChanges;
   ++tally_.screens[root.typeName()];
   std::string key = root.typeName() + " " + screenKey_;
-  if (dynamic_cast<const PlayArea1*>(&root)) key += text(" level %d", Current_level);
+  if (dynamic_cast<const PlayArea1*>(&root)) {
+    key += text(" level %d", Current_level);
+    ++tally_.boards[Current_level];
+  }
   const std::size_t nodes = countNodes(root);
   const auto [first, isNew] = firstNodeCounts_.emplace(key, nodes);
   if (!isNew && first->second != nodes) {

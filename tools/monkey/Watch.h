@@ -55,6 +55,7 @@ struct Tally {
   std::map<std::string, long> screens;
   long levelsCompleted = 0;
   std::array<int, 11> highestStep{};
+  std::array<long, 11> boards{};
   std::array<int, 4> ratings{};
 };
 
