@@ -2,10 +2,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "MediaFixture.h"
@@ -40,6 +42,7 @@ TEST_F(MediaTest, AudioCallsReachTheBackendInOrderAndGoToTheTrace) {
   audio.resumeAllEffects();
   EXPECT_EQ(audio.playEffect("click.mp3"), 1);
   EXPECT_EQ(audio.playEffect("click.mp3", true, 1.5f, -0.5f, 0.25f), 2);
+  EXPECT_EQ(audio.playEffect("click.mp3", false, 10.0f), 3);  // The mixer would clamp it.
   audio.setEffectsVolume(0);
   audio.setMusicVolume(7);  // Out of range: full volume.
   audio.stopAllEffects();
@@ -57,6 +60,7 @@ TEST_F(MediaTest, AudioCallsReachTheBackendInOrderAndGoToTheTrace) {
                                    "resumeAllEffects",
                                    "playEffect " + click + " once pitch 1 pan 0 gain 1",
                                    "playEffect " + click + " loop pitch 1.5 pan -0.5 gain 0.25",
+                                   "playEffect " + click + " once pitch 10 pan 0 gain 1",
                                    "setEffectsVolume 0",
                                    "setMusicVolume 1",
                                    "stopAllEffects",
@@ -70,6 +74,7 @@ TEST_F(MediaTest, AudioCallsReachTheBackendInOrderAndGoToTheTrace) {
                           "effects pause",
                           "music resume",
                           "effects resume",
+                          "effect play click.mp3",
                           "effect play click.mp3",
                           "effect play click.mp3",
                           "effects volume 0",
@@ -204,6 +209,166 @@ TEST_F(MixerTest, AnUndecodableSoundIsLoggedOnceAndStaysSilent) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("audio: cannot decode " + (assets_ / "noise.mp3").string(), 0), 0u)
       << lines[0];
+}
+
+// The chunk the effect just started by `play` is playing, halted again.
+Mix_Chunk* chunkPlayedBy(const std::function<int()>& play) {
+  if (play() == 0) return nullptr;
+  int channel = -1;
+  for (int c = 0; c < Mix_AllocateChannels(-1); ++c) {
+    if (Mix_Playing(c)) channel = c;
+  }
+  if (channel < 0) return nullptr;
+  Mix_Chunk* chunk = Mix_GetChunk(channel);
+  Mix_HaltChannel(channel);
+  return chunk;
+}
+
+// Frames in a chunk of the device's format.
+std::size_t framesOf(const Mix_Chunk& chunk) {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  return chunk.alen / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
+}
+
+// Sign changes of the first channel of a 16-bit chunk: twice the tone's cycles.
+int zeroCrossings(const Mix_Chunk& chunk) {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const auto* samples = reinterpret_cast<const Sint16*>(chunk.abuf);
+  int crossings = 0;
+  bool positive = true;
+  for (std::size_t frame = 0; frame < framesOf(chunk); ++frame) {
+    const Sint16 sample = samples[frame * static_cast<std::size_t>(channels)];
+    if (std::abs(sample) < 200) continue;  // Ignore the noise around silence.
+    if ((sample > 0) != positive) ++crossings;
+    positive = sample > 0;
+  }
+  return crossings;
+}
+
+// The largest change between neighbouring samples of the first channel of a 16-bit chunk.
+int largestStep(const Mix_Chunk& chunk) {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const auto* samples = reinterpret_cast<const Sint16*>(chunk.abuf);
+  int largest = 0;
+  for (std::size_t frame = 1; frame < framesOf(chunk); ++frame) {
+    const std::size_t at = frame * static_cast<std::size_t>(channels);
+    largest = std::max(largest, std::abs(samples[at] - samples[at - channels]));
+  }
+  return largest;
+}
+
+TEST_F(MixerTest, APitchedEffectPlaysAResampledCopyMadeOncePerFileAndPitch) {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  engine::Audio& audio = Stage::instance().audio();
+  auto play = [&audio](float pitch) {
+    return chunkPlayedBy([&audio, pitch] { return audio.playEffect("tone.mp3", false, pitch); });
+  };
+  Mix_Chunk* original = play(1.0f);
+  Mix_Chunk* faster = play(2.0f);
+  Mix_Chunk* slower = play(0.5f);
+  ASSERT_TRUE(original && faster && slower);
+  EXPECT_NE(faster, original);
+  EXPECT_NE(slower, original);
+
+  const double frames = static_cast<double>(framesOf(*original));
+  EXPECT_NEAR(static_cast<double>(framesOf(*faster)), frames / 2, 1.0);
+  EXPECT_NEAR(static_cast<double>(framesOf(*slower)), frames * 2, 1.0);
+  // The same tone an octave up and down: all its cycles in half and in twice the frames.
+  const int cycles = zeroCrossings(*original);
+  EXPECT_GT(cycles, 300);
+  EXPECT_NEAR(zeroCrossings(*faster), cycles, cycles * 0.05);
+  EXPECT_NEAR(zeroCrossings(*slower), cycles, cycles * 0.05);
+  // Slowed down, the wave is filled in between its samples, not held in steps.
+  EXPECT_LT(largestStep(*slower), largestStep(*original) * 0.6);
+
+  // Played again: the copies made the first time, and pitch 1 still the decoded chunk.
+  EXPECT_EQ(play(2.0f), faster);
+  EXPECT_EQ(play(0.5f), slower);
+  EXPECT_EQ(play(1.0f), original);
+
+  // Gain, pan and looping work on a copy as on the original.
+  const int id = audio.playEffect("tone.mp3", true, 2.0f, 0.5f, 0.5f);
+  EXPECT_GT(id, 0);
+  const int channel = playingChannel();
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(Mix_GetChunk(channel), faster);
+  EXPECT_EQ(Mix_Volume(channel, -1), 64);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // Past the copy's 0.2 s.
+  EXPECT_EQ(Mix_Playing(channel), 1);
+  audio.stopAllEffects();
+  EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(MixerTest, AnAbsurdPitchIsClampedOrRefusedWithOneLogLine) {
+  engine::AudioBackend& backend = Stage::instance().audio().backend();
+  const std::string tone = (assets_ / "tone.mp3").string();
+  auto play = [&backend, &tone](float pitch) {
+    return chunkPlayedBy(
+        [&backend, &tone, pitch] { return backend.playEffect(tone, false, pitch, 0.0f, 1.0f); });
+  };
+  Mix_Chunk* original = play(1.0f);
+  ASSERT_TRUE(original);
+  const double frames = static_cast<double>(framesOf(*original));
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float pitch;
+    double framesPlayed;  // 0 for the original chunk itself.
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {10.0f, frames / 4, "audio: pitch 10 of " + tone + " is out of range; playing at 4"},
+      {0.01f, frames * 4, "audio: pitch 0.01 of " + tone + " is out of range; playing at 0.25"},
+      {0.0f, 0, "audio: pitch 0 of " + tone + " is not a speed; playing at 1"},
+      {-2.0f, 0, "audio: pitch -2 of " + tone + " is not a speed; playing at 1"},
+      {inf, 0, "audio: pitch inf of " + tone + " is not a speed; playing at 1"},
+      {std::numeric_limits<float>::quiet_NaN(), 0,
+       "audio: pitch nan of " + tone + " is not a speed; playing at 1"},
+  };
+  for (const Case& c : cases) {
+    trace_.clear();
+    for (int time = 0; time < 2; ++time) {
+      Mix_Chunk* played = play(c.pitch);
+      ASSERT_TRUE(played) << c.pitch;
+      if (c.framesPlayed == 0) {
+        EXPECT_EQ(played, original) << c.pitch;
+      } else {
+        EXPECT_NEAR(static_cast<double>(framesOf(*played)), c.framesPlayed, 1.0) << c.pitch;
+      }
+    }
+    EXPECT_EQ(logLines(), std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(MixerTest, AnEffectPlayingAtAPitchOutlastsTheCopiesMadeAfterIt) {
+  engine::Audio& audio = Stage::instance().audio();
+  ASSERT_GT(audio.playEffect("tone.mp3", true, 0.3f), 0);
+  const int looped = playingChannel();
+  ASSERT_GE(looped, 0);
+  Mix_Chunk* chunk = Mix_GetChunk(looped);
+  const std::size_t frames = framesOf(*chunk);
+  // Slow copies of the tone, many times more than the cache keeps.
+  for (int i = 1; i <= 40; ++i) {
+    ASSERT_TRUE(chunkPlayedBy([&audio, i] {
+      return audio.playEffect("tone.mp3", false, 0.25f + 0.001f * static_cast<float>(i));
+    }));
+  }
+  EXPECT_EQ(Mix_Playing(looped), 1);
+  EXPECT_EQ(Mix_GetChunk(looped), chunk);
+  EXPECT_EQ(framesOf(*chunk), frames);
+  audio.stopAllEffects();
 }
 
 }  // namespace
