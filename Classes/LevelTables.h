@@ -4,6 +4,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 /// One invisible guide point of a level: a footprint laid on `slot` stands at (x, y), turned
 /// `angle` degrees clockwise (0, 90, 180 or 270).
@@ -39,6 +40,10 @@ std::span<const GuidePoint> guidePointsOfLevel(int level);
 /// How far a footprint may step on `level`: a new footprint's guide point must lie closer than
 /// this (in design units) to the newest laid footprint. 60 on levels 3, 4, 5, 9 and 10, else 50.
 float stepReachOfLevel(int level);
+
+/// The shortest chain of guide slots of `level` from `start` to `goal`, both included, each
+/// closer than the level's step reach to the one before; empty when there is none.
+std::vector<int> shortestTrail(int level, int goal, int start = 1);
 
 /// Trail footprints closer than this (design units) to a guide point make it taken.
 inline constexpr float kOccupancyRadius = 10.0f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <map>
 
 #include "DesktopHost.h"
@@ -21,27 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The shortest chain of guide slots from slot 1 to the goal, each within the reach of the last.
+/// The guide points of the shortest trail from slot 1 to the goal.
 std::vector<engine::Vec2> pathToGoal(int level) {
   std::map<int, engine::Vec2> points;
   for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
-  const int goal = kStepCounts[level - 1];
-  const float reach = stepReachOfLevel(level);
-  std::map<int, int> from{{1, 0}};
-  std::deque<int> open{1};
-  while (!open.empty() && !from.count(goal)) {
-    const int at = open.front();
-    open.pop_front();
-    for (const auto& [slot, point] : points) {
-      if (from.count(slot) || points[at].distance(point) >= reach) continue;
-      from[slot] = at;
-      open.push_back(slot);
-    }
-  }
   std::vector<engine::Vec2> path;
-  if (!from.count(goal)) return path;
-  for (int at = goal; at != 0; at = from[at]) path.push_back(points[at]);
-  std::reverse(path.begin(), path.end());
+  for (int slot : shortestTrail(level, kStepCounts[level - 1])) path.push_back(points[slot]);
   return path;
 }
 

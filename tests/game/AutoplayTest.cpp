@@ -54,7 +54,7 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
   const int goal = kStepCounts[c.level - 1];
-  const std::vector<int> path = pathTo(c.level, goal);
+  const std::vector<int> path = shortestTrail(c.level, goal);
   ASSERT_FALSE(path.empty()) << "no chain of points to the goal";
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());
@@ -82,7 +82,7 @@ TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
   launch(c.width, c.height);
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
-  const std::vector<int> path = pathTo(c.level, kStepCounts[c.level - 1]);
+  const std::vector<int> path = shortestTrail(c.level, kStepCounts[c.level - 1]);
   ASSERT_FALSE(path.empty());
   Finger finger(*this, *board, 12.0f);
   finger.down(board->guideSteps[1]->position());
@@ -99,7 +99,7 @@ TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
   launch(c.width, c.height);
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
-  const std::vector<int> path = pathTo(c.level, kStepCounts[c.level - 1]);
+  const std::vector<int> path = shortestTrail(c.level, kStepCounts[c.level - 1]);
   ASSERT_FALSE(path.empty());
   Finger finger(*this, *board, 6.0f);
   finger.down(board->guideSteps[1]->position());
@@ -113,7 +113,7 @@ TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
     }
     ASSERT_NE(newestSlot, 0);
     finger.down(newest);
-    finger.dragAlong(pathTo(c.level, kStepCounts[c.level - 1], newestSlot));
+    finger.dragAlong(shortestTrail(c.level, kStepCounts[c.level - 1], newestSlot));
   }
   finger.up();
   EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";

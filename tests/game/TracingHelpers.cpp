@@ -1,11 +1,6 @@
 #include "TracingHelpers.h"
 
 #include <algorithm>
-#include <cmath>
-#include <deque>
-#include <map>
-
-#include "LevelTables.h"
 
 namespace game_test {
 
@@ -20,29 +15,6 @@ void isolate(PlayArea1& board, std::initializer_list<int> keep) {
 void startAt(PlayArea1& board, engine::Vec2 point) {
   board.guideSteps[1]->setPosition(point);
   board.trailSteps[1]->setPosition(point);
-}
-
-std::vector<int> pathTo(int level, int goal, int start) {
-  std::map<int, engine::Vec2> points;
-  for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
-  const float reach = stepReachOfLevel(level);
-  std::map<int, int> from{{start, 0}};
-  std::deque<int> open{start};
-  while (!open.empty()) {
-    const int at = open.front();
-    open.pop_front();
-    if (at == goal) break;
-    for (const auto& [slot, point] : points) {
-      if (from.count(slot) || points[at].distance(point) >= reach) continue;
-      from[slot] = at;
-      open.push_back(slot);
-    }
-  }
-  if (!from.count(goal)) return {};
-  std::vector<int> path;
-  for (int at = goal; at != 0; at = from[at]) path.push_back(at);
-  std::reverse(path.begin(), path.end());
-  return path;
 }
 
 void Finger::send(engine::Vec2 layerPoint) {

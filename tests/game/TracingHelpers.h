@@ -1,5 +1,4 @@
-// Driving a board with a finger: drags in view pixels, one move per frame, and paths over the
-// guide points of the level tables.
+// Driving a board with a finger: drags in view pixels, one move per frame, along guide points.
 #pragma once
 
 #include <algorithm>
@@ -17,9 +16,6 @@ namespace game_test {
 void isolate(PlayArea1& board, std::initializer_list<int> keep);
 /// Puts the newest (first) footprint and guide 1 on `point`.
 void startAt(PlayArea1& board, engine::Vec2 point);
-/// The shortest chain of listed guide slots from `start` (slot 1 by default) to `goal`, each
-/// closer than the level's reach to the one before; empty when there is none.
-std::vector<int> pathTo(int level, int goal, int start = 1);
 
 /// A finger on a board: down at a layer point, dragged through layer points in steps of at most
 /// `stride` units, one move event per frame (60 a second), and lifted.

@@ -138,7 +138,7 @@ TEST_F(GameTest, TwoSlotsOnOnePointNeverCarryTwoFootprints) {
   const engine::Vec2 shared{521.98f, 593.66f};
   ASSERT_EQ(board->guideSteps[10]->position(), shared);
   ASSERT_EQ(board->guideSteps[11]->position(), shared);
-  const std::vector<int> path = pathTo(1, 10);
+  const std::vector<int> path = shortestTrail(1, 10);
   ASSERT_FALSE(path.empty());
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());

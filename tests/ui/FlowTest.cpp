@@ -25,7 +25,7 @@ class FlowTest : public UiTest {
   /// Drags a finger from the first footprint along a chain of guide points to the goal.
   void traceToTheGoal(PlayArea1& board) {
     const int goal = kStepCounts[Current_level - 1];
-    const std::vector<int> path = game_test::pathTo(Current_level, goal);
+    const std::vector<int> path = shortestTrail(Current_level, goal);
     ASSERT_FALSE(path.empty());
     game_test::Finger finger(*this, board);
     finger.down(board.guideSteps[1]->position());

@@ -200,7 +200,7 @@ TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFo
 TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
   Setting_panel* p = openPanel();
   unfold();
-  const std::vector<int> path = game_test::pathTo(1, kStepCounts[0]);
+  const std::vector<int> path = shortestTrail(1, kStepCounts[0]);
   ASSERT_GT(path.size(), 4u);
   game_test::Finger finger(*this, *board_);
   finger.down(board_->guideSteps[1]->position());
