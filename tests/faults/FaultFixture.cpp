@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "DesktopHost.h"
 #include "GameApplication.h"
 #include "Globals.h"
-#include "HostClasses.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
 #include "engine/RecordingAudio.h"
@@ -46,16 +44,10 @@ void linkAssets(const fs::path& folder) {
 void FaultTest::SetUp() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string pattern = (fs::temp_directory_path() / "fault-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
+  root_ = harness::makeTemporaryFolder("fault-test");
+  ASSERT_FALSE(root_.empty());
   engine::Stage::instance().reset();
-  Current_level = 1;
-  isIphone5 = false;
-  iphone5_Pos = 0;
-  isSoundOnOff = false;
-  isMusicOnOff = false;
-  is_star = 0;
+  harness::resetGlobals();
 }
 
 void FaultTest::TearDown() {
@@ -74,10 +66,7 @@ void FaultTest::launch(Launch how) {
   stage.files().setWritableDirectory(data);
   stage.files().setSearchPaths({data});
   std::string error;
-  auto device = engine::sdl::createHeadlessDevice(how.width, how.height, error);
-  ASSERT_TRUE(device) << error;
-  stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({static_cast<float>(how.width), static_cast<float>(how.height)});
+  ASSERT_TRUE(harness::useHeadlessScreen(how.width, how.height, error)) << error;
   if (how.decodeSounds) {
     auto mixer = engine::sdl::createMixerAudio(error);
     ASSERT_TRUE(mixer) << error;
@@ -85,29 +74,19 @@ void FaultTest::launch(Launch how) {
   } else {
     stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   }
-  const float scale = std::max(how.width / 1024.0f, how.height / 768.0f);
-  stage.files().setPictureDensity(scale > 1.25f ? 2.0f : 1.0f);
-  if (!how.host) {
-    auto host = std::make_unique<desktop::DesktopHost>();
-    host->addVoid(kHostActivityClass, "showExitDialog", "()V", [] {});
-    host->addVoid(kHostActivityClass, "ShowShareDailog", "()V", [] {});
-    how.host = std::move(host);
-  }
+  stage.files().setPictureDensity(harness::pictureDensityFor(how.width, how.height));
+  if (!how.host) how.host = harness::answeringHost([] {}, [] {});
   stage.setHostChannel(std::move(how.host));
   app_ = makeApplication();
   ASSERT_TRUE(app_->launched());
 }
 
 void FaultTest::frames(int n) {
-  engine::Stage& stage = engine::Stage::instance();
-  for (int i = 0; i < n; ++i) {
-    stage.step(1.0f / 60.0f);
-    if (stage.wantsDraw()) stage.draw();
-  }
+  harness::frames(n);
 }
 
 void FaultTest::wait(double seconds) {
-  frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)));
+  harness::wait(seconds);
 }
 
 PlayArea1* FaultTest::openBoard(int level) {
@@ -118,15 +97,11 @@ PlayArea1* FaultTest::openBoard(int level) {
 }
 
 engine::Vec2 FaultTest::toView(const engine::Node& parent, engine::Vec2 local) const {
-  const engine::Stage& stage = engine::Stage::instance();
-  const engine::Vec2 design = parent.convertToWorldSpace(local);
-  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+  return harness::toView(parent, local);
 }
 
 void FaultTest::tap(const engine::Node& node) {
-  const engine::Rect box = node.boundingBox();
-  const engine::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-  const engine::Vec2 view = toView(*node.parent(), centre);
+  const engine::Vec2 view = harness::viewCentre(node);
   engine::Stage::instance().touchBegan(view);
   frames(1);
   engine::Stage::instance().touchEnded(view);
@@ -152,9 +127,7 @@ void FaultTest::traceToGoal(PlayArea1& board, std::size_t points) {
 }
 
 int FaultTest::count(const std::string& event) const {
-  return static_cast<int>(std::count_if(trace_.begin(), trace_.end(), [&](const std::string& l) {
-    return l.substr(l.find(' ') + 1) == event;
-  }));
+  return harness::countEvent(trace_, event);
 }
 
 bool FaultTest::logNames(const std::string& file) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "engine/Application.h"
 #include "engine/HostChannel.h"
 #include "engine/Node.h"
@@ -45,9 +46,7 @@ class FaultTest : public ::testing::Test {
 
   template <class T>
   T* screen() const {
-    engine::Scene* scene = engine::Stage::instance().runningScene();
-    if (!scene || scene->children().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->children().front().get());
+    return harness::screen<T>();
   }
   /// Opens the board of `level` in place of the running scene.
   PlayArea1* openBoard(int level);

@@ -1,29 +1,21 @@
 #include "GameFixture.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "Globals.h"
 #include "LevelScreen.h"
 #include "PlayArea1.h"
 #include "engine/RecordingAudio.h"
-#include "engine/sdl/SdlBackend.h"
 
 namespace game_test {
 
 void GameTest::SetUp() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string pattern = (std::filesystem::temp_directory_path() / "game-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
+  root_ = harness::makeTemporaryFolder("game-test");
+  ASSERT_FALSE(root_.empty());
   engine::Stage::instance().reset();
-  Current_level = 1;
-  isIphone5 = false;
-  iphone5_Pos = 0;
-  isSoundOnOff = false;
-  isMusicOnOff = false;
-  is_star = 0;
+  harness::resetGlobals();
 }
 
 void GameTest::TearDown() {
@@ -36,10 +28,7 @@ void GameTest::TearDown() {
 void GameTest::launch(int width, int height) {
   engine::Stage& stage = engine::Stage::instance();
   std::string error;
-  auto device = engine::sdl::createHeadlessDevice(width, height, error);
-  ASSERT_TRUE(device) << error;
-  stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+  ASSERT_TRUE(harness::useHeadlessScreen(width, height, error)) << error;
   stage.files().setAssetsDirectory(FT_ASSETS_DIR);
   stage.files().setWritableDirectory((root_ / "data").string() + "/");
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
@@ -64,27 +53,20 @@ LevelScreen* GameTest::openLevelSelect(int level) {
 }
 
 void GameTest::frames(int n) {
-  engine::Stage& stage = engine::Stage::instance();
-  for (int i = 0; i < n; ++i) {
-    stage.step(1.0f / 60.0f);
-    if (stage.wantsDraw()) stage.draw();
-  }
+  harness::frames(n);
 }
 
 void GameTest::wait(double seconds) {
-  frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)));
+  harness::wait(seconds);
 }
 
 std::string GameTest::screenType() const {
-  engine::Scene* scene = engine::Stage::instance().runningScene();
-  if (!scene || scene->children().empty()) return "";
-  return scene->children().front()->typeName();
+  const engine::Node* root = harness::rootLayer();
+  return root ? root->typeName() : "";
 }
 
 engine::Vec2 GameTest::toView(const engine::Node& node, engine::Vec2 local) const {
-  const engine::Stage& stage = engine::Stage::instance();
-  const engine::Vec2 design = node.convertToWorldSpace(local);
-  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+  return harness::toView(node, local);
 }
 
 engine::Vec2 GameTest::toView(const engine::Node& sprite) const {
@@ -115,21 +97,18 @@ void GameTest::tap(const engine::Node& sprite) {
 
 std::vector<std::string> GameTest::events() const {
   std::vector<std::string> out;
-  for (const auto& line : trace_) out.push_back(line.substr(line.find(' ') + 1));
+  for (const auto& line : trace_) out.push_back(harness::withoutTime(line));
   return out;
 }
 
 int GameTest::count(const std::string& event) const {
-  int n = 0;
-  for (const auto& e : events()) n += e == event ? 1 : 0;
-  return n;
+  return harness::countEvent(trace_, event);
 }
 
 double GameTest::lastTime(const std::string& event) const {
   double time = -1;
   for (const auto& line : trace_) {
-    const auto space = line.find(' ');
-    if (line.substr(space + 1) == event) time = std::stod(line.substr(0, space));
+    if (harness::withoutTime(line) == event) time = std::stod(line.substr(0, line.find(' ')));
   }
   return time;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameApplication.h"
+#include "HeadlessGame.h"
 #include "engine/Node.h"
 #include "engine/Stage.h"
 
@@ -39,9 +40,7 @@ class GameTest : public ::testing::Test {
   /// The root layer of the running scene, when it is a `T`.
   template <class T>
   T* screen() const {
-    engine::Scene* scene = engine::Stage::instance().runningScene();
-    if (!scene || scene->children().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->children().front().get());
+    return harness::screen<T>();
   }
   /// The type name of the running scene's root layer.
   std::string screenType() const;

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 
-#include "DesktopHost.h"
-#include "HostClasses.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Setting_panel.h"
@@ -13,15 +10,14 @@
 namespace ui_test {
 
 void UiTest::launchWithHost(int width, int height) {
-  auto host = std::make_unique<desktop::DesktopHost>();
-  host->addVoid(kHostActivityClass, "showExitDialog", "()V",
-                [this] { hostCalls_.push_back("showExitDialog"); });
-  host->addVoid(kHostActivityClass, "ShowShareDailog", "()V", [this] {
-    hostCalls_.push_back("ShowShareDailog");
-    const std::string picture = engine::Stage::instance().files().writablePath() + "Image_Save.png";
-    pictureAtShare_.push_back(std::filesystem::is_regular_file(picture));
-  });
-  engine::Stage::instance().setHostChannel(std::move(host));
+  engine::Stage::instance().setHostChannel(harness::answeringHost(
+      [this] { hostCalls_.push_back("showExitDialog"); },
+      [this] {
+        hostCalls_.push_back("ShowShareDailog");
+        const std::string picture =
+            engine::Stage::instance().files().writablePath() + "Image_Save.png";
+        pictureAtShare_.push_back(std::filesystem::is_regular_file(picture));
+      }));
   launch(width, height);
 }
 

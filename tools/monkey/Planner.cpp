@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "Globals.h"
+#include "HeadlessGame.h"
 #include "LevelScreen.h"
 #include "LevelTables.h"
 #include "Mainscreen.h"
@@ -79,18 +80,6 @@ int roadIndexAt(const Road& road, engine::Vec2 at) {
     if (engine::Vec2{road.points[i].x, road.points[i].y} == at) return static_cast<int>(i);
   }
   return -1;
-}
-
-engine::Vec2 designToView(engine::Vec2 design) {
-  const engine::Stage& stage = engine::Stage::instance();
-  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
-}
-
-/// The centre of what `node` shows, in view pixels.
-engine::Vec2 viewCentre(const engine::Node& node) {
-  const engine::Rect box = node.boundingBox();
-  const engine::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-  return designToView(node.parent() ? node.parent()->convertToWorldSpace(centre) : centre);
 }
 
 const Pop_menu* popupOf(const PlayArea1& board) {
@@ -169,7 +158,7 @@ engine::Vec2 Planner::pickTarget() {
   for (const Target& t : targets_) {
     if ((pick -= t.weight) < 0) {
       // Now and then exactly on the centre: a button shrunk to nothing sits there.
-      const engine::Vec2 centre = viewCentre(*t.node);
+      const engine::Vec2 centre = harness::viewCentre(*t.node);
       return chance(0.2f) ? centre : near(centre, 12);
     }
   }
@@ -270,9 +259,7 @@ void Planner::roadDrag() {
     at = roadIndexAt(road, board.trailSteps[2 + below(newest - 1)]->position());
   }
   if (at < 0) at = below(static_cast<int>(road.points.size()));
-  auto layerToView = [&board](engine::Vec2 layer) {
-    return designToView(board.convertToWorldSpace(layer));
-  };
+  auto layerToView = [&board](engine::Vec2 layer) { return harness::toView(board, layer); };
   engine::Vec2 finger{road.points[at].x, road.points[at].y};
   add(Event::Kind::Down, layerToView(near(finger, 2)), below(2));
   const int hops = 1 + below(30);

@@ -3,24 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "DesktopHost.h"
 #include "GameApplication.h"
-#include "Globals.h"
-#include "HostClasses.h"
+#include "HeadlessGame.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/RecordingAudio.h"
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
-#include "engine/sdl/SdlBackend.h"
 
 namespace monkey {
 
@@ -36,13 +31,6 @@ constexpr struct {
 constexpr std::size_t kLastLines = 40;
 /// The recording audio keeps every call; it is emptied this often (events).
 constexpr long kAudioClearEvents = 2000;
-
-/// The launcher's rule: 2x pictures above a design-to-pixel scale of 1.25.
-float pictureDensityFor(int width, int height) {
-  const float scale =
-      std::max(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
-  return scale > 1.25f ? 2.0f : 1.0f;
-}
 
 /// A seed of its own for each session's game, spread from the run's seed.
 std::uint64_t mix(std::uint64_t x) {
@@ -69,8 +57,7 @@ Soak::Soak(SoakOptions options)
       watch_(true)
 #endif
 {
-  std::string pattern = (std::filesystem::temp_directory_path() / "monkey-XXXXXX").string();
-  if (mkdtemp(pattern.data())) root_ = pattern;
+  root_ = harness::makeTemporaryFolder("monkey").string();
   crashPath_ = absolute(options_.failurePrefix + ".txt");
 }
 
@@ -93,13 +80,7 @@ bool Soak::startSession() {
                   "\nlauncher options: " + launcherOptions());
   watch_.startSession(std::to_string(screen_.width) + "x" + std::to_string(screen_.height));
 
-  // A process starts with the globals at these values.
-  Current_level = 1;
-  isIphone5 = false;
-  iphone5_Pos = 0;
-  isSoundOnOff = false;
-  isMusicOnOff = false;
-  is_star = 0;
+  harness::resetGlobals();
 
   const std::string data = root_ + "/session-" + std::to_string(session_) + "/";
   engine::Stage& stage = engine::Stage::instance();
@@ -112,22 +93,16 @@ bool Soak::startSession() {
   stage.files().setWritableDirectory(data);
   stage.files().setSearchPaths({data});
   std::string error;
-  auto device = engine::sdl::createHeadlessDevice(screen_.width, screen_.height, error);
-  if (!device) {
+  if (!harness::useHeadlessScreen(screen_.width, screen_.height, error)) {
     std::fprintf(stderr, "monkey: cannot draw headless: %s\n", error.c_str());
     return false;
   }
-  stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({static_cast<float>(screen_.width), static_cast<float>(screen_.height)});
   auto audio = std::make_unique<engine::RecordingAudio>();
   audio_ = audio.get();
   stage.audio().setBackend(std::move(audio));
-  stage.files().setPictureDensity(pictureDensityFor(screen_.width, screen_.height));
-  // The host as the headless launcher has it: no to the exit dialog, share only counted.
-  auto host = std::make_unique<desktop::DesktopHost>();
-  host->addVoid(kHostActivityClass, "showExitDialog", "()V", [this] { ++exitDialogs_; });
-  host->addVoid(kHostActivityClass, "ShowShareDailog", "()V", [this] { ++shares_; });
-  stage.setHostChannel(std::move(host));
+  stage.files().setPictureDensity(harness::pictureDensityFor(screen_.width, screen_.height));
+  // No to the exit dialog, share only counted.
+  stage.setHostChannel(harness::answeringHost([this] { ++exitDialogs_; }, [this] { ++shares_; }));
   loadEveryPicture();
   app_ = makeApplication();
   if (!app_ || !app_->launched()) {
@@ -182,10 +157,8 @@ void Soak::handle(const Event& event) {
 
 // As the headless runner steps: one frame, then a draw only when work waits for it.
 void Soak::stepFrame() {
-  engine::Stage& stage = engine::Stage::instance();
-  const bool loopRan = stage.isLoopRunning();
-  stage.step(static_cast<float>(engine::HeadlessRunner::kFrameSeconds));
-  if (stage.wantsDraw()) stage.draw();
+  const bool loopRan = engine::Stage::instance().isLoopRunning();
+  harness::stepFrame();
   watch_.frameStepped(loopRan);
   ++frame_;
   ++totalFrames_;
