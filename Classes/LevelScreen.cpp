@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
+#include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -49,15 +50,11 @@ void playEffect(const char* file) {
 }  // namespace
 
 std::shared_ptr<engine::Scene> LevelScreen::createScene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneWith(create());
 }
 
 std::shared_ptr<LevelScreen> LevelScreen::create() {
-  auto layer = std::make_shared<LevelScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
+  return createLayer<LevelScreen>();
 }
 
 bool LevelScreen::init() {
@@ -83,7 +80,7 @@ bool LevelScreen::init() {
   if (Current_level == 1) previousButton->setOpacity(kDimmed);
   if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
   SetThumb();
-  registerListeners();
+  registerScreenListeners(*this);
   if (isIphone5) {
     setScaleX(kNarrowSqueeze);
     background->setScaleX(kNarrowBackgroundWidth);
@@ -98,18 +95,6 @@ engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 pos
   sprite->setScale(scale * fitX(), scale * fitY());
   addChild(sprite, 0);
   return sprite.get();
-}
-
-void LevelScreen::registerListeners() {
-  auto touch = std::make_unique<engine::TouchListener>();
-  touch->setSwallowTouches(true);
-  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-  touchListener = addTouchListener(std::move(touch));
-  auto key = std::make_unique<engine::KeyListener>();
-  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  addKeyListener(std::move(key));
 }
 
 void LevelScreen::SetThumb() {
@@ -135,12 +120,8 @@ void LevelScreen::setTouchOff() {
   touchListener->setEnabled(false);
 }
 
-engine::Vec2 LevelScreen::layerPoint(const engine::Touch& touch) const {
-  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
-}
-
 bool LevelScreen::onTouchBegan(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   if (homeButton->boundingBox().contains(touchPoint)) {
     playEffect(kClickSound);
     homeButton->runAction(press(0.8f, kHomeScale));
@@ -207,11 +188,11 @@ void LevelScreen::tryPanels() {
 }
 
 void LevelScreen::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
 }
 
 void LevelScreen::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 

@@ -43,8 +43,6 @@ class LevelScreen : public engine::Layer {
 
  private:
   engine::Sprite* addSprite(const std::string& file, engine::Vec2 position, float scale);
-  void registerListeners();
-  engine::Vec2 layerPoint(const engine::Touch& touch) const;
   bool arrowsIdle() const;
   bool tryNext();
   bool tryPrevious();

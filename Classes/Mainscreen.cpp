@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HostBridge.h"
 #include "LevelScreen.h"
+#include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 #include "mHelper.h"
@@ -60,14 +61,11 @@ engine::ActionPtr swayCycle() {
 }  // namespace
 
 std::shared_ptr<engine::Scene> Mainscreen::createScene() {
-  auto scene = engine::Scene::create();
-  if (auto layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneWith(create());
 }
 
 std::shared_ptr<Mainscreen> Mainscreen::create() {
-  auto layer = std::make_shared<Mainscreen>();
-  return layer->init() ? layer : nullptr;
+  return createLayer<Mainscreen>();
 }
 
 bool Mainscreen::init() {
@@ -79,7 +77,7 @@ bool Mainscreen::init() {
   applySwitches();
   titleSprite->setOpacity(254);
   scheduleOnce([this](float) { title_sound(); }, kTitleRearmDelay, "title_sound");
-  registerListeners();
+  registerScreenListeners(*this);
   if (isIphone5) {
     setScaleX(0.75f);
     background->setScaleX(1.35f);
@@ -119,18 +117,6 @@ void Mainscreen::applySwitches() {
   audio().setMusicVolume(isMusicOnOff ? 0.0f : kMusicVolume);
 }
 
-void Mainscreen::registerListeners() {
-  auto touch = std::make_unique<engine::TouchListener>();
-  touch->setSwallowTouches(true);
-  touch->onBegan = [this](const engine::Touch& t) { return touchBegan(t); };
-  touch->onMoved = [this](const engine::Touch& t) { touchMoved(t); };
-  touch->onEnded = [this](const engine::Touch& t) { touchEnded(t); };
-  touchListener = addTouchListener(std::move(touch));
-  auto keys = std::make_unique<engine::KeyListener>();
-  keys->onReleased = [this](engine::KeyCode key) { keyReleased(key); };
-  addKeyListener(std::move(keys));
-}
-
 void Mainscreen::title_sound() {
   // The title keeps a single sway cycle: when re-armed it only ever runs the sway (the
   // entrance and the tap pulse are long over), so replacing it keeps the swing at 10 points.
@@ -155,12 +141,8 @@ void Mainscreen::setTouchOff() {
   touchListener->setEnabled(false);
 }
 
-void Mainscreen::updateTouchPoint(const engine::Touch& touch) {
-  touchPoint = convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
-}
-
-bool Mainscreen::touchBegan(const engine::Touch& touch) {
-  updateTouchPoint(touch);
+bool Mainscreen::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
   if (titleSprite->boundingBox().contains(touchPoint) && titleSprite->opacity() == 255) {
     tapTitle();
   }
@@ -210,16 +192,16 @@ void Mainscreen::tapPlay() {
   scheduleOnce([this](float) { Go_to_paly(); }, kPlayDelay, "Go_to_paly");
 }
 
-void Mainscreen::touchMoved(const engine::Touch& touch) {
-  updateTouchPoint(touch);
+void Mainscreen::onTouchMoved(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
 }
 
-void Mainscreen::touchEnded(const engine::Touch& touch) {
-  updateTouchPoint(touch);
+void Mainscreen::onTouchEnded(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
   engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
-void Mainscreen::keyReleased(engine::KeyCode key) {
+void Mainscreen::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   audio().playEffect(kBackSound);
   HostBridge::ExitPopUp();

@@ -13,6 +13,13 @@ class Mainscreen : public engine::Layer {
   static std::shared_ptr<Mainscreen> create();
   /// Lays out the screen, resets Current_level to 1 and applies the two switches.
   bool init() override;
+  /// The title, then sound, music or Play; claims every touch.
+  bool onTouchBegan(const engine::Touch& touch);
+  void onTouchMoved(const engine::Touch& touch);
+  /// Logs the last touch's x and y.
+  void onTouchEnded(const engine::Touch& touch);
+  /// Back asks the host for its exit dialog.
+  void onKeyReleased(engine::KeyCode key);
 
   /// Re-arms the title: starts its sway and makes it tappable again.
   void title_sound();
@@ -40,16 +47,9 @@ class Mainscreen : public engine::Layer {
   engine::Sprite* titleSprite = nullptr;
 
  private:
-  bool touchBegan(const engine::Touch& touch);
-  void touchMoved(const engine::Touch& touch);
-  void touchEnded(const engine::Touch& touch);
-  void keyReleased(engine::KeyCode key);
-
-  void updateTouchPoint(const engine::Touch& touch);
   void addSprites();
   void startIdleAnimations();
   void applySwitches();
-  void registerListeners();
   void tapTitle();
   void tapSound();
   void tapMusic();

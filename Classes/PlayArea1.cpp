@@ -7,6 +7,7 @@
 #include "LevelScreen.h"
 #include "LevelTables.h"
 #include "Pop_menu.h"
+#include "Screen.h"
 #include "Setting_panel.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
@@ -69,15 +70,11 @@ std::shared_ptr<engine::Scene> PlayArea1::createScene() {
   auto layer = create();
   // Never leave the child on an empty scene: without a board, offer the levels.
   if (!layer) return LevelScreen::createScene();
-  auto scene = engine::Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return sceneWith(std::move(layer));
 }
 
 std::shared_ptr<PlayArea1> PlayArea1::create() {
-  auto layer = std::make_shared<PlayArea1>();
-  if (!layer->init()) return nullptr;
-  return layer;
+  return createLayer<PlayArea1>();
 }
 
 bool PlayArea1::init() {
@@ -101,7 +98,7 @@ bool PlayArea1::init() {
       addMarker("Finish.png", finishPositions.at(level - 1), finishRotations.at(level - 1));
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
   createFootprints();
-  registerListeners();
+  registerScreenListeners(*this);
   trailSteps[1]->setPosition(guideSteps[1]->position());
   trailSteps[1]->setVisible(true);
   trailSteps[1]->setOpacity(0);
@@ -166,18 +163,6 @@ void PlayArea1::createFootprints() {
   }
 }
 
-void PlayArea1::registerListeners() {
-  auto touch = std::make_unique<engine::TouchListener>();
-  touch->setSwallowTouches(true);
-  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-  touchListener = addTouchListener(std::move(touch));
-  auto key = std::make_unique<engine::KeyListener>();
-  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  addKeyListener(std::move(key));
-}
-
 void PlayArea1::object_setPOS() {
   for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
     // A table may only place the slots the board has.
@@ -195,18 +180,14 @@ void PlayArea1::setTouchOff() {
   touchListener->setEnabled(false);
 }
 
-engine::Vec2 PlayArea1::layerPoint(const engine::Touch& touch) const {
-  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
-}
-
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   if (!levelComplete) clearWasteSteps(touchPoint);
   return true;
 }
 
 void PlayArea1::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   if (levelComplete) return;
   clearWasteSteps(touchPoint);
   // Every trail slot is laid: there is no footprint left to put down.
@@ -216,7 +197,7 @@ void PlayArea1::onTouchMoved(const engine::Touch& touch) {
 }
 
 void PlayArea1::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
 }
 
 void PlayArea1::onKeyReleased(engine::KeyCode key) {

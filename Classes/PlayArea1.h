@@ -71,8 +71,6 @@ class PlayArea1 : public engine::Layer {
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
   engine::Sprite* addMarker(const std::string& file, engine::Vec2 position, int rotation);
   void createFootprints();
-  void registerListeners();
-  engine::Vec2 layerPoint(const engine::Touch& touch) const;
   /// The lowest guide slot under `touchPoint` that is free and within reach, or 0.
   int nextGuideSlot() const;
   void layFootprint(int slot);

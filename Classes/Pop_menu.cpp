@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "LevelScreen.h"
 #include "PlayArea1.h"
+#include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
@@ -38,15 +39,11 @@ engine::ActionPtr starPop() {
 }  // namespace
 
 std::shared_ptr<Pop_menu> Pop_menu::create() {
-  auto popup = std::make_shared<Pop_menu>();
-  if (!popup->init()) return nullptr;
-  return popup;
+  return createLayer<Pop_menu>();
 }
 
 std::shared_ptr<engine::Scene> Pop_menu::createScene() {
-  auto scene = engine::Scene::create();
-  if (auto popup = create()) scene->addChild(popup);
-  return scene;
+  return sceneWith(create());
 }
 
 bool Pop_menu::init() {
@@ -74,7 +71,7 @@ bool Pop_menu::init() {
   popStars();
   engine::Stage::instance().audio().playEffect("successstar.mp3");
   star_parical();
-  registerListeners();
+  registerScreenListeners(*this);
   if (isIphone5) background->setScaleX(kNarrowBackgroundWidth);
   return true;
 }
@@ -105,28 +102,12 @@ void Pop_menu::star_parical() {
   }
 }
 
-void Pop_menu::registerListeners() {
-  auto touch = std::make_unique<engine::TouchListener>();
-  touch->setSwallowTouches(true);
-  touch->onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-  touch->onMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-  touch->onEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-  touchListener = addTouchListener(std::move(touch));
-  auto key = std::make_unique<engine::KeyListener>();
-  key->onReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  addKeyListener(std::move(key));
-}
-
 void Pop_menu::setTouchOn() {
   touchListener->setEnabled(true);
 }
 
 void Pop_menu::setTouchOff() {
   touchListener->setEnabled(false);
-}
-
-engine::Vec2 Pop_menu::layerPoint(const engine::Touch& touch) const {
-  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
 }
 
 bool Pop_menu::isTapped(const engine::Sprite* button) const {
@@ -143,7 +124,7 @@ void Pop_menu::press(engine::Sprite* button, void (Pop_menu::*action)(), const c
 }
 
 bool Pop_menu::onTouchBegan(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   if (isTapped(restartButton)) {
     press(restartButton, &Pop_menu::replace_scene, "replace_scene");
   } else if (isTapped(levelButton)) {
@@ -155,11 +136,11 @@ bool Pop_menu::onTouchBegan(const engine::Touch& touch) {
 }
 
 void Pop_menu::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
 }
 
 void Pop_menu::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPoint(touch);
+  touchPoint = layerPointOf(*this, touch);
   engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 

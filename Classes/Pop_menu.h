@@ -49,8 +49,6 @@ class Pop_menu : public engine::Layer {
  private:
   engine::Sprite* addSprite(const std::string& file, engine::Vec2 position, int z);
   void popStars();
-  void registerListeners();
-  engine::Vec2 layerPoint(const engine::Touch& touch) const;
   /// True when `button` is offered and its box holds `touchPoint`.
   bool isTapped(const engine::Sprite* button) const;
   void press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key);

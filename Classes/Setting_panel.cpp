@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "LevelScreen.h"
+#include "Screen.h"
 #include "engine/Log.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
@@ -76,8 +77,7 @@ void setPictures(engine::ImageButton& button, const char* picture) {
 }  // namespace
 
 std::shared_ptr<Setting_panel> Setting_panel::create() {
-  auto panel = std::make_shared<Setting_panel>();
-  return panel->init() ? panel : nullptr;
+  return createLayer<Setting_panel>();
 }
 
 bool Setting_panel::init() {
