@@ -13,6 +13,37 @@
 
 namespace engine::sdl {
 
+// A picture on one renderer; keeps the renderer alive while it lives.
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, SDL_Texture* viewCopy,
+             Size size, int pixelWidth, int pixelHeight, bool placeholder, bool opaque)
+      : Texture(size, pixelWidth, pixelHeight, placeholder),
+        context_(std::move(context)),
+        texture_(texture),
+        viewCopy_(viewCopy),
+        opaque_(opaque) {}
+  ~SdlTexture() override {
+    SDL_DestroyTexture(texture_);
+    if (viewCopy_) SDL_DestroyTexture(viewCopy_);
+  }
+  SdlTexture(const SdlTexture&) = delete;
+  SdlTexture& operator=(const SdlTexture&) = delete;
+  SDL_Texture* handle() const { return texture_; }
+  /// The same pixels in the view's own format, for unblended copies into the view; null when
+  /// there is none.
+  SDL_Texture* viewCopy() const { return viewCopy_; }
+  const SdlContext* owner() const { return context_.get(); }
+  /// True when no pixel lets anything behind it show through.
+  bool opaque() const { return opaque_; }
+
+ private:
+  std::shared_ptr<SdlContext> context_;
+  SDL_Texture* texture_;
+  SDL_Texture* viewCopy_;
+  bool opaque_;
+};
+
 namespace {
 
 // GL blend factors as particle files write them.
@@ -33,24 +64,6 @@ constexpr float kSkewTolerance = 1e-4f;
 
 constexpr int kPlaceholderSide = 64;
 constexpr int kPlaceholderCell = 8;
-
-class SdlTexture final : public Texture {
- public:
-  SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, Size size, int pixelWidth,
-             int pixelHeight, bool placeholder)
-      : Texture(size, pixelWidth, pixelHeight, placeholder),
-        context_(std::move(context)),
-        texture_(texture) {}
-  ~SdlTexture() override { SDL_DestroyTexture(texture_); }
-  SdlTexture(const SdlTexture&) = delete;
-  SdlTexture& operator=(const SdlTexture&) = delete;
-  SDL_Texture* handle() const { return texture_; }
-  const SdlContext* owner() const { return context_.get(); }
-
- private:
-  std::shared_ptr<SdlContext> context_;
-  SDL_Texture* texture_;
-};
 
 class SdlRenderTarget final : public RenderTarget {
  public:
@@ -156,9 +169,14 @@ SDL_BlendMode nearestBuiltInMode(BlendFunc blend) {
   return SDL_BLENDMODE_BLEND;
 }
 
+// True for the blends that draw a pixel of full alpha as it is, whatever lies behind it.
+bool isNormalBlend(BlendFunc blend) {
+  return blend == BlendFunc{kSrcAlpha, kOneMinusSrcAlpha} ||
+         blend == BlendFunc{kOne, kOneMinusSrcAlpha};
+}
+
 void applyBlend(SDL_Texture* texture, BlendFunc blend) {
-  const bool builtIn = blend == BlendFunc{kSrcAlpha, kOneMinusSrcAlpha} ||
-                       blend == BlendFunc{kOne, kOneMinusSrcAlpha} || blend.destination == kOne ||
+  const bool builtIn = isNormalBlend(blend) || blend.destination == kOne ||
                        blend == BlendFunc{kDstColor, kZero} || blend == BlendFunc{kZero, kSrcColor};
   if (!builtIn) {
     bool known = true;
@@ -186,19 +204,73 @@ double toDegrees(float y, float x) {
   return std::atan2(y, x) * 180.0 / std::numbers::pi;
 }
 
-// A texture of `surface`'s pixels; takes ownership of the surface.
+// True when every pixel of an RGBA32 surface has full alpha.
+bool isOpaque(const SDL_Surface& surface) {
+  const auto* row = static_cast<const std::uint8_t*>(surface.pixels);
+  for (int y = 0; y < surface.h; ++y, row += surface.pitch) {
+    for (int x = 0; x < surface.w; ++x) {
+      if (row[x * 4 + 3] != 255) return false;
+    }
+  }
+  return true;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+// `surface` converted to `format` as a texture; null when there is no such format or it fails.
+SDL_Texture* makeTextureIn(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format) {
+  if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+  if (!converted) return nullptr;
+  SDL_Texture* texture = makeTexture(renderer, converted);
+  SDL_FreeSurface(converted);
+  return texture;
+}
+
+// A texture of `surface`'s RGBA32 pixels; takes ownership of the surface. An opaque picture also
+// gets a copy in `viewCopyFormat` when that is not UNKNOWN.
 std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& context,
-                                            SDL_Surface* surface, float density, bool placeholder) {
+                                            SDL_Surface* surface, float density, bool placeholder,
+                                            Uint32 viewCopyFormat) {
   if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(context->renderer, surface);
+  const bool opaque = isOpaque(*surface);
+  SDL_Texture* texture = makeTexture(context->renderer, surface);
+  SDL_Texture* viewCopy =
+      texture && opaque ? makeTextureIn(context->renderer, surface, viewCopyFormat) : nullptr;
   const int width = surface->w;
   const int height = surface->h;
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   const Size size{static_cast<float>(width) / density, static_cast<float>(height) / density};
-  return std::make_shared<SdlTexture>(context, texture, size, width, height, placeholder);
+  return std::make_shared<SdlTexture>(context, texture, viewCopy, size, width, height, placeholder,
+                                      opaque);
+}
+
+// The window's pixel format when the renderer copies rows into it as they are (only the
+// software one does) and it is not the pictures' own: there an opaque picture keeps a copy in
+// it, so its unblended copy into the view is a plain copy of memory (3 MB of memory for a full
+// screen picture; per frame much faster than converting it). UNKNOWN otherwise, and for the
+// headless canvas, where memory counts more than speed.
+Uint32 viewCopyFormatOf(const SdlContext& context) {
+  SDL_RendererInfo info{};
+  if (context.canvas || !context.window || SDL_GetRendererInfo(context.renderer, &info) != 0 ||
+      std::strcmp(info.name, "software") != 0) {
+    return SDL_PIXELFORMAT_UNKNOWN;
+  }
+  const Uint32 format = SDL_GetWindowPixelFormat(context.window);
+  if (format == SDL_PIXELFORMAT_RGBA32 || SDL_BYTESPERPIXEL(format) != 4) {
+    return SDL_PIXELFORMAT_UNKNOWN;
+  }
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == format) return format;
+  }
+  return SDL_PIXELFORMAT_UNKNOWN;
 }
 
 }  // namespace
@@ -211,7 +283,7 @@ SdlContext::~SdlContext() {
 }
 
 SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
-    : context_(std::move(context)) {
+    : context_(std::move(context)), viewCopyFormat_(viewCopyFormatOf(*context_)) {
   IMG_Init(IMG_INIT_PNG);
 }
 
@@ -224,7 +296,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uin
   if (!decoded) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(decoded);
-  return textureFromSurface(context_, rgba, density, false);
+  return textureFromSurface(context_, rgba, density, false, viewCopyFormat_);
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
@@ -240,7 +312,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
       SDL_FillRect(surface, &cell, even ? magenta : white);
     }
   }
-  return textureFromSurface(context_, surface, 1.0f, true);
+  return textureFromSurface(context_, surface, 1.0f, true, viewCopyFormat_);
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelImage& image) {
@@ -250,7 +322,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelIma
   // A copy, because the texture upload may happen after the caller's pixels are gone.
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(view);
-  return textureFromSurface(context_, copy, 1.0f, false);
+  return textureFromSurface(context_, copy, 1.0f, false, viewCopyFormat_);
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {
@@ -281,16 +353,17 @@ SdlRenderDevice::Mapping SdlRenderDevice::currentMapping() const {
           static_cast<float>(outputHeight)};
 }
 
-SDL_Texture* SdlRenderDevice::usableTexture(const Texture& texture) const {
+const SdlTexture* SdlRenderDevice::usableTexture(const Texture& texture) const {
   const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
   if (!sdlTexture || sdlTexture->owner() != context_.get()) return nullptr;
-  return sdlTexture->handle();
+  return sdlTexture;
 }
 
 void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
                                   BlendFunc blend) {
-  SDL_Texture* handle = usableTexture(texture);
-  if (!handle || color.a == 0) return;
+  const SdlTexture* sdlTexture = usableTexture(texture);
+  if (!sdlTexture || color.a == 0) return;
+  SDL_Texture* handle = sdlTexture->handle();
   const int pixelWidth = texture.pixelWidth();
   const int pixelHeight = texture.pixelHeight();
   const Mapping mapping = currentMapping();
@@ -335,6 +408,17 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   angle = snapAngle(angle);
   // The software renderer's plain copy is much cheaper than its rotating one.
   if (angle == 0 && flip == SDL_FLIP_NONE) {
+    // An opaque picture at full opacity drawn one texel to one pixel hides what is behind it
+    // exactly, so blending it would only cost time. Scaled copies keep the blend: the software
+    // renderer would filter an unblended one differently.
+    if (sdlTexture->opaque() && color.a == 255 && isNormalBlend(blend) &&
+        static_cast<int>(width) == pixelWidth && static_cast<int>(height) == pixelHeight) {
+      if (targets_.empty() && sdlTexture->viewCopy()) {
+        handle = sdlTexture->viewCopy();
+        SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
+      }
+      SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    }
     SDL_RenderCopyF(context_->renderer, handle, nullptr, &destination);
   } else {
     SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, angle, nullptr, flip);
@@ -359,8 +443,9 @@ void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const Affine& texelToPi
 
 void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
                                     BlendFunc blend) {
-  SDL_Texture* handle = usableTexture(texture);
-  if (!handle || vertices.size() < 3) return;
+  const SdlTexture* sdlTexture = usableTexture(texture);
+  if (!sdlTexture || vertices.size() < 3) return;
+  SDL_Texture* handle = sdlTexture->handle();
   const Mapping mapping = currentMapping();
   std::vector<SDL_Vertex> converted;
   converted.reserve(vertices.size() - vertices.size() % 3);

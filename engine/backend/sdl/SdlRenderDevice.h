@@ -23,6 +23,8 @@ struct SdlContext {
   ~SdlContext();
 };
 
+class SdlTexture;
+
 class SdlRenderDevice : public RenderDevice {
  public:
   explicit SdlRenderDevice(std::shared_ptr<SdlContext> context);
@@ -52,13 +54,15 @@ class SdlRenderDevice : public RenderDevice {
     float sx = 1, sy = 1, height = 0;
   };
   Mapping currentMapping() const;
-  SDL_Texture* usableTexture(const Texture& texture) const;
+  const SdlTexture* usableTexture(const Texture& texture) const;
   SDL_Texture* targetTexture(RenderTarget& target) const;
   void drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
                     int pixelHeight, Color4 color);
   PixelImage readCurrent(int width, int height);
 
   std::shared_ptr<SdlContext> context_;
+  /// Format of the opaque pictures' copies for the view; UNKNOWN when they need none.
+  Uint32 viewCopyFormat_;
   /// Render targets being drawn into, innermost last; empty while drawing into the view.
   std::vector<SDL_Texture*> targets_;
   std::vector<int> targetHeights_;
