@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 
 #include "SdlRenderDevice.h"
+#include "engine/Log.h"
 #include "engine/Stage.h"
 #include "engine/sdl/SdlBackend.h"
 
@@ -212,6 +215,64 @@ void SdlWindow::enterForeground(Application& app) {
   app.enteringForeground();
 }
 
+// The name the GL driver gives itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), read with the
+// renderer's context current; empty when the renderer is not GL.
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return {};
+  }
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// True for GL drivers that rasterise on the CPU.
+bool isCpuRasteriser(const std::string& glRenderer) {
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+    if (glRenderer.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The window's renderer: the accelerated one unless it draws on the CPU anyway, where SDL's
+// software renderer does the same frames for a fraction of the work. A driver named in
+// SDL_RENDER_DRIVER is kept as it is. Logs the choice.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  constexpr Uint32 kSoftware = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+  if (!renderer) {
+    renderer = SDL_CreateRenderer(window, -1, kSoftware);
+    if (renderer) log("Renderer: software, as no accelerated one opens");
+    return renderer;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const std::string name = info.name ? info.name : "?";
+  const std::string gl = glRendererName(renderer);
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named && *named) {
+    log("Renderer: %s, as SDL_RENDER_DRIVER asks%s", name.c_str(),
+        gl.empty() ? "" : (" (GL driver " + gl + ")").c_str());
+    return renderer;
+  }
+  if (isCpuRasteriser(gl)) {
+    SDL_DestroyRenderer(renderer);
+    if ((renderer = SDL_CreateRenderer(window, -1, kSoftware))) {
+      log("Renderer: software, because the GL driver %s draws on the CPU", gl.c_str());
+      return renderer;
+    }
+    renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+  }
+  if (renderer) {
+    log("Renderer: %s%s", name.c_str(), gl.empty() ? "" : (" on " + gl).c_str());
+  }
+  return renderer;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -239,12 +300,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  context->renderer = SDL_CreateRenderer(context->window, -1,
-                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!context->renderer) {
-    context->renderer =
-        SDL_CreateRenderer(context->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  }
+  context->renderer = createRenderer(context->window);
   if (!context->renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
