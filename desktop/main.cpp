@@ -73,11 +73,14 @@ float pictureDensityFor(engine::Size frame) {
   return scale > kDoubleDensityScale ? 2.0f : 1.0f;
 }
 
+/// The mixer, opened while the first frames are drawn (looking for a sound card can take longer
+/// than the whole start of the game).
 std::unique_ptr<engine::AudioBackend> windowAudio() {
-  std::string error;
-  if (auto mixer = engine::sdl::createMixerAudio(error)) return mixer;
-  engine::log("No audio device (%s): playing silently", error.c_str());
-  return std::make_unique<engine::RecordingAudio>();
+  return engine::sdl::createDeferredAudio(
+      engine::sdl::createMixerAudio, [](const std::string& error) {
+        engine::log("No audio device (%s): playing silently", error.c_str());
+        return std::make_unique<engine::RecordingAudio>();
+      });
 }
 
 }  // namespace

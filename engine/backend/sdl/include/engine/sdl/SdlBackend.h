@@ -2,6 +2,7 @@
 // Only code outside the engine core includes this header.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,8 @@
 namespace engine::sdl {
 
 struct WindowOptions {
-  int width = 1024;   ///< Pixels.
-  int height = 768;   ///< Pixels.
+  int width = 1024;  ///< Pixels.
+  int height = 768;  ///< Pixels.
   bool fullscreen = false;
   std::string title = "Footprint Trails";
 };
@@ -41,5 +42,18 @@ std::unique_ptr<RenderDevice> createHeadlessDevice(int width, int height, std::s
 
 /// Audio through SDL2_mixer; null (and `error` set) when no audio device opens.
 std::unique_ptr<AudioBackend> createMixerAudio(std::string& error);
+
+/// Opens an audio backend; null (and `error` set) when it cannot. Runs on a worker thread.
+using AudioOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
+/// The backend to use when the opener failed with `error`.
+using AudioFallback = std::function<std::unique_ptr<AudioBackend>(const std::string& error)>;
+
+/// Audio opened by `open` on a worker thread, so start-up does not wait for the device. Until it
+/// is open the music asked for (file, loop, paused), both volumes and the effect calls are kept,
+/// and applied in that order at the first call or drawn frame after it opens; an effect asked
+/// for more than a quarter of a second of game time before then is dropped unless it loops, and
+/// its id is 0. If `open` fails, `fallback` gives the backend used instead. Everything but
+/// `open` runs on the creating thread; destruction waits for the worker.
+std::unique_ptr<AudioBackend> createDeferredAudio(AudioOpener open, AudioFallback fallback);
 
 }  // namespace engine::sdl
