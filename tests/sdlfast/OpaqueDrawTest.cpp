@@ -38,7 +38,9 @@ struct DrawCase {
   const char* name;
   float x, y;  ///< Lower-left corner, design units (= pixels here).
   float scale;
-  Color4 tint;  ///< Tint and opacity.
+  Color4 tint;                  ///< Tint and opacity.
+  int width = 20, height = 16;  ///< Of the opaque picture.
+  bool onBackdrop = true;       ///< Else it is the frame's first draw.
 };
 
 const DrawCase kCases[] = {
@@ -48,15 +50,16 @@ const DrawCase kCases[] = {
     {"tinted", 10.2f, 3.9f, 1, {200, 150, 100, 255}},
     {"translucent (blended)", 8, 8, 1, {255, 255, 255, 200}},
     {"scaled (blended)", 6.5f, 2.25f, 1.5f, {255, 255, 255, 255}},
+    {"first draw, covering the view", 0, 0, 1, {255, 255, 255, 255}, kWidth, kHeight, false},
+    {"first draw, all but one row", 0, 1, 1, {255, 255, 255, 255}, kWidth, kHeight, false},
 };
 
 const PixelImage& backdrop() {
   static const PixelImage image = noise(kWidth, kHeight, 1, false);
   return image;
 }
-const PixelImage& picture() {
-  static const PixelImage image = noise(20, 16, 2, true);
-  return image;
+PixelImage picture(const DrawCase& c) {
+  return noise(c.width, c.height, 2, true);
 }
 
 SDL_Texture* rawTexture(SDL_Renderer* renderer, const PixelImage& image) {
@@ -75,13 +78,13 @@ PixelImage blendedReference(Uint32 format, const DrawCase& c) {
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
   SDL_Texture* back = rawTexture(renderer, backdrop());
-  SDL_Texture* front = rawTexture(renderer, picture());
+  SDL_Texture* front = rawTexture(renderer, picture(c));
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, back, nullptr, nullptr);
-  const float w = picture().width * c.scale;
-  const float h = picture().height * c.scale;
+  if (c.onBackdrop) SDL_RenderCopy(renderer, back, nullptr, nullptr);
+  const float w = c.width * c.scale;
+  const float h = c.height * c.scale;
   const SDL_FRect where{c.x, kHeight - c.y - h, w, h};
   SDL_SetTextureColorMod(front, c.tint.r, c.tint.g, c.tint.b);
   SDL_SetTextureAlphaMod(front, c.tint.a);
@@ -98,9 +101,9 @@ PixelImage blendedReference(Uint32 format, const DrawCase& c) {
 PixelImage engineFrame(const DrawCase& c) {
   engine::RenderDevice& device = *engine::Stage::instance().renderDevice();
   auto back = device.createTextureFromPixels(backdrop());
-  auto front = device.createTextureFromPixels(picture());
+  auto front = device.createTextureFromPixels(picture(c));
   device.beginFrame(kClear);
-  device.drawTexture(*back, Affine::identity(), {255, 255, 255, 255}, {});
+  if (c.onBackdrop) device.drawTexture(*back, Affine::identity(), {255, 255, 255, 255}, {});
   device.drawTexture(*front, Affine::translation(c.x, c.y) * Affine::scaling(c.scale, c.scale),
                      c.tint, {});
   PixelImage image = device.readViewPixels();

@@ -329,12 +329,30 @@ void SdlRenderDevice::beginFrame(Color4 clear) {
   targets_.clear();
   targetHeights_.clear();
   SDL_SetRenderTarget(context_->renderer, nullptr);
+  // Cleared at the first draw, or not at all when that draw covers the whole view.
+  pendingClear_ = clear;
+}
+
+void SdlRenderDevice::clearIfPending() {
+  if (!pendingClear_) return;
+  // Still drawing into the view: any switch to a render target clears first.
+  const Color4 clear = *pendingClear_;
+  pendingClear_.reset();
   SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(context_->renderer);
 }
 
+bool SdlRenderDevice::coversView(const SDL_FRect& rect) const {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(context_->renderer, &width, &height);
+  return targets_.empty() && rect.x == 0 && rect.y == 0 && rect.w >= static_cast<float>(width) &&
+         rect.h >= static_cast<float>(height);
+}
+
 void SdlRenderDevice::endFrame() {
+  clearIfPending();
   SDL_RenderPresent(context_->renderer);
 }
 
@@ -381,6 +399,7 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   const float cosine =
       (texelToPixel.a * texelToPixel.c + texelToPixel.b * texelToPixel.d) / (axisX * axisY);
   if (std::fabs(cosine) > kSkewTolerance) {
+    clearIfPending();
     drawGeometry(handle, texelToPixel, pixelWidth, pixelHeight, color);
     return;
   }
@@ -418,9 +437,13 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
         SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
       }
       SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+      // Every pixel of the view is drawn over: clearing it first would be wasted.
+      if (coversView(destination)) pendingClear_.reset();
     }
+    clearIfPending();
     SDL_RenderCopyF(context_->renderer, handle, nullptr, &destination);
   } else {
+    clearIfPending();
     SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, angle, nullptr, flip);
   }
 }
@@ -460,6 +483,7 @@ void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vert
   applyBlend(handle, blend);
   SDL_SetTextureColorMod(handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(handle, 255);
+  clearIfPending();
   SDL_RenderGeometry(context_->renderer, handle, converted.data(),
                      static_cast<int>(converted.size()), nullptr, 0);
 }
@@ -483,6 +507,7 @@ SDL_Texture* SdlRenderDevice::targetTexture(RenderTarget& target) const {
 }
 
 void SdlRenderDevice::beginTarget(RenderTarget& target) {
+  clearIfPending();
   SDL_Texture* texture = targetTexture(target);
   if (!texture || SDL_SetRenderTarget(context_->renderer, texture) != 0) return;
   targets_.push_back(texture);
@@ -509,6 +534,7 @@ PixelImage SdlRenderDevice::readCurrent(int width, int height) {
 }
 
 PixelImage SdlRenderDevice::readPixels(RenderTarget& target) {
+  clearIfPending();
   SDL_Texture* texture = targetTexture(target);
   if (!texture) return {};
   SDL_Texture* previous = SDL_GetRenderTarget(context_->renderer);
@@ -519,6 +545,7 @@ PixelImage SdlRenderDevice::readPixels(RenderTarget& target) {
 }
 
 PixelImage SdlRenderDevice::readViewPixels() {
+  clearIfPending();
   SDL_Texture* previous = SDL_GetRenderTarget(context_->renderer);
   SDL_SetRenderTarget(context_->renderer, nullptr);
   int width = 0;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Render.h"
@@ -59,6 +60,10 @@ class SdlRenderDevice : public RenderDevice {
   void drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
                     int pixelHeight, Color4 color);
   PixelImage readCurrent(int width, int height);
+  /// Clears the view with the frame's colour if that has not been done yet.
+  void clearIfPending();
+  /// True when a copy to `rect` (output pixels) draws every pixel of the view.
+  bool coversView(const SDL_FRect& rect) const;
 
   std::shared_ptr<SdlContext> context_;
   /// Format of the opaque pictures' copies for the view; UNKNOWN when they need none.
@@ -66,6 +71,8 @@ class SdlRenderDevice : public RenderDevice {
   /// Render targets being drawn into, innermost last; empty while drawing into the view.
   std::vector<SDL_Texture*> targets_;
   std::vector<int> targetHeights_;
+  /// The frame's clear colour until the view has been cleared.
+  std::optional<Color4> pendingClear_;
 };
 
 }  // namespace engine::sdl
