@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "GameApplication.h"
 #include "Globals.h"
@@ -133,30 +131,6 @@ void BenchGame::tap(engine::Vec2 view) {
   stage.touchBegan(view);
   frame(false);
   stage.touchEnded(view);
-}
-
-std::vector<int> shortestPath(int level) {
-  std::map<int, engine::Vec2> points;
-  for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
-  const float reach = stepReachOfLevel(level);
-  const int goal = kStepCounts.at(static_cast<std::size_t>(level - 1));
-  std::map<int, int> from{{1, 0}};
-  std::deque<int> open{1};
-  while (!open.empty()) {
-    const int at = open.front();
-    open.pop_front();
-    if (at == goal) break;
-    for (const auto& [slot, point] : points) {
-      if (from.count(slot) || points[at].distance(point) >= reach) continue;
-      from[slot] = at;
-      open.push_back(slot);
-    }
-  }
-  if (!from.count(goal)) return {};
-  std::vector<int> path;
-  for (int at = goal; at != 0; at = from[at]) path.push_back(at);
-  std::reverse(path.begin(), path.end());
-  return path;
 }
 
 double percentile(std::vector<double> samples, double fraction) {

@@ -58,10 +58,6 @@ class BenchGame {
   engine::Vec2 finger_;
 };
 
-/// The shortest chain of guide slots from slot 1 to the goal of `level`, each closer than the
-/// level's reach to the one before.
-std::vector<int> shortestPath(int level);
-
 /// The value below which `fraction` (0..1) of `samples` lie (nearest rank).
 double percentile(std::vector<double> samples, double fraction);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchGame.h"
+#include "LevelTables.h"
 #include "PlayArea1.h"
 #include "SdlCallLog.h"
 #include "Setting_panel.h"
@@ -67,7 +68,8 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
   Samples samples;
   bench::SdlFrame calls;
   std::size_t drawCalls = 0;
-  const std::vector<int> path = bench::shortestPath(kLevel);
+  const std::vector<int> path =
+      shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
   bench::BenchGame game(output);
   if (!game.ok()) {
     row(label, "heaviest frame", "not available (" + game.error() + ")");

@@ -146,7 +146,8 @@ void scenes() {
   for (int level = 1; level <= kLevelCount; ++level) {
     PlayArea1* board = nullptr;
     const double cold = buildBoard(level, board);
-    const std::vector<int> path = bench::shortestPath(level);
+    const std::vector<int> path =
+        shortestTrail(level, kStepCounts.at(static_cast<std::size_t>(level - 1)));
     if (!board || path.size() < 2) {
       row("scenes", "board " + std::to_string(level), "failed");
       return;

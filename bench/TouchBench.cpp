@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   auto owner = std::make_unique<bench::BenchGame>(bench::Output::Headless);
   game = owner.get();
-  path = bench::shortestPath(kLevel);
+  path = shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
   board = game->openBoard(kLevel);
   if (!game->ok() || !board || path.size() < 3) {
     std::fprintf(stderr, "touch bench: no level %d board\n", kLevel);
