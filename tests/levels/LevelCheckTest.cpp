@@ -146,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {7},
                    "under the settings button's corner"},
+        // On the shortest reach a finger cutting the corner at slot 5 re-lays slot 2, from
+        // which slot 3 must still be a step away.
+        BadFixture{"CornerCannotBeCut",
+                   [](LevelSummary& s, std::vector<GuidePoint>& p) {
+                     s.reach = 50.0f;
+                     slot(p, 3) = {3, 302.0f, 434.0f, 180};
+                   },
+                   {2, 5, 3},
+                   "the corner cannot be cut: the points either side of the turn stand 48.08 "
+                   "apart, needs under 46.00"},
         // A second road 52 units below the first, joined only at the goal: the art would draw
         // a road between them that the child cannot walk.
         BadFixture{"RoadsTooClose",
@@ -176,6 +186,14 @@ TEST(LevelCheck, RejectsRoadsThatTouchIntoALoop) {
   })) << faultsOf(result);
 }
 
+TEST(LevelCheck, AcceptsACornerThatCanBeCutOnTheLongerReach) {
+  std::vector<GuidePoint> points = fixturePoints();
+  slot(points, 3) = {3, 302.0f, 434.0f, 180};
+  const LevelCheckResult result = checkLevel(fixtureSummary(), points);
+  EXPECT_FALSE(hasFault(result, {2, 5, 3}, "the corner cannot be cut")) << faultsOf(result);
+  EXPECT_NEAR(result.stats.widestCorner, 48.08f, 0.01f);
+}
+
 TEST(LevelCheck, AcceptsSlotsThatShareOnePointAndAPlannedParkedSlot) {
   LevelSummary summary = fixtureSummary();
   summary.slots = slotRange(1, 8);
@@ -204,7 +222,8 @@ TEST(LevelCheck, DescribesLevelsAndFaults) {
   const LevelCheckResult result = checkLevel(fixtureSummary(), fixturePoints());
   EXPECT_EQ(describeLevel(3, result.stats),
             "level 3: 6 points, 0 dead ends, 0 branches, shortest trail 6 footprints, neighbours "
-            "34.00 to 34.00 apart (median 34.00, 100.00% within 27 to 44)");
+            "34.00 to 34.00 apart (median 34.00, 100.00% within 27 to 44), corners cut across "
+            "0.00 at most");
 }
 
 }  // namespace

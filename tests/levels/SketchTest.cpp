@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "LevelCheck.h"
@@ -72,6 +73,37 @@ TEST(Sketch, SameSketchGivesTheSameSource) {
   EXPECT_EQ(first, guidePointSource({layOutLevel(parse(kSketch), sketchSummary())}));
   EXPECT_NE(first.find("    {9, 9930171.0f, 667.54f, 0},\n"), std::string::npos);
   EXPECT_NE(first.find("    {1, 200.0f, 300.0f, 270},\n"), std::string::npos);
+}
+
+TEST(Sketch, ShortensTheStepsNextToATurnSoTheCornerCanBeCut) {
+  // Evenly split, both roads would step 34 and leave 48.08 across the turn on a reach of 50.
+  const LevelSummary summary{
+      2,   slotRange(1, 9), {1, 200.0f, 300.0f, 270}, {9, 336.0f, 436.0f, 180},
+      {},  50.0f,           {160.0f, 300.0f},         {336.0f, 461.0f},
+      true};
+  const std::vector<GuidePoint> points =
+      layOutLevel(parse("level 2\nmain\n 200 300\n 336 300\n 336 436\n"), summary);
+  ASSERT_EQ(points.size(), 9u);
+  const auto at = [&](float x, float y) {
+    return std::find_if(points.begin(), points.end(),
+                        [&](const GuidePoint& p) { return p.x == x && p.y == y; });
+  };
+  ASSERT_NE(at(336.0f, 300.0f), points.end());
+  const auto before = std::find_if(points.begin(), points.end(), [](const GuidePoint& p) {
+    return p.y == 300.0f && p.x > 300.0f && p.x < 336.0f;
+  });
+  const auto after = std::find_if(points.begin(), points.end(), [](const GuidePoint& p) {
+    return p.x == 336.0f && p.y > 300.0f && p.y < 336.0f;
+  });
+  ASSERT_NE(before, points.end());
+  ASSERT_NE(after, points.end());
+  EXPECT_LT(std::hypot(before->x - after->x, before->y - after->y), 50.0f - kCornerCutMargin);
+  const LevelCheckResult result = checkLevel(summary, points);
+  for (const LevelFault& fault : result.faults) {
+    EXPECT_EQ(fault.rule.find("corner"), std::string::npos) << describeFault(2, fault);
+  }
+  EXPECT_GE(result.stats.minNeighbour, 27.0f);
+  EXPECT_LE(result.stats.maxNeighbour, 44.0f);
 }
 
 TEST(Sketch, RejectsSketchesThatDoNotFitTheLevel) {

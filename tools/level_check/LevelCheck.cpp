@@ -1,6 +1,7 @@
 #include "LevelCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -30,6 +31,9 @@ constexpr float kFinishLow = 19.0f;
 constexpr float kFinishHigh = 30.0f;
 // Points of one road closer than the clearance are at most this many neighbours apart.
 constexpr int kClearanceHops = 3;
+// Two neighbours of a point form a turn when the angle between them at the point is under 150
+// degrees; straight on is 180.
+constexpr float kTurnCosine = -0.866f;
 // Consecutive slot numbers may be road neighbours only this often on authored levels, in percent.
 constexpr float kOrderedPercentAllowed = 20.0f;
 
@@ -78,6 +82,7 @@ class Checker {
     buildNodes();
     buildGraphs();
     measure();
+    measureCorners();
     checkReachable();
     checkLoopsAndClearance();
     checkMarkers();
@@ -87,6 +92,7 @@ class Checker {
       checkPlayArea();
       checkSpacing();
       checkShuffled();
+      checkCornersCanBeCut();
     }
     return {stats_, faults_};
   }
@@ -265,6 +271,48 @@ class Checker {
     stats_.spacedPercent = 100.0f * static_cast<float>(spaced) / static_cast<float>(lengths.size());
   }
 
+  // Every pair of road neighbours that turn at a point, with the point between them.
+  std::vector<std::array<int, 3>> turns() const {
+    std::vector<std::array<int, 3>> result;
+    for (size_t c = 0; c < nodes_.size(); ++c) {
+      const auto& around = skeleton_[c];
+      const GuidePoint& at = nodes_[c].point;
+      for (size_t i = 0; i < around.size(); ++i) {
+        for (size_t j = i + 1; j < around.size(); ++j) {
+          const GuidePoint& p = nodes_[static_cast<size_t>(around[i])].point;
+          const GuidePoint& q = nodes_[static_cast<size_t>(around[j])].point;
+          const float dot = (p.x - at.x) * (q.x - at.x) + (p.y - at.y) * (q.y - at.y);
+          if (dot > kTurnCosine * distance(p, at) * distance(q, at)) {
+            result.push_back({around[i], static_cast<int>(c), around[j]});
+          }
+        }
+      }
+    }
+    return result;
+  }
+
+  float turnSpan(const std::array<int, 3>& turn) const {
+    return nodeDistance(static_cast<size_t>(turn[0]), static_cast<size_t>(turn[2]));
+  }
+
+  void measureCorners() {
+    for (const auto& turn : turns())
+      stats_.widestCorner = std::max(stats_.widestCorner, turnSpan(turn));
+  }
+
+  // A finger that cuts a corner over the point before it re-lays that point; the point after the
+  // corner must then be within reach of it, or the trail waits until the finger goes back.
+  void checkCornersCanBeCut() {
+    const float limit = summary_.reach - kCornerCutMargin;
+    for (const auto& turn : turns()) {
+      const float span = turnSpan(turn);
+      if (span < limit) continue;
+      fault({firstSlot(turn[0]), firstSlot(turn[1]), firstSlot(turn[2])},
+            "the corner cannot be cut: the points either side of the turn stand " +
+                formatNumber(span) + " apart, needs under " + formatNumber(limit));
+    }
+  }
+
   void checkReachable() {
     const std::vector<int> fromStart = hops(reach_, start_);
     if (start_ < 0 || goal_ < 0 || fromStart[static_cast<size_t>(goal_)] < 0) {
@@ -436,7 +484,7 @@ std::string describeLevel(int level, const LevelStats& stats) {
          " footprints, neighbours " + formatNumber(stats.minNeighbour) + " to " +
          formatNumber(stats.maxNeighbour) + " apart (median " +
          formatNumber(stats.medianNeighbour) + ", " + formatNumber(stats.spacedPercent) +
-         "% within 27 to 44)";
+         "% within 27 to 44), corners cut across " + formatNumber(stats.widestCorner) + " at most";
 }
 
 std::string describeFault(int level, const LevelFault& fault) {

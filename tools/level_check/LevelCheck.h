@@ -27,6 +27,8 @@ struct LevelStats {
   float medianNeighbour = 0;
   /// Percentage of neighbour pairs that stand 27 to 44 units apart.
   float spacedPercent = 0;
+  /// Largest distance between the two neighbours of a point that form a turn; 0 without turns.
+  float widestCorner = 0;
 };
 
 struct LevelCheckResult {
@@ -36,12 +38,15 @@ struct LevelCheckResult {
 
 /// Share of neighbour pairs that must stand 27 to 44 units apart on authored levels, in percent.
 inline constexpr float kSpacedPercentRequired = 90.0f;
+/// A finger cutting a corner over the point before it takes that footprint back and lays it again;
+/// the point after the corner must then still be this much closer than the step reach.
+inline constexpr float kCornerCutMargin = 4.0f;
 /// Points of different roads must stay at least this far apart (design units): a footprint's tap
 /// box is about 48 units wide.
 inline constexpr float kRoadClearance = 60.0f;
 
 /// Checks `points` against `summary` and the playability rules; authored levels also against the
-/// authoring rules (play area, spacing, walking angles, shuffled numbers).
+/// authoring rules (play area, spacing, walking angles, shuffled numbers, corners that can be cut).
 LevelCheckResult checkLevel(const LevelSummary& summary, std::span<const GuidePoint> points);
 
 /// One line describing the measurements of `level`.

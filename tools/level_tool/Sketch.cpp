@@ -1,9 +1,12 @@
 #include "Sketch.h"
 
+#include "LevelCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -70,13 +73,80 @@ void joinBranch(std::vector<SketchRoad>& roads, size_t branch) {
        ": the branch does not start on an earlier road");
 }
 
+// Steps either side of a turn stay short enough that the points before and after it are this
+// much closer than the checker's limit: their positions are rounded to hundredths.
+constexpr double kCornerSlack = 0.5;
+// Two roads leaving a point turn there when they meet at under 150 degrees.
+constexpr double kTurnCosine = -0.866;
+
 struct Segment {
   size_t road;
   size_t knot;
   double length;
   int steps;
-  double spacing() const { return length / steps; }
+  // Longest step allowed at each end: a turn there keeps the step next to it short.
+  double startLimit;
+  double endLimit;
+
+  int cornerEnds() const { return std::isfinite(startLimit) + std::isfinite(endLimit); }
+
+  // The steps along the segment in walking order: the ones next to a turn as long as allowed
+  // but no longer than an even split, the rest evenly over what is left.
+  std::vector<double> stepLengths() const {
+    const double even = length / steps;
+    std::vector<double> result(static_cast<size_t>(steps), even);
+    const int corners = cornerEnds();
+    if (steps <= corners) return result;
+    const double first = std::min(even, startLimit);
+    const double last = std::min(even, endLimit);
+    const double inner =
+        (length - (std::isfinite(startLimit) ? first : 0) - (std::isfinite(endLimit) ? last : 0)) /
+        (steps - corners);
+    std::fill(result.begin(), result.end(), inner);
+    if (std::isfinite(startLimit)) result.front() = first;
+    if (std::isfinite(endLimit)) result.back() = last;
+    return result;
+  }
+
+  double longestStep() const {
+    const std::vector<double> lengths = stepLengths();
+    return *std::max_element(lengths.begin(), lengths.end());
+  }
+
+  // True when the steps next to its turns keep within their limits.
+  bool cutsCorners() const {
+    const std::vector<double> lengths = stepLengths();
+    return lengths.front() <= startLimit && lengths.back() <= endLimit;
+  }
 };
+
+// Longest step allowed next to `at`: where two roads leaving it turn, the points one step away
+// on both sides must stay closer than the reach less the corner-cut margin, so a finger cutting
+// the corner can still step on. Infinite where no roads turn at `at`.
+double cornerLimit(const std::vector<SketchRoad>& roads, LevelPoint at, double reach) {
+  std::vector<std::pair<double, double>> ways;
+  for (const SketchRoad& road : roads) {
+    for (size_t k = 0; k < road.knots.size(); ++k) {
+      if (!samePoint(road.knots[k], at)) continue;
+      for (size_t other : {k - 1, k + 1}) {
+        if (other >= road.knots.size()) continue;
+        const double span = length(at, road.knots[other]);
+        ways.push_back({(road.knots[other].x - at.x) / span, (road.knots[other].y - at.y) / span});
+      }
+    }
+  }
+  double limit = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < ways.size(); ++i) {
+    for (size_t j = i + 1; j < ways.size(); ++j) {
+      const double cosine = ways[i].first * ways[j].first + ways[i].second * ways[j].second;
+      if (cosine <= kTurnCosine) continue;
+      // Two steps of length s meeting at angle a stand 2 s sin(a / 2) apart.
+      const double halfSine = std::sqrt((1.0 - cosine) / 2.0);
+      limit = std::min(limit, (reach - kCornerCutMargin - kCornerSlack) / (2.0 * halfSine));
+    }
+  }
+  return limit;
+}
 
 // Points a road contributes: its knots (a branch shares its first with its host) plus the
 // samples inside its segments.
@@ -88,34 +158,45 @@ int pointCount(const std::vector<SketchRoad>& roads, const std::vector<Segment>&
   return count;
 }
 
-// Splits every segment into steps near the preferred spacing, then adds steps where they are
-// widest or removes them where they are narrowest until the level's count is met exactly.
-std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, int wanted) {
+// Splits every segment into steps near the preferred spacing, with enough steps to keep the steps
+// next to a turn short, then adds steps where they are widest or removes them where they are
+// narrowest until the level's count is met exactly.
+std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, int wanted, double reach) {
   std::vector<Segment> segments;
   for (size_t r = 0; r < roads.size(); ++r) {
     for (size_t k = 0; k + 1 < roads[r].knots.size(); ++k) {
-      const double span = length(roads[r].knots[k], roads[r].knots[k + 1]);
+      const LevelPoint from = roads[r].knots[k];
+      const LevelPoint to = roads[r].knots[k + 1];
+      const double span = length(from, to);
       if (span == 0) fail("line " + std::to_string(roads[r].line) + ": a road repeats a point");
       const int steps = std::max({1, static_cast<int>(std::lround(span / kPreferredSpacing)),
                                   static_cast<int>(std::ceil(span / kLongestSpacing))});
-      segments.push_back({r, k, span, steps});
+      Segment segment{
+          r, k, span, steps, cornerLimit(roads, from, reach), cornerLimit(roads, to, reach)};
+      while (!segment.cutsCorners() || segment.longestStep() > kLongestSpacing) ++segment.steps;
+      segments.push_back(segment);
     }
   }
   int count = pointCount(roads, segments);
   while (count < wanted) {
-    auto widest =
-        std::max_element(segments.begin(), segments.end(),
-                         [](const auto& a, const auto& b) { return a.spacing() < b.spacing(); });
+    auto widest = std::max_element(
+        segments.begin(), segments.end(),
+        [](const auto& a, const auto& b) { return a.longestStep() < b.longestStep(); });
     ++widest->steps;
     ++count;
   }
   while (count > wanted) {
     auto narrowest = segments.end();
+    double narrowestStep = 0;
     for (auto it = segments.begin(); it != segments.end(); ++it) {
-      if (it->steps == 1 || it->length / (it->steps - 1) > kLongestSpacing) continue;
-      if (narrowest == segments.end() ||
-          it->length / (it->steps - 1) < narrowest->length / (narrowest->steps - 1)) {
+      if (it->steps == 1) continue;
+      Segment fewer = *it;
+      --fewer.steps;
+      const double step = fewer.longestStep();
+      if (step > kLongestSpacing || !fewer.cutsCorners()) continue;
+      if (narrowest == segments.end() || step < narrowestStep) {
         narrowest = it;
+        narrowestStep = step;
       }
     }
     if (narrowest == segments.end()) {
@@ -141,9 +222,12 @@ std::vector<RoadPoint> sampleRoads(const std::vector<SketchRoad>& roads,
     const LevelPoint to = knots[segment.knot + 1];
     const int angle = walkingAngle(from, to);
     if (segment.knot == 0 && roads[segment.road].main) points.push_back({from, angle});
-    for (int step = 1; step <= segment.steps; ++step) {
-      const double t = static_cast<double>(step) / segment.steps;
-      const LevelPoint at = step == segment.steps
+    const std::vector<double> steps = segment.stepLengths();
+    double walked = 0;
+    for (size_t step = 0; step < steps.size(); ++step) {
+      walked += steps[step];
+      const double t = walked / segment.length;
+      const LevelPoint at = step + 1 == steps.size()
                                 ? to
                                 : LevelPoint{roundToHundredths(from.x + t * (to.x - from.x)),
                                              roundToHundredths(from.y + t * (to.y - from.y))};
@@ -250,10 +334,16 @@ std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& su
   if (!samePoint(main.back(), {summary.goal.x, summary.goal.y})) {
     fail("the main road must end at the goal's point");
   }
+  if (walkingAngle(main[0], main[1]) != summary.first.angle) {
+    fail("the main road must leave slot 1 turned " + std::to_string(summary.first.angle));
+  }
+  if (walkingAngle(main[main.size() - 2], main.back()) != summary.goal.angle) {
+    fail("the main road must reach the goal turned " + std::to_string(summary.goal.angle));
+  }
   for (size_t branch = 1; branch < roads.size(); ++branch) joinBranch(roads, branch);
 
   const int wanted = static_cast<int>(summary.slots.size() - summary.parked.size());
-  const std::vector<RoadPoint> road = sampleRoads(roads, planSteps(roads, wanted));
+  const std::vector<RoadPoint> road = sampleRoads(roads, planSteps(roads, wanted, summary.reach));
   const std::vector<int> slots = shuffledSlots(summary);
 
   std::vector<GuidePoint> points;
@@ -262,12 +352,8 @@ std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& su
     int slot = 0;
     if (samePoint(point.at, {summary.first.x, summary.first.y})) {
       slot = summary.first.slot;
-      if (point.angle != summary.first.angle)
-        fail("the main road must leave slot 1 turned " + std::to_string(summary.first.angle));
     } else if (samePoint(point.at, {summary.goal.x, summary.goal.y})) {
       slot = summary.goal.slot;
-      if (point.angle != summary.goal.angle)
-        fail("the main road must reach the goal turned " + std::to_string(summary.goal.angle));
     } else {
       slot = slots.at(next++);
     }
