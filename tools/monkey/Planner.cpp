@@ -25,10 +25,15 @@ constexpr float kOffScreenMargin = 150;
 /// Idle gaps: how often a gesture ends in one, and how long they last in frames (up to 7 s,
 /// longer than every timer of the game, so popups open and delayed scene changes happen).
 constexpr float kIdleChance = 0.07f;
+/// On the level select an idle gap only holds the monkey back from the board it chose.
+constexpr float kChoosingIdleChance = 0.02f;
 constexpr int kIdleFramesMin = 30;
 constexpr int kIdleFramesMax = 420;
 /// The share of boards played through to the goal; the others get a few drags and are left.
-constexpr float kPlayThroughChance = 0.15f;
+constexpr float kPlayThroughChance = 0.12f;
+/// Gestures a board played through gets before the monkey gives up on it: where a trail has
+/// got stuck, the rest of the game waits.
+constexpr int kPlayThroughGestures = 40;
 
 /// The guide points of one level as a walkable graph: neighbours lie within the step reach,
 /// and every point knows its number of hops to the goal.
@@ -98,6 +103,7 @@ void Planner::add(Event::Kind kind, engine::Vec2 view, int gap) {
 void Planner::chooseMood(const engine::Node& root) {
   if (moodScreen_.lock().get() == &root) return;
   moodScreen_ = root.shared_from_this();
+  moodGestures_ = 0;
   playsThrough_ = chance(kPlayThroughChance);
   wantedLevel_ = 1 + below(kLevelCount);
 }
@@ -113,16 +119,23 @@ std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
     offer(title->musicButton, 2);
     offer(title->playBackdrop, 4);
   } else if (auto levels = dynamic_cast<const LevelScreen*>(&root)) {
-    offer(levels->homeButton, 1);
-    offer(levels->nextButton, 5);
-    offer(levels->previousButton, 2);
-    for (int n = 1; n <= kLevelCount; ++n)
-      offer(levels->levelPanels[n], n == Current_level ? 6 : 0);
+    // Steered toward the wanted level, so that every board is opened about as often; the arrow
+    // the other way (dimmed at the ends too) and Home still get the odd tap.
+    // The panel is aimed at once it has come to rest: its centre on the way in lies over the
+    // stack of panels parked off the screen.
+    const bool there = Current_level == wantedLevel_;
+    const engine::Node* panel = levels->levelPanels[Current_level];
+    const bool resting = panel->numberOfRunningActions() == 0;
+    offer(levels->homeButton, there && resting ? 1 : 0);
+    offer(levels->nextButton, wantedLevel_ > Current_level ? 16 : 1);
+    offer(levels->previousButton, wantedLevel_ < Current_level ? 16 : 1);
+    offer(panel, there && resting ? 8 : 0);
   } else if (auto board = dynamic_cast<const PlayArea1*>(&root)) {
     if (const Pop_menu* popup = popupOf(*board)) {
-      offer(popup->restartButton, 3);
-      offer(popup->levelButton, 2);
-      offer(popup->nextButton, 6);
+      // Restart and Next keep to the same or the next board; the level list picks afresh.
+      offer(popup->restartButton, 1);
+      offer(popup->levelButton, 5);
+      offer(popup->nextButton, Current_level == kLevelCount ? 1 : 2);
       offer(popup->panel, 1);
     }
     if (const Setting_panel* panel = board->settingsPanel) {
@@ -182,23 +195,23 @@ std::vector<Event> Planner::next() {
     int weight;
   };
   const bool tracing = board_ && !board_->levelComplete;
+  if (tracing && playsThrough_ && ++moodGestures_ > kPlayThroughGestures) playsThrough_ = false;
   const bool playing = tracing && playsThrough_;
   const bool waitingForPopup = board_ && board_->levelComplete && !popupOf(*board_);
-  // On the way to the level it wants, the monkey mostly pages.
-  const bool paging = dynamic_cast<const LevelScreen*>(root) && Current_level != wantedLevel_;
+  // On the level select the monkey mostly pages to the level it wants and opens it; on a board
+  // it plays through, it mostly walks the road and seldom strays off it.
+  const bool choosing = dynamic_cast<const LevelScreen*>(root) != nullptr;
   const Choice choices[] = {
-      {&Planner::tapButton, paging    ? 90
+      {&Planner::tapButton, choosing  ? 90
                             : playing ? 15
                                       : 50},
-      {&Planner::rapidTaps, 8},
-      {&Planner::tapAnywhere, paging ? 3 : 12},
-      {&Planner::wildDrag, paging ? 3 : 8},
+      {&Planner::rapidTaps, playing ? 3 : 8},
+      {&Planner::tapAnywhere, choosing || playing ? 3 : 12},
+      {&Planner::wildDrag, choosing || playing ? 3 : 8},
       {&Planner::roadDrag, playing   ? 60
                            : tracing ? 10
                                      : 0},
-      {&Planner::backKey, paging    ? 1
-                          : playing ? 2
-                                    : 10},
+      {&Planner::backKey, choosing || playing ? 1 : 10},
       {&Planner::backgroundTrip, 3},
   };
   int total = 0;
@@ -210,7 +223,7 @@ std::vector<Event> Planner::next() {
       break;
     }
   }
-  if (chance(waitingForPopup ? 0.6f : kIdleChance)) {
+  if (chance(waitingForPopup ? 0.6f : choosing ? kChoosingIdleChance : kIdleChance)) {
     events_.back().gap += kIdleFramesMin + below(kIdleFramesMax - kIdleFramesMin);
   }
   return events_;
@@ -253,7 +266,7 @@ void Planner::roadDrag() {
   const Road& road = roadOf(Current_level);
   const int newest = board.currentStep - 1;
   int at = -1;
-  if (chance(0.75f)) {
+  if (chance(playsThrough_ ? 0.95f : 0.75f)) {
     at = roadIndexAt(road, board.trailSteps[newest]->position());
   } else if (chance(0.5f) && newest >= 2) {
     at = roadIndexAt(road, board.trailSteps[2 + below(newest - 1)]->position());
@@ -263,7 +276,7 @@ void Planner::roadDrag() {
   engine::Vec2 finger{road.points[at].x, road.points[at].y};
   add(Event::Kind::Down, layerToView(near(finger, 2)), below(2));
   const int hops = 1 + below(30);
-  const float goalward = between(0.5f, 0.95f);
+  const float goalward = playsThrough_ ? between(0.9f, 1.0f) : between(0.5f, 0.95f);
   for (int hop = 0; hop < hops && !road.neighbours[at].empty(); ++hop) {
     const auto& around = road.neighbours[at];
     std::vector<int> closer;
@@ -274,7 +287,7 @@ void Planner::roadDrag() {
     at = onward ? closer[below(static_cast<int>(closer.size()))]
                 : around[below(static_cast<int>(around.size()))];
     const engine::Vec2 to{road.points[at].x, road.points[at].y};
-    const float stride = between(2, 8);
+    const float stride = between(4, 30);
     const int steps = std::max(1, static_cast<int>(std::ceil(finger.distance(to) / stride)));
     for (int s = 1; s <= steps; ++s) {
       const float t = static_cast<float>(s) / static_cast<float>(steps);

@@ -59,6 +59,8 @@ class Planner {
   /// to before it taps the panel.
   std::weak_ptr<const engine::Node> moodScreen_;
   bool playsThrough_ = false;
+  /// Gestures made on a board played through.
+  int moodGestures_ = 0;
   int wantedLevel_ = 1;
 };
 
