@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -14,7 +15,7 @@
 namespace engine::sdl {
 
 // A picture on one renderer; keeps the renderer alive while it lives.
-class SdlTexture final : public Texture {
+class SdlTexture final : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
   SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, SDL_Texture* viewCopy,
              Size size, int pixelWidth, int pixelHeight, bool placeholder, bool opaque)
@@ -22,10 +23,12 @@ class SdlTexture final : public Texture {
         context_(std::move(context)),
         texture_(texture),
         viewCopy_(viewCopy),
-        opaque_(opaque) {}
+        opaque_(opaque),
+        serial_(++lastSerial) {}
   ~SdlTexture() override {
     SDL_DestroyTexture(texture_);
     if (viewCopy_) SDL_DestroyTexture(viewCopy_);
+    if (tinted_) SDL_DestroyTexture(tinted_);
   }
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
@@ -36,12 +39,39 @@ class SdlTexture final : public Texture {
   const SdlContext* owner() const { return context_.get(); }
   /// True when no pixel lets anything behind it show through.
   bool opaque() const { return opaque_; }
+  /// Tells this picture from every other, even one made later at the same address.
+  std::uint64_t serial() const { return serial_; }
+  bool hasTintedCopy() const { return tinted_ != nullptr; }
+  /// The copy with `tint` multiplied into its pixels; null when there is none for that tint.
+  SDL_Texture* tintedCopy(Color4 tint) const {
+    return tinted_ && tintedWith_ == tint ? tinted_ : nullptr;
+  }
+  /// Takes `copy` as the picture with `tint` multiplied in, in place of any earlier one.
+  void keepTintedCopy(SDL_Texture* copy, Color4 tint) const {
+    if (tinted_) SDL_DestroyTexture(tinted_);
+    tinted_ = copy;
+    tintedWith_ = tint;
+  }
+  /// Notes a draw with `tint` in frame `frame`; true when the frame before drew it so too.
+  bool noteTint(Color4 tint, std::uint64_t frame) const {
+    const bool steady = lastTint_ == tint && lastTintFrame_ + 1 == frame;
+    lastTint_ = tint;
+    lastTintFrame_ = frame;
+    return steady;
+  }
 
  private:
   std::shared_ptr<SdlContext> context_;
   SDL_Texture* texture_;
   SDL_Texture* viewCopy_;
   bool opaque_;
+  std::uint64_t serial_;
+  static inline std::atomic<std::uint64_t> lastSerial{0};
+  // Drawing caches: they change what a draw costs, never what it shows.
+  mutable SDL_Texture* tinted_ = nullptr;
+  mutable Color4 tintedWith_{};
+  mutable Color4 lastTint_{};
+  mutable std::uint64_t lastTintFrame_ = 0;
 };
 
 namespace {
@@ -193,6 +223,14 @@ void applyBlend(SDL_Texture* texture, BlendFunc blend) {
   SDL_SetTextureBlendMode(texture, nearestBuiltInMode(blend));
 }
 
+// The mode `texture` draws `blend` with on its renderer.
+SDL_BlendMode blendModeFor(SDL_Texture* texture, BlendFunc blend) {
+  applyBlend(texture, blend);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &mode);
+  return mode;
+}
+
 // Rounds angles that are a whole number of quarter turns away from exact, so the software
 // renderer takes its exact paths for them.
 double snapAngle(double degrees) {
@@ -273,6 +311,18 @@ Uint32 viewCopyFormatOf(const SdlContext& context) {
   return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// True when the view is a window's on the software renderer. That one keeps the frame's pixels
+// between frames, so only what changed is drawn again. Its tinted blend is also several times
+// slower than its plain one (a 600 x 260 picture at opacity 254 costs it over a millisecond a
+// frame), so a picture drawn with the same tint frame after frame gets a copy with the tint in
+// it. That copy blends with other rounding, so a pixel may differ by a level or two from the
+// tinted blend; the headless canvas keeps the tinted blend, so its frames stay as they were.
+bool isSoftwareWindow(const SdlContext& context) {
+  SDL_RendererInfo info{};
+  return !context.canvas && context.window && SDL_GetRendererInfo(context.renderer, &info) == 0 &&
+         std::strcmp(info.name, "software") == 0;
+}
+
 }  // namespace
 
 SdlContext::~SdlContext() {
@@ -283,8 +333,26 @@ SdlContext::~SdlContext() {
 }
 
 SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
-    : context_(std::move(context)), viewCopyFormat_(viewCopyFormatOf(*context_)) {
+    : context_(std::move(context)),
+      viewCopyFormat_(viewCopyFormatOf(*context_)),
+      bakesTints_(isSoftwareWindow(*context_)) {
+  if (isSoftwareWindow(*context_)) {
+    viewDraws_ = std::make_unique<ViewDraws>(context_->renderer, context_->window);
+  }
   IMG_Init(IMG_INIT_PNG);
+}
+
+void SdlRenderDevice::redrawWholeView() {
+  if (viewDraws_) viewDraws_->forget();
+}
+
+void SdlRenderDevice::submit(const ViewDraw& draw, std::span<const SDL_Vertex> vertices,
+                             const SdlTexture* picture) {
+  if (viewDraws_ && targets_.empty()) {
+    viewDraws_->add(draw, vertices, picture ? picture->shared_from_this() : nullptr);
+  } else {
+    runDraw(context_->renderer, draw, vertices, false);
+  }
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uint8_t> png,
@@ -326,9 +394,11 @@ std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelIma
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {
+  ++frame_;
   targets_.clear();
   targetHeights_.clear();
   SDL_SetRenderTarget(context_->renderer, nullptr);
+  if (viewDraws_) viewDraws_->beginFrame();
   // Cleared at the first draw, or not at all when that draw covers the whole view.
   pendingClear_ = clear;
 }
@@ -336,11 +406,10 @@ void SdlRenderDevice::beginFrame(Color4 clear) {
 void SdlRenderDevice::clearIfPending() {
   if (!pendingClear_) return;
   // Still drawing into the view: any switch to a render target clears first.
-  const Color4 clear = *pendingClear_;
+  ViewDraw fill;
+  fill.color = *pendingClear_;
   pendingClear_.reset();
-  SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(context_->renderer, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(context_->renderer);
+  submit(fill, {}, nullptr);
 }
 
 bool SdlRenderDevice::coversView(const SDL_FRect& rect) const {
@@ -353,7 +422,11 @@ bool SdlRenderDevice::coversView(const SDL_FRect& rect) const {
 
 void SdlRenderDevice::endFrame() {
   clearIfPending();
-  SDL_RenderPresent(context_->renderer);
+  if (viewDraws_) {
+    viewDraws_->endFrame();
+  } else {
+    SDL_RenderPresent(context_->renderer);
+  }
 }
 
 SdlRenderDevice::Mapping SdlRenderDevice::currentMapping() const {
@@ -381,7 +454,6 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
                                   BlendFunc blend) {
   const SdlTexture* sdlTexture = usableTexture(texture);
   if (!sdlTexture || color.a == 0) return;
-  SDL_Texture* handle = sdlTexture->handle();
   const int pixelWidth = texture.pixelWidth();
   const int pixelHeight = texture.pixelHeight();
   const Mapping mapping = currentMapping();
@@ -395,12 +467,19 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   const float axisX = std::hypot(texelToPixel.a, texelToPixel.b);
   const float axisY = std::hypot(texelToPixel.c, texelToPixel.d);
   if (axisX < 1e-6f || axisY < 1e-6f) return;
-  applyBlend(handle, blend);
+  ViewDraw draw;
+  draw.picture = sdlTexture->serial();
+  draw.handle = sdlTexture->handle();
+  draw.pixelWidth = pixelWidth;
+  draw.pixelHeight = pixelHeight;
+  draw.tint = color;
+  draw.color = color;
+  draw.blend = blendModeFor(draw.handle, blend);
   const float cosine =
       (texelToPixel.a * texelToPixel.c + texelToPixel.b * texelToPixel.d) / (axisX * axisY);
   if (std::fabs(cosine) > kSkewTolerance) {
     clearIfPending();
-    drawGeometry(handle, texelToPixel, pixelWidth, pixelHeight, color);
+    drawGeometry(draw, texelToPixel, *sdlTexture);
     return;
   }
 
@@ -421,54 +500,86 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   const Vec2 centre = texelToPixel.apply({pixelWidth * 0.5f, pixelHeight * 0.5f});
   const float width = pixelWidth * axisX;
   const float height = pixelHeight * axisY;
-  const SDL_FRect destination{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
-  SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(handle, color.a);
-  angle = snapAngle(angle);
+  draw.destination = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+  draw.angle = snapAngle(angle);
+  draw.flip = flip;
   // The software renderer's plain copy is much cheaper than its rotating one.
-  if (angle == 0 && flip == SDL_FLIP_NONE) {
-    // An opaque picture at full opacity drawn one texel to one pixel hides what is behind it
-    // exactly, so blending it would only cost time. Scaled copies keep the blend: the software
-    // renderer would filter an unblended one differently.
-    if (sdlTexture->opaque() && color.a == 255 && isNormalBlend(blend) &&
-        static_cast<int>(width) == pixelWidth && static_cast<int>(height) == pixelHeight) {
-      if (targets_.empty() && sdlTexture->viewCopy()) {
-        handle = sdlTexture->viewCopy();
-        SDL_SetTextureColorMod(handle, color.r, color.g, color.b);
-      }
-      SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
-      // Every pixel of the view is drawn over: clearing it first would be wasted.
-      if (coversView(destination)) pendingClear_.reset();
+  const bool plainCopy = draw.angle == 0 && flip == SDL_FLIP_NONE;
+  draw.kind = plainCopy ? ViewDraw::Kind::Copy : ViewDraw::Kind::CopyEx;
+  // An opaque picture at full opacity drawn one texel to one pixel hides what is behind it
+  // exactly, so blending it would only cost time. Scaled copies keep the blend: the software
+  // renderer would filter an unblended one differently.
+  const bool hidesBehind = plainCopy && sdlTexture->opaque() && color.a == 255 &&
+                           isNormalBlend(blend) && static_cast<int>(width) == pixelWidth &&
+                           static_cast<int>(height) == pixelHeight;
+  if (hidesBehind) {
+    if (targets_.empty() && sdlTexture->viewCopy()) draw.handle = sdlTexture->viewCopy();
+    draw.blend = SDL_BLENDMODE_NONE;
+    // Every pixel of the view is drawn over: clearing it first would be wasted.
+    if (coversView(draw.destination)) pendingClear_.reset();
+  } else if (isNormalBlend(blend)) {
+    if (SDL_Texture* tinted = steadyTintCopy(*sdlTexture, color)) {
+      draw.handle = tinted;
+      draw.color = {255, 255, 255, 255};
     }
-    clearIfPending();
-    SDL_RenderCopyF(context_->renderer, handle, nullptr, &destination);
-  } else {
-    clearIfPending();
-    SDL_RenderCopyExF(context_->renderer, handle, nullptr, &destination, angle, nullptr, flip);
   }
+  clearIfPending();
+  submit(draw, {}, sdlTexture);
 }
 
-void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
-                                   int pixelHeight, Color4 color) {
-  const SDL_Color tint{color.r, color.g, color.b, color.a};
+SDL_Texture* SdlRenderDevice::steadyTintCopy(const SdlTexture& texture, Color4 tint) {
+  if (!bakesTints_ || tint == Color4{255, 255, 255, 255}) return nullptr;
+  if (SDL_Texture* copy = texture.tintedCopy(tint)) return copy;
+  // A tint that changes every frame (a fade) would cost a copy a frame.
+  if (!texture.noteTint(tint, frame_)) return nullptr;
+  SDL_Renderer* renderer = context_->renderer;
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                        texture.pixelWidth(), texture.pixelHeight());
+  if (!copy) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  if (SDL_SetRenderTarget(renderer, copy) != 0) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_Texture* source = texture.handle();
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(source, tint.a);
+  SDL_RenderCopy(renderer, source, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+  // Draws kept for the end of the frame may still use the copy this one replaces.
+  if (texture.hasTintedCopy() && viewDraws_) viewDraws_->drawThrough();
+  texture.keepTintedCopy(copy, tint);
+  return copy;
+}
+
+void SdlRenderDevice::drawGeometry(ViewDraw draw, const Affine& texelToPixel,
+                                   const SdlTexture& texture) {
+  const Color4 c = draw.color;
+  const SDL_Color tint{c.r, c.g, c.b, c.a};
+  const float width = static_cast<float>(draw.pixelWidth);
+  const float height = static_cast<float>(draw.pixelHeight);
   const auto corner = [&](float u, float v) {
-    const Vec2 p = texelToPixel.apply({u * pixelWidth, v * pixelHeight});
+    const Vec2 p = texelToPixel.apply({u * width, v * height});
     return SDL_Vertex{{p.x, p.y}, tint, {u, v}};
   };
-  const std::array<SDL_Vertex, 4> corners{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-  static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+  const SDL_Vertex topLeft = corner(0, 0);
+  const SDL_Vertex bottomRight = corner(1, 1);
+  const std::array<SDL_Vertex, 6> triangles{topLeft, corner(1, 0), bottomRight,
+                                            topLeft, bottomRight,  corner(0, 1)};
   // The vertex colours carry tint and opacity.
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_RenderGeometry(context_->renderer, texture, corners.data(), corners.size(), kIndices.data(),
-                     kIndices.size());
+  draw.kind = ViewDraw::Kind::Geometry;
+  draw.color = {255, 255, 255, 255};
+  submit(draw, triangles, &texture);
 }
 
 void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
                                     BlendFunc blend) {
   const SdlTexture* sdlTexture = usableTexture(texture);
   if (!sdlTexture || vertices.size() < 3) return;
-  SDL_Texture* handle = sdlTexture->handle();
   const Mapping mapping = currentMapping();
   std::vector<SDL_Vertex> converted;
   converted.reserve(vertices.size() - vertices.size() % 3);
@@ -480,12 +591,16 @@ void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vert
                            {v.uv.x, v.uv.y}});
     }
   }
-  applyBlend(handle, blend);
-  SDL_SetTextureColorMod(handle, 255, 255, 255);
-  SDL_SetTextureAlphaMod(handle, 255);
+  ViewDraw draw;
+  draw.kind = ViewDraw::Kind::Geometry;
+  draw.picture = sdlTexture->serial();
+  draw.handle = sdlTexture->handle();
+  draw.pixelWidth = texture.pixelWidth();
+  draw.pixelHeight = texture.pixelHeight();
+  draw.color = {255, 255, 255, 255};
+  draw.blend = blendModeFor(draw.handle, blend);
   clearIfPending();
-  SDL_RenderGeometry(context_->renderer, handle, converted.data(),
-                     static_cast<int>(converted.size()), nullptr, 0);
+  submit(draw, converted, sdlTexture);
 }
 
 std::unique_ptr<RenderTarget> SdlRenderDevice::createRenderTarget(int width, int height) {
@@ -508,6 +623,7 @@ SDL_Texture* SdlRenderDevice::targetTexture(RenderTarget& target) const {
 
 void SdlRenderDevice::beginTarget(RenderTarget& target) {
   clearIfPending();
+  if (viewDraws_ && targets_.empty()) viewDraws_->drawThrough();
   SDL_Texture* texture = targetTexture(target);
   if (!texture || SDL_SetRenderTarget(context_->renderer, texture) != 0) return;
   targets_.push_back(texture);
@@ -546,6 +662,7 @@ PixelImage SdlRenderDevice::readPixels(RenderTarget& target) {
 
 PixelImage SdlRenderDevice::readViewPixels() {
   clearIfPending();
+  if (viewDraws_) viewDraws_->drawThrough();
   SDL_Texture* previous = SDL_GetRenderTarget(context_->renderer);
   SDL_SetRenderTarget(context_->renderer, nullptr);
   int width = 0;

@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "ViewDraws.h"
 #include "engine/Render.h"
 
 namespace engine::sdl {
@@ -48,6 +50,8 @@ class SdlRenderDevice : public RenderDevice {
   bool writePng(const PixelImage& image, const std::string& path) override;
 
   const SdlContext& context() const { return *context_; }
+  /// Draws the next frame whole: the window lost what it showed (uncovered, resized).
+  void redrawWholeView();
 
  private:
   /// Design units to output pixels (origin top-left): px = x * sx, py = height - y * sy.
@@ -57,13 +61,19 @@ class SdlRenderDevice : public RenderDevice {
   Mapping currentMapping() const;
   const SdlTexture* usableTexture(const Texture& texture) const;
   SDL_Texture* targetTexture(RenderTarget& target) const;
-  void drawGeometry(SDL_Texture* texture, const Affine& texelToPixel, int pixelWidth,
-                    int pixelHeight, Color4 color);
+  /// Draws `draw`'s picture through `texelToPixel` as two triangles (a skewed picture).
+  void drawGeometry(ViewDraw draw, const Affine& texelToPixel, const SdlTexture& texture);
+  /// Makes `draw` now, or keeps it for the end of the frame when the view is redrawn by changes.
+  void submit(const ViewDraw& draw, std::span<const SDL_Vertex> vertices,
+              const SdlTexture* picture);
   PixelImage readCurrent(int width, int height);
   /// Clears the view with the frame's colour if that has not been done yet.
   void clearIfPending();
   /// True when a copy to `rect` (output pixels) draws every pixel of the view.
   bool coversView(const SDL_FRect& rect) const;
+  /// `texture` with `tint` multiplied in, when that tint is kept from one frame to the next and
+  /// such copies pay; null otherwise.
+  SDL_Texture* steadyTintCopy(const SdlTexture& texture, Color4 tint);
 
   std::shared_ptr<SdlContext> context_;
   /// Format of the opaque pictures' copies for the view; UNKNOWN when they need none.
@@ -73,6 +83,11 @@ class SdlRenderDevice : public RenderDevice {
   std::vector<int> targetHeights_;
   /// The frame's clear colour until the view has been cleared.
   std::optional<Color4> pendingClear_;
+  bool bakesTints_;
+  /// The frame's draws into the view when only changes are drawn again; null otherwise.
+  std::unique_ptr<ViewDraws> viewDraws_;
+  /// Frames begun so far.
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -19,7 +19,7 @@ constexpr double kMaxStepSeconds = 0.1;
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(std::shared_ptr<SdlContext> context, const RenderDevice* device)
+  SdlWindow(std::shared_ptr<SdlContext> context, SdlRenderDevice* device)
       : context_(std::move(context)), device_(device) {
     const Uint32 wake = SDL_RegisterEvents(1);
     wakeEvent_ = wake == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake;
@@ -43,7 +43,7 @@ class SdlWindow final : public Window {
   void waitUntil(Uint64 deadline, Application& app);
 
   std::shared_ptr<SdlContext> context_;
-  const RenderDevice* device_;
+  SdlRenderDevice* device_;
   Uint32 wakeEvent_ = SDL_USEREVENT;
   std::atomic<bool> quit_{false};
   bool fingerDown_ = false;
@@ -192,6 +192,11 @@ void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       updateFrameSize();
+      device_->redrawWholeView();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+      device_->redrawWholeView();
       break;
     default:
       break;
