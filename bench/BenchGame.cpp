@@ -72,6 +72,13 @@ std::string BenchGame::rendererName() const {
   return info.name;
 }
 
+void BenchGame::redrawWholeView() {
+  if (auto* device =
+          dynamic_cast<engine::sdl::SdlRenderDevice*>(engine::Stage::instance().renderDevice())) {
+    device->redrawWholeView();
+  }
+}
+
 PlayArea1* BenchGame::openBoard(int level) {
   Current_level = level;
   engine::Stage& stage = engine::Stage::instance();

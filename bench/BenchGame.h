@@ -32,6 +32,8 @@ class BenchGame {
   const std::string& error() const { return error_; }
   /// The SDL renderer's name ("software", "opengl", ...).
   std::string rendererName() const;
+  /// The next frame is drawn whole, as after the window was uncovered.
+  void redrawWholeView();
 
   /// Replaces the running scene with the board of `level` and swaps it in; null on failure.
   PlayArea1* openBoard(int level);

@@ -39,7 +39,10 @@ void timePair(bench::BenchGame& game, bench::SdlFrame& calls, Samples& out) {
   const std::int64_t cpu1 = bench::processCpuNanos();
   bench::noteCallsInto(nullptr);
   out.engine.push_back((cpu1 - cpu0) / 1e6);
-  out.engineBeforePresent.push_back((bench::threadTimeAtLastPresent() - thread0) / 1e6);
+  // A frame in which nothing changed presents nothing: all of it came before.
+  const std::int64_t present = bench::threadTimeAtLastPresent();
+  out.engineBeforePresent.push_back(
+      ((present >= thread0 ? present : bench::threadCpuNanos()) - thread0) / 1e6);
 
   const std::int64_t raw0 = bench::processCpuNanos();
   const std::int64_t rawThread0 = bench::threadCpuNanos();
@@ -128,22 +131,84 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
   return true;
 }
 
-// A scene of `count` footprints, each turned and scaled differently, spread over the view.
-std::shared_ptr<engine::Scene> field(int count) {
+// A scene of `count` footprints, each turned and scaled differently, spread over the view. When
+// `turning`, every one turns a degree a frame, so that every draw changes.
+std::shared_ptr<engine::Scene> field(int count, bool turning) {
   auto scene = engine::Scene::create();
   std::uint32_t seed = 12345;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
+  std::vector<engine::Sprite*> sprites;
   for (int i = 0; i < count; ++i) {
     auto sprite = engine::Sprite::create("footstepswhite22.png");
     sprite->setPosition(next() * 1024.0f, next() * 768.0f);
     sprite->setRotation(next() * 360.0f);
     sprite->setScale(0.5f + next());
     scene->addChild(sprite);
+    sprites.push_back(sprite.get());
+  }
+  if (turning) {
+    scene->schedule(
+        [sprites](float) {
+          for (engine::Sprite* s : sprites) s->setRotation(s->rotation() + 1.0f);
+        },
+        0, "turn");
   }
   return scene;
+}
+
+struct FieldCase {
+  int count;
+  int frames;
+};
+const std::vector<FieldCase> kFields{{400, 120}, {5000, 24}, {50000, 6}};
+
+std::string fieldMeasure(const FieldCase& c, const char* what) {
+  return "N=" + std::to_string(c.count) + " " + what + " CPU ms/frame median (" +
+         std::to_string(c.frames) + " frames)";
+}
+
+// Every draw changes every frame: the engine against the same calls made raw.
+void turningField(bench::BenchGame& game, const std::string& label) {
+  for (const FieldCase& c : kFields) {
+    engine::Stage::instance().replaceScene(field(c.count, true));
+    game.frames(3, true);
+    Samples samples;
+    bench::SdlFrame calls;
+    for (int f = 0; f < c.frames; ++f) timePair(game, calls, samples);
+    ratioRow("growth, " + label, fieldMeasure(c, "turning"), bench::percentile(samples.engine, 0.5),
+             bench::percentile(samples.raw, 0.5), 1.2);
+  }
+}
+
+// Nothing changes: the engine's frames against a raw loop drawing the whole frame each time.
+void stillField(bench::BenchGame& game, const std::string& label) {
+  for (const FieldCase& c : kFields) {
+    engine::Stage::instance().replaceScene(field(c.count, false));
+    game.frames(3, true);
+    bench::SdlFrame whole;
+    bench::noteCallsInto(&whole);
+    game.redrawWholeView();
+    game.frame(true);
+    bench::noteCallsInto(nullptr);
+    std::vector<double> engineTimes;
+    std::vector<double> rawTimes;
+    for (int f = 0; f < c.frames; ++f) {
+      const std::int64_t cpu0 = bench::processCpuNanos();
+      game.frame(true);
+      const std::int64_t cpu1 = bench::processCpuNanos();
+      bench::replay(whole);
+      const std::int64_t cpu2 = bench::processCpuNanos();
+      engineTimes.push_back((cpu1 - cpu0) / 1e6);
+      rawTimes.push_back((cpu2 - cpu1) / 1e6);
+    }
+    const double engine = bench::percentile(engineTimes, 0.5);
+    const double raw = bench::percentile(rawTimes, 0.5);
+    row("growth, " + label, fieldMeasure(c, "still, raw draws it whole"), fixed(engine, 3),
+        fixed(raw, 3), fixed(raw > 0 ? engine / raw : 0, 3), "-", "-");
+  }
 }
 
 void growth(bench::Output output, const std::string& label) {
@@ -152,18 +217,8 @@ void growth(bench::Output output, const std::string& label) {
     row("growth, " + label, "sprites", "not available (" + game.error() + ")");
     return;
   }
-  for (const auto& [count, frames] :
-       std::vector<std::pair<int, int>>{{400, 120}, {5000, 24}, {50000, 6}}) {
-    engine::Stage::instance().replaceScene(field(count));
-    game.frames(3, true);
-    Samples samples;
-    bench::SdlFrame calls;
-    for (int f = 0; f < frames; ++f) timePair(game, calls, samples);
-    ratioRow("growth, " + label,
-             "N=" + std::to_string(count) + " CPU ms/frame median (" + std::to_string(frames) +
-                 " frames)",
-             bench::percentile(samples.engine, 0.5), bench::percentile(samples.raw, 0.5), 1.2);
-  }
+  turningField(game, label);
+  stillField(game, label);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ int (*real_SDL_RenderCopyExF)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, cons
 int (*real_SDL_RenderGeometry)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*,
                                int);
 void (*real_SDL_RenderPresent)(SDL_Renderer*);
+int (*real_SDL_RenderSetClipRect)(SDL_Renderer*, const SDL_Rect*);
+int (*real_SDL_RenderFillRect)(SDL_Renderer*, const SDL_Rect*);
+int (*real_SDL_RenderFlush)(SDL_Renderer*);
+int (*real_SDL_UpdateWindowSurfaceRects)(SDL_Window*, const SDL_Rect*, int);
 SDL_Texture* (*real_SDL_CreateTextureFromSurface)(SDL_Renderer*, SDL_Surface*);
 SDL_Texture* (*real_SDL_CreateTexture)(SDL_Renderer*, Uint32, int, int, int);
 void (*real_SDL_DestroyTexture)(SDL_Texture*);
@@ -58,6 +62,12 @@ SdlCall& note(SdlCall::Kind kind, SDL_Renderer* renderer, SDL_Texture* texture) 
   call.texture = texture;
   noting->calls.push_back(call);
   return noting->calls.back();
+}
+
+void noteRects(SdlCall& call, const SDL_Rect* rects, int count) {
+  call.firstRect = noting->rects.size();
+  call.rectCount = rects && count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (call.rectCount) noting->rects.insert(noting->rects.end(), rects, rects + count);
 }
 
 void track(SDL_Texture* texture, int width, int height) {
@@ -80,6 +90,7 @@ void SdlFrame::clear() {
   calls.clear();
   vertices.clear();
   indices.clear();
+  rects.clear();
 }
 
 void noteCallsInto(SdlFrame* frame) {
@@ -111,7 +122,7 @@ std::int64_t wallNanos() {
 }
 
 std::int64_t replay(const SdlFrame& frame) {
-  std::int64_t beforePresent = 0;
+  std::int64_t beforePresent = -1;
   for (const SdlCall& c : frame.calls) {
     switch (c.kind) {
       case SdlCall::Kind::SetTarget:
@@ -154,9 +165,24 @@ std::int64_t replay(const SdlFrame& frame) {
         beforePresent = threadCpuNanos();
         FT_REAL(SDL_RenderPresent)(c.renderer);
         break;
+      case SdlCall::Kind::ClipRect:
+        FT_REAL(SDL_RenderSetClipRect)
+        (c.renderer, c.rectCount ? &frame.rects[c.firstRect] : nullptr);
+        break;
+      case SdlCall::Kind::FillRect:
+        FT_REAL(SDL_RenderFillRect)(c.renderer, c.rectCount ? &frame.rects[c.firstRect] : nullptr);
+        break;
+      case SdlCall::Kind::Flush:
+        beforePresent = threadCpuNanos();
+        FT_REAL(SDL_RenderFlush)(c.renderer);
+        break;
+      case SdlCall::Kind::UpdateWindowRects:
+        FT_REAL(SDL_UpdateWindowSurfaceRects)
+        (c.window, frame.rects.data() + c.firstRect, static_cast<int>(c.rectCount));
+        break;
     }
   }
-  return beforePresent;
+  return beforePresent < 0 ? threadCpuNanos() : beforePresent;
 }
 
 // Inside the namespace for its helpers; C linkage makes these the SDL entry points themselves.
@@ -248,6 +274,32 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (noting) note(SdlCall::Kind::Present, renderer, nullptr);
   presentThreadTime = threadCpuNanos();
   FT_REAL(SDL_RenderPresent)(renderer);
+}
+
+int SDL_RenderSetClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+  if (noting) noteRects(note(SdlCall::Kind::ClipRect, renderer, nullptr), rect, 1);
+  return FT_REAL(SDL_RenderSetClipRect)(renderer, rect);
+}
+
+int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+  if (noting) noteRects(note(SdlCall::Kind::FillRect, renderer, nullptr), rect, 1);
+  return FT_REAL(SDL_RenderFillRect)(renderer, rect);
+}
+
+// Sends the frame's changed part of the batch: "present" for a frame drawn by changes.
+int SDL_RenderFlush(SDL_Renderer* renderer) {
+  if (noting) note(SdlCall::Kind::Flush, renderer, nullptr);
+  presentThreadTime = threadCpuNanos();
+  return FT_REAL(SDL_RenderFlush)(renderer);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  if (noting) {
+    SdlCall& c = note(SdlCall::Kind::UpdateWindowRects, nullptr, nullptr);
+    c.window = window;
+    noteRects(c, rects, count);
+  }
+  return FT_REAL(SDL_UpdateWindowSurfaceRects)(window, rects, count);
 }
 
 SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {

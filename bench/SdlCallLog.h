@@ -25,7 +25,11 @@ struct SdlCall {
     Copy,
     CopyEx,
     Geometry,
-    Present
+    Present,
+    ClipRect,
+    FillRect,
+    Flush,
+    UpdateWindowRects
   };
   Kind kind;
   SDL_Renderer* renderer = nullptr;
@@ -36,6 +40,9 @@ struct SdlCall {
   int blend = 0;
   std::uint8_t rgba[4]{};
   std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  SDL_Window* window = nullptr;
+  /// The clip rectangle (none: no clip), or the window's rectangles.
+  std::size_t firstRect = 0, rectCount = 0;
 };
 
 /// The calls of one frame, vertices and indices of the geometry calls kept alongside.
@@ -43,6 +50,7 @@ struct SdlFrame {
   std::vector<SdlCall> calls;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<SDL_Rect> rects;
   void clear();
 };
 

@@ -242,7 +242,7 @@ void idle() {
   const double frames = static_cast<double>(counts1.presents - counts0.presents);
   const double outside = (counts1.outsideNanos - counts0.outsideNanos) / 1e9;
   const double inside = (counts1.insideNanos - counts0.insideNanos) / 1e9;
-  row("idle", "frames per second; main thread % of a core outside / inside present",
+  row("idle", "frames sent per second; main thread % of a core outside / inside sending",
       fixed(frames / wall, 1) + "; " + fixed(100 * outside / wall, 1) + " / " +
           fixed(100 * inside / wall, 1));
 }

@@ -210,8 +210,15 @@ ViewDraws::Area ViewDraws::changedArea(const SDL_Rect& view) const {
     if (i < draws_.size()) area.add(within(draws_[i].bounds, view));
     if (i < lastDraws_.size()) area.add(within(lastDraws_[i].bounds, view));
   }
-  // A draw that a clip would not cut exactly is drawn whole, so the area takes it all in.
-  for (bool grown = !area.rects.empty(); grown;) {
+  // A draw that a clip would not cut exactly is drawn whole, so the area takes it all in. Each
+  // pass may bring in more such draws; a chain that would take many passes gets the whole view.
+  constexpr int kMaxPasses = 8;
+  int passes = 0;
+  for (bool grown = !area.rects.empty(); grown; ++passes) {
+    if (passes == kMaxPasses || area.holds(view)) {
+      area.rects.assign(1, view);
+      break;
+    }
     grown = false;
     for (const Kept& kept : draws_) {
       if (kept.clipsExactly) continue;
