@@ -20,12 +20,12 @@
 namespace bench {
 
 namespace {
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr float kStride = 4.0f;
 }  // namespace
 
-BenchGame::BenchGame(Output output) {
+BenchGame::BenchGame(Output output, engine::Size view) {
+  const int width = static_cast<int>(view.width);
+  const int height = static_cast<int>(view.height);
   engine::Stage& stage = engine::Stage::instance();
   stage.reset();
   std::string pattern = (std::filesystem::temp_directory_path() / "ft-bench-XXXXXX").string();
@@ -37,14 +37,14 @@ BenchGame::BenchGame(Output output) {
   stage.files().setAssetsDirectory(FT_ASSETS_DIR);
   stage.files().setWritableDirectory(dataDir_);
   if (output == Output::Headless) {
-    auto device = engine::sdl::createHeadlessDevice(kWidth, kHeight, error_);
+    auto device = engine::sdl::createHeadlessDevice(width, height, error_);
     if (!device) return;
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    stage.setFrameSize(view);
   } else {
     engine::sdl::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = width;
+    options.height = height;
     window_ = engine::sdl::Window::open(options, error_);
     if (!window_) return;
   }

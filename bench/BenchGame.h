@@ -18,11 +18,11 @@ namespace bench {
 /// Where the frames go.
 enum class Output { Headless, Window };
 
-/// The game started on a 1024 x 768 view, with its pictures from the built assets, a fresh data
-/// folder and silent recorded audio.
+/// The game started on a view of `view` pixels (1024 x 768 unless said), with its pictures from
+/// the built assets, a fresh data folder and silent recorded audio.
 class BenchGame {
  public:
-  explicit BenchGame(Output output);
+  explicit BenchGame(Output output, engine::Size view = {1024, 768});
   ~BenchGame();
   BenchGame(const BenchGame&) = delete;
   BenchGame& operator=(const BenchGame&) = delete;

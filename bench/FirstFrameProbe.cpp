@@ -38,9 +38,11 @@ std::int64_t* counters() {
 
 // Runs `send` (one of the calls that send a frame to the window) and counts its time as inside
 // present; `frames` is 1 for a call that ends a frame.
+// The main thread's CPU time when the last such call ended.
+std::int64_t lastEnd = nanos(CLOCK_THREAD_CPUTIME_ID);
+
 template <class Send>
 void timed(Send send, int frames) {
-  static std::int64_t lastEnd = nanos(CLOCK_THREAD_CPUTIME_ID);
   const std::int64_t begin = nanos(CLOCK_THREAD_CPUTIME_ID);
   send();
   const std::int64_t end = nanos(CLOCK_THREAD_CPUTIME_ID);

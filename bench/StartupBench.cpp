@@ -1,6 +1,7 @@
 // Start-up, scene building, memory and idle CPU.
 // Usage: ft_startup_bench launch headless|window   launch to the first drawn title frame
-//        ft_startup_bench scenes                   boards of the ten levels, memory
+//        ft_startup_bench scenes [2x]              boards of the ten levels, memory (2x: on a
+//                                                  1920 x 1080 view, with the 2x pictures)
 //        ft_startup_bench idle                     CPU of the title screen idling in a window
 #include <signal.h>
 #include <spawn.h>
@@ -132,10 +133,14 @@ double buildBoard(int level, PlayArea1*& board) {
 // A run through the ten levels as a child plays it: the level select, then each board traced to
 // its goal with every frame drawn, the popup, Restart (the board again, its pictures cached),
 // and on to the next level.
-void scenes() {
-  bench::BenchGame game(bench::Output::Headless);
+// With `dense`, on a 1920 x 1080 view, which takes the 2x pictures; the goals are for 1x ones.
+void scenes(bool dense) {
+  bench::BenchGame game(bench::Output::Headless,
+                        dense ? engine::Size{1920, 1080} : engine::Size{1024, 768});
+  const std::string section = dense ? "scenes, 1920x1080 (2x pictures)" : "scenes";
+  const std::string memorySection = dense ? "memory, 1920x1080 (2x pictures)" : "memory";
   if (!game.ok()) {
-    row("scenes", "boards", "not available (" + game.error() + ")");
+    row(section, "boards", "not available (" + game.error() + ")");
     return;
   }
   game.frames(30, true);
@@ -149,7 +154,7 @@ void scenes() {
     const std::vector<int> path =
         shortestTrail(level, kStepCounts.at(static_cast<std::size_t>(level - 1)));
     if (!board || path.size() < 2) {
-      row("scenes", "board " + std::to_string(level), "failed");
+      row(section, "board " + std::to_string(level), "failed");
       return;
     }
     game.down(*board, board->guideSteps[path.front()]->position());
@@ -163,14 +168,20 @@ void scenes() {
     worstFirst = std::max(worstFirst, cold);
     worstSecond = std::max(worstSecond, cached);
   }
-  row("scenes", "play scene built, first time ms (levels 1-10)", first.str(), "", "", "<= 80",
-      verdict(worstFirst <= 80));
-  row("scenes", "play scene built, pictures cached ms (Restart)", second.str(), "", "", "<= 15",
-      verdict(worstSecond <= 15));
   const double peakMb = bench::peakResidentBytes() / 1048576.0;
-  row("memory", "peak resident, run through the ten levels (1x pictures) MB", fixed(peakMb, 1), "",
-      "", "<= 80", verdict(peakMb <= 80));
-  row("memory", "texture pixels MB, alive at the end / most at once",
+  if (dense) {
+    row(section, "play scene built, first time ms (levels 1-10)", first.str());
+    row(section, "play scene built, pictures cached ms (Restart)", second.str());
+    row(memorySection, "peak resident, run through the ten levels MB", fixed(peakMb, 1));
+  } else {
+    row(section, "play scene built, first time ms (levels 1-10)", first.str(), "", "", "<= 80",
+        verdict(worstFirst <= 80));
+    row(section, "play scene built, pictures cached ms (Restart)", second.str(), "", "", "<= 15",
+        verdict(worstSecond <= 15));
+    row(memorySection, "peak resident, run through the ten levels (1x pictures) MB",
+        fixed(peakMb, 1), "", "", "<= 80", verdict(peakMb <= 80));
+  }
+  row(memorySection, "texture pixels MB, alive at the end / most at once",
       fixed(bench::textureBytesAlive() / 1048576.0, 1) + " / " +
           fixed(bench::textureBytesPeak() / 1048576.0, 1));
 }
@@ -254,11 +265,11 @@ int main(int argc, char** argv) {
   if (mode == "launch" && argc > 2) {
     launch(std::strcmp(argv[2], "headless") == 0);
   } else if (mode == "scenes") {
-    scenes();
+    scenes(argc > 2 && std::strcmp(argv[2], "2x") == 0);
   } else if (mode == "idle") {
     idle();
   } else {
-    std::fprintf(stderr, "usage: ft_startup_bench launch headless|window | scenes | idle\n");
+    std::fprintf(stderr, "usage: ft_startup_bench launch headless|window | scenes [2x] | idle\n");
     return 2;
   }
   return 0;

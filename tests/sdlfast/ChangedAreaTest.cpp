@@ -118,6 +118,13 @@ void drawFrame(const Pictures& p, int f, bool withBackdrop) {
   if (f >= 20 && f < 30) d.drawTexture(*p.other, at(8, 10), kWhite, {});
   // Swaps its picture.
   d.drawTexture(f < 25 ? *p.mover : *p.other, at(48, 52), kWhite, {});
+  // A picture of part of the scene made in the middle of the frame, as Share makes one.
+  if (f == 15 || f == 16) {
+    auto target = d.createRenderTarget(24, 24);
+    d.beginTarget(*target);
+    d.drawTexture(*p.other, at(2, 2), kWhite, {});
+    d.endTarget();
+  }
   // Partly outside the view, sliding in.
   d.drawTexture(*p.mover, at(-10 + f * 0.5f, -6), kWhite, {});
   // Additive triangles, as a particle effect draws them.

@@ -623,7 +623,6 @@ SDL_Texture* SdlRenderDevice::targetTexture(RenderTarget& target) const {
 
 void SdlRenderDevice::beginTarget(RenderTarget& target) {
   clearIfPending();
-  if (viewDraws_ && targets_.empty()) viewDraws_->drawThrough();
   SDL_Texture* texture = targetTexture(target);
   if (!texture || SDL_SetRenderTarget(context_->renderer, texture) != 0) return;
   targets_.push_back(texture);

@@ -47,7 +47,7 @@ class ViewDraws {
   void add(const ViewDraw& draw, std::span<const SDL_Vertex> vertices,
            std::shared_ptr<const void> picture);
   /// Draws what the frame has so far, whole; the rest of the frame is drawn as it comes. Needed
-  /// before the view is read or the renderer turns to a render target.
+  /// before the view is read, and before a picture the kept draws use goes away.
   void drawThrough();
   /// Draws what changed since the last frame and sends it to the window.
   void endFrame();
