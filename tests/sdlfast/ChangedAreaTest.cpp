@@ -96,6 +96,15 @@ void drawFrame(const Pictures& p, int f, bool withBackdrop) {
   d.beginFrame(kClear);
   if (withBackdrop) d.drawTexture(*p.backdrop, Affine::identity(), kWhite, {});
   d.drawTexture(*p.opaqueTile, at(40, 30), kWhite, {});
+  // Still pictures, turned and scaled, that the mover below crosses: the area it changes cuts
+  // through them.
+  d.drawTexture(*p.other, at(14, 30) * Affine::rotationClockwise(30), kWhite, {});
+  d.drawTexture(*p.other, at(4, 44) * Affine::rotationClockwise(90), kWhite, {});
+  d.drawTexture(*p.other, at(16, 46) * Affine::scaling(1.3f, 1.3f), kWhite, {});
+  d.drawTexture(*p.other, at(8, 36) * Affine::rotationClockwise(60) * Affine::scaling(1.2f, 1.2f),
+                kWhite, {});
+  d.drawTexture(*p.other, at(12, 33) * Affine::rotationClockwise(180) * Affine::scaling(1.2f, 1.2f),
+                kWhite, {});
   // A third of a pixel a frame: lands on a new whole pixel every few frames.
   d.drawTexture(*p.mover, at(5 + f * 0.34f, 40.5f), kWhite, {});
   // Pulses in size.

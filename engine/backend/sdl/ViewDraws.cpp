@@ -63,10 +63,12 @@ SDL_Rect boundsOf(const ViewDraw& draw, std::span<const SDL_Vertex> vertices) {
   return pixelBox(-kFar, -kFar, kFar, kFar, 0);
 }
 
-// Fills and one-texel-to-one-pixel copies are cut by a clip pixel for pixel; scaled, turned and
-// triangle draws sample from where the cut falls, so they are only ever drawn whole.
+// Fills, one-texel-to-one-pixel copies and turned copies (the software renderer scales and turns
+// the picture first and copies the result one to one) are cut by a clip pixel for pixel. A scaled
+// plain copy samples from where the cut falls, and triangles are not known to be cut exactly, so
+// those are only ever drawn whole.
 bool clipsExactly(const ViewDraw& draw) {
-  return draw.kind == ViewDraw::Kind::Fill ||
+  return draw.kind == ViewDraw::Kind::Fill || draw.kind == ViewDraw::Kind::CopyEx ||
          (draw.kind == ViewDraw::Kind::Copy &&
           draw.destination.w == static_cast<float>(draw.pixelWidth) &&
           draw.destination.h == static_cast<float>(draw.pixelHeight));
