@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
+#include "SdlCallLog.h"
 #include "SdlRenderDevice.h"
 #include "engine/RecordingAudio.h"
 #include "engine/Stage.h"
@@ -131,6 +132,18 @@ void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots, bool 
       frame(draw);
     }
   }
+}
+
+double BenchGame::runWindowLoop(double seconds) {
+  engine::Scene* scene = engine::Stage::instance().runningScene();
+  if (!window_ || !scene) return -1;
+  scene->scheduleOnce([this](float) { window_->requestQuit(); }, static_cast<float>(seconds),
+                      "bench quit");
+  const std::int64_t cpu0 = processCpuNanos();
+  const std::int64_t wall0 = wallNanos();
+  window_->run(*app_);
+  const double cpu = static_cast<double>(processCpuNanos() - cpu0);
+  return 100.0 * cpu / static_cast<double>(wallNanos() - wall0);
 }
 
 void BenchGame::tap(engine::Vec2 view) {

@@ -51,6 +51,10 @@ class BenchGame {
   void dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw = false);
   /// A tap (down, a frame, up) on a view point.
   void tap(engine::Vec2 view);
+  /// Runs the window's own frame loop for `seconds` of game time; the process's CPU time over it
+  /// as a share of the wall time (100: one core), or a negative number without a window. The
+  /// loop runs once per game.
+  double runWindowLoop(double seconds);
 
  private:
   std::string error_;

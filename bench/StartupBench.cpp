@@ -3,6 +3,7 @@
 //        ft_startup_bench scenes [2x]              boards of the ten levels, memory (2x: on a
 //                                                  1920 x 1080 view, with the 2x pictures)
 //        ft_startup_bench idle                     CPU of the title screen idling in a window
+//        ft_startup_bench idle-screens             the same of the level select and a board
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -35,6 +36,7 @@ using bench::row;
 
 constexpr int kLaunchRuns = 10;
 constexpr double kIdleSeconds = 10;
+constexpr int kBenchLevel = 7;
 constexpr double kIdleSettleSeconds = 2;
 
 std::string verdict(bool met) {
@@ -258,6 +260,39 @@ void idle() {
           fixed(100 * inside / wall, 1));
 }
 
+// The other screens a child may leave standing, in a window of this process: the level select,
+// and level 7's board with its whole trail laid and the markers pulsing (once the foot effects
+// are over).
+void idleScreens() {
+  for (const bool board : {false, true}) {
+    const std::string what = board ? "board of level 7, trail laid" : "level select";
+    bench::BenchGame game(bench::Output::Window);
+    if (!game.ok()) {
+      row("idle", what + " in a window", "not available (" + game.error() + ")");
+      continue;
+    }
+    if (board) {
+      PlayArea1* area = game.openBoard(kBenchLevel);
+      const std::vector<int> path =
+          shortestTrail(kBenchLevel, kStepCounts.at(static_cast<std::size_t>(kBenchLevel - 1)));
+      if (!area || path.size() < 3) {
+        row("idle", what + " in a window", "failed");
+        continue;
+      }
+      // All but the goal, so the board stays open.
+      game.down(*area, area->guideSteps[path.front()]->position());
+      game.dragAlong(*area, std::vector<int>(path.begin() + 1, path.end() - 1), true);
+      game.up(*area);
+    } else {
+      engine::Stage::instance().replaceScene(LevelScreen::createScene());
+    }
+    game.frames(120, true);
+    const double percent = game.runWindowLoop(kIdleSeconds);
+    row("idle", what + " in a window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
+        fixed(percent, 1));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,8 +303,12 @@ int main(int argc, char** argv) {
     scenes(argc > 2 && std::strcmp(argv[2], "2x") == 0);
   } else if (mode == "idle") {
     idle();
+  } else if (mode == "idle-screens") {
+    idleScreens();
   } else {
-    std::fprintf(stderr, "usage: ft_startup_bench launch headless|window | scenes [2x] | idle\n");
+    std::fprintf(
+        stderr,
+        "usage: ft_startup_bench launch headless|window | scenes [2x] | idle | idle-screens\n");
     return 2;
   }
   return 0;
