@@ -318,4 +318,35 @@ TEST_F(WindowView, ATintKeptFrameAfterFrameLooksAsTheTintedBlendAndANewOneShowsA
   }
 }
 
+TEST_F(WindowView, ATintThatSettlesWhileDrawingAPictureOffScreenLeavesTheViewWhole) {
+  const PixelImage back = noise(kWidth, kHeight, 5, true);
+  const PixelImage front = noise(30, 20, 6, false);
+  auto backdrop = device().createTextureFromPixels(back);
+  auto picture = device().createTextureFromPixels(front);
+  const Color4 first{255, 255, 255, 200};
+  const Color4 second{255, 255, 255, 100};
+  const auto frame = [&](Color4 inView, const Color4* offScreen) {
+    device().beginFrame(kClear);
+    device().drawTexture(*backdrop, Affine::identity(), kWhite, {});
+    device().drawTexture(*picture, at(10, 12), inView, {});
+    if (offScreen) {
+      auto target = device().createRenderTarget(40, 30);
+      device().beginTarget(*target);
+      device().drawTexture(*picture, at(0, 0), *offScreen, {});
+      device().endTarget();
+    }
+    device().endFrame();
+  };
+  // The first tint settles and gets its copy; then the second is drawn once in the view.
+  frame(first, nullptr);
+  frame(first, nullptr);
+  frame(second, nullptr);
+  // The second settles while the picture is drawn off screen, and replaces the first's copy,
+  // which this frame's view still uses.
+  frame(first, &second);
+  const Uint32 format = SDL_GetWindowPixelFormat(sdlDevice_->context().window);
+  EXPECT_LE(
+      largestDifference(device().readViewPixels(), tintedReference(format, back, front, first)), 2);
+}
+
 }  // namespace

@@ -182,7 +182,11 @@ void ViewDraws::add(const ViewDraw& draw, std::span<const SDL_Vertex> vertices,
 
 void ViewDraws::drawThrough() {
   if (drawnThrough_) return;
+  // The kept draws go into the view, even when asked for while a render target is drawn into.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (target) SDL_SetRenderTarget(renderer_, nullptr);
   runAll(nullptr);
+  if (target) SDL_SetRenderTarget(renderer_, target);
   for (Kept& kept : draws_) kept.picture.reset();
   drawnThrough_ = true;
 }
