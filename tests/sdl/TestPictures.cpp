@@ -27,6 +27,23 @@ engine::PixelImage makeImage(int width, int height,
   return image;
 }
 
+engine::PixelImage noiseImage(int width, int height, unsigned seed, NoiseAlpha alpha) {
+  return makeImage(width, height, [&](int x, int y) {
+    unsigned h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const auto byte = [h](int shift) { return static_cast<std::uint8_t>(h >> shift); };
+    const std::uint8_t hashed = byte(24);
+    const std::uint8_t a = alpha == NoiseAlpha::Opaque ? 255
+                           : alpha == NoiseAlpha::Any  ? hashed
+                           : hashed < 80               ? 0
+                           : hashed < 200              ? 255
+                                                       : byte(3);
+    return engine::Color4{byte(0), byte(8), byte(16), a};
+  });
+}
+
 engine::PixelImage solidImage(int width, int height, engine::Color4 colour) {
   return makeImage(width, height, [colour](int, int) { return colour; });
 }

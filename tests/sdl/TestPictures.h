@@ -15,6 +15,14 @@ namespace sdltest {
 engine::PixelImage makeImage(int width, int height,
                              const std::function<engine::Color4(int x, int y)>& colour);
 engine::PixelImage solidImage(int width, int height, engine::Color4 colour);
+/// How a noise picture's alpha is made.
+enum class NoiseAlpha {
+  Opaque,  ///< 255 everywhere.
+  Any,     ///< Hashed like the colour channels.
+  Mixed,   ///< Mostly fully transparent or opaque, some in between, as in real pictures.
+};
+/// Hashed noise in every colour channel, the same for the same `seed`.
+engine::PixelImage noiseImage(int width, int height, unsigned seed, NoiseAlpha alpha);
 engine::Color4 pixelAt(const engine::PixelImage& image, int x, int y);
 /// True when every channel differs by at most `tolerance`.
 bool near(engine::Color4 a, engine::Color4 b, int tolerance);

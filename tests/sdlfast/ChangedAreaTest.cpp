@@ -28,16 +28,8 @@ constexpr Color4 kWhite{255, 255, 255, 255};
 constexpr Color4 kClear{10, 20, 30, 255};
 
 PixelImage noise(int width, int height, unsigned seed, bool opaque) {
-  return sdltest::makeImage(width, height, [&](int x, int y) {
-    unsigned h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    const auto byte = [h](int shift) { return static_cast<std::uint8_t>(h >> shift); };
-    // Transparent, opaque and in-between pixels, as in real pictures.
-    const std::uint8_t alpha = opaque ? 255 : (h >> 24) < 80 ? 0 : (h >> 24) < 200 ? 255 : byte(3);
-    return Color4{byte(0), byte(8), byte(16), alpha};
-  });
+  return sdltest::noiseImage(width, height, seed,
+                             opaque ? sdltest::NoiseAlpha::Opaque : sdltest::NoiseAlpha::Mixed);
 }
 
 engine::RenderDevice& device() {

@@ -24,14 +24,8 @@ constexpr Color4 kClear{10, 20, 30, 255};
 
 // Noise in every channel; alpha too unless `opaque`.
 PixelImage noise(int width, int height, unsigned seed, bool opaque) {
-  return sdltest::makeImage(width, height, [&](int x, int y) {
-    unsigned h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    const auto byte = [h](int shift) { return static_cast<std::uint8_t>(h >> shift); };
-    return Color4{byte(0), byte(8), byte(16), opaque ? std::uint8_t{255} : byte(24)};
-  });
+  return sdltest::noiseImage(width, height, seed,
+                             opaque ? sdltest::NoiseAlpha::Opaque : sdltest::NoiseAlpha::Any);
 }
 
 struct DrawCase {
