@@ -290,27 +290,6 @@ std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& c
                                       opaque);
 }
 
-// The window's pixel format when the renderer copies rows into it as they are (only the
-// software one does) and it is not the pictures' own: there an opaque picture keeps a copy in
-// it, so its unblended copy into the view is a plain copy of memory (3 MB of memory for a full
-// screen picture; per frame much faster than converting it). UNKNOWN otherwise, and for the
-// headless canvas, where memory counts more than speed.
-Uint32 viewCopyFormatOf(const SdlContext& context) {
-  SDL_RendererInfo info{};
-  if (context.canvas || !context.window || SDL_GetRendererInfo(context.renderer, &info) != 0 ||
-      std::strcmp(info.name, "software") != 0) {
-    return SDL_PIXELFORMAT_UNKNOWN;
-  }
-  const Uint32 format = SDL_GetWindowPixelFormat(context.window);
-  if (format == SDL_PIXELFORMAT_RGBA32 || SDL_BYTESPERPIXEL(format) != 4) {
-    return SDL_PIXELFORMAT_UNKNOWN;
-  }
-  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-    if (info.texture_formats[i] == format) return format;
-  }
-  return SDL_PIXELFORMAT_UNKNOWN;
-}
-
 // True when the view is a window's on the software renderer. That one keeps the frame's pixels
 // between frames, so only what changed is drawn again. Its tinted blend is also several times
 // slower than its plain one (a 600 x 260 picture at opacity 254 costs it over a millisecond a
@@ -323,6 +302,26 @@ bool isSoftwareWindow(const SdlContext& context) {
          std::strcmp(info.name, "software") == 0;
 }
 
+// The window's pixel format when the renderer copies rows into it as they are (only the
+// software one does) and it is not the pictures' own: there an opaque picture keeps a copy in
+// it, so its unblended copy into the view is a plain copy of memory (3 MB of memory for a full
+// screen picture; per frame much faster than converting it). UNKNOWN otherwise, and for the
+// headless canvas, where memory counts more than speed.
+Uint32 viewCopyFormatOf(const SdlContext& context) {
+  SDL_RendererInfo info{};
+  if (!isSoftwareWindow(context) || SDL_GetRendererInfo(context.renderer, &info) != 0) {
+    return SDL_PIXELFORMAT_UNKNOWN;
+  }
+  const Uint32 format = SDL_GetWindowPixelFormat(context.window);
+  if (format == SDL_PIXELFORMAT_RGBA32 || SDL_BYTESPERPIXEL(format) != 4) {
+    return SDL_PIXELFORMAT_UNKNOWN;
+  }
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == format) return format;
+  }
+  return SDL_PIXELFORMAT_UNKNOWN;
+}
+
 }  // namespace
 
 SdlContext::~SdlContext() {
@@ -333,9 +332,7 @@ SdlContext::~SdlContext() {
 }
 
 SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
-    : context_(std::move(context)),
-      viewCopyFormat_(viewCopyFormatOf(*context_)),
-      bakesTints_(isSoftwareWindow(*context_)) {
+    : context_(std::move(context)), viewCopyFormat_(viewCopyFormatOf(*context_)) {
   if (isSoftwareWindow(*context_)) {
     viewDraws_ = std::make_unique<ViewDraws>(context_->renderer, context_->window);
   }
@@ -528,7 +525,7 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
 }
 
 SDL_Texture* SdlRenderDevice::steadyTintCopy(const SdlTexture& texture, Color4 tint) {
-  if (!bakesTints_ || tint == Color4{255, 255, 255, 255}) return nullptr;
+  if (!viewDraws_ || tint == Color4{255, 255, 255, 255}) return nullptr;
   if (SDL_Texture* copy = texture.tintedCopy(tint)) return copy;
   // A tint that changes every frame (a fade) would cost a copy a frame.
   if (!texture.noteTint(tint, frame_)) return nullptr;

@@ -83,8 +83,8 @@ class SdlRenderDevice : public RenderDevice {
   std::vector<int> targetHeights_;
   /// The frame's clear colour until the view has been cleared.
   std::optional<Color4> pendingClear_;
-  bool bakesTints_;
-  /// The frame's draws into the view when only changes are drawn again; null otherwise.
+  /// The frame's draws into the view when only changes are drawn again (a software window, which
+  /// also bakes steady tints into copies); null otherwise.
   std::unique_ptr<ViewDraws> viewDraws_;
   /// Frames begun so far.
   std::uint64_t frame_ = 0;
