@@ -65,6 +65,11 @@ engine::ActionPtr unfoldAnimation(const Hop& hop) {
   return engine::sequence({engine::wait(hop.wait), engine::show(), hops(hop.hop * fitX())});
 }
 
+// Where a button unfolded with `hop` comes to rest: four hops right of `setting`.
+engine::Vec2 restingPlace(engine::Vec2 setting, const Hop& hop) {
+  return {setting.x + 4 * hop.hop * fitX(), setting.y};
+}
+
 engine::ActionPtr foldAnimation(const Hop& hop) {
   return engine::sequence({engine::wait(hop.wait), hops(-hop.hop * fitX()), engine::hide()});
 }
@@ -196,8 +201,11 @@ void Setting_panel::fold() {
   shareButton->runAction(foldAnimation(kShareHop));
   musicButton->runAction(foldAnimation(kMusicHop));
   volumeButton->runAction(foldAnimation(kVolumeHop));
+  // Every tap waits for the Volume button, so only the Level button can still be hopping; it
+  // folds from where it would have landed, or each early fold would leave the row shorter.
   levelButton->stopAllActions();
   levelButton->setScale(0.8f * meanFit());
+  levelButton->setPosition(restingPlace(settingButton->position(), kLevelHop));
   levelButton->runAction(foldAnimation(kLevelHop));
   openState = 0;
 }

@@ -1,9 +1,12 @@
 // The settings panel on a real board: the folded stack, unfolding and folding in hops, the
 // blocking rules, Level, Volume and Music.
 #include <algorithm>
+#include <cmath>
 
 #include "Globals.h"
+#include "LevelScreen.h"
 #include "LevelTables.h"
+#include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Setting_panel.h"
 #include "TracingHelpers.h"
@@ -275,6 +278,88 @@ TEST_F(SettingsPanelTest, LevelLeavesAtOnceForTheLevelSelectKeepingTheLevel) {
   EXPECT_EQ(screenType(), "LevelScreen");
   EXPECT_EQ(Current_level, 3);
 }
+
+class SettingsPanelTiming : public SettingsPanelTest {
+ public:
+  /// Taps Settings so that the release, which fires the button, lands on the first frame at or
+  /// after `seconds` of game time.
+  void tapSettingsAt(double seconds) {
+    wait(seconds - engine::Stage::instance().time() - kFrameSeconds);
+    tap(*panel()->settingButton);
+  }
+  void expectRowAtRest(const Setting_panel& p) const {
+    for (const Resting& r : kRow) {
+      const engine::ImageButton* b = p.*r.button;
+      EXPECT_NEAR(b->position().x, kSettingSpot.x + r.offset, 1e-3) << b->pictureName();
+      EXPECT_NEAR(b->position().y, kSettingSpot.y, 1e-3) << b->pictureName();
+      EXPECT_TRUE(b->isVisible()) << b->pictureName();
+      EXPECT_EQ(b->numberOfRunningActions(), 0) << b->pictureName();
+    }
+  }
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+};
+
+// Folding just after the Volume button lands, while the Level button still hops, again and
+// again: the row must come out where it always does.
+TEST_F(SettingsPanelTiming, FoldingWhileTheLevelButtonStillHopsLeavesNoDrift) {
+  launchWithHost();
+  tap(*screen<Mainscreen>()->playBackdrop);
+  wait(1.0);
+  tap(*screen<LevelScreen>()->levelPanels[1]);
+  wait(0.5);
+  Setting_panel* p = panel();
+  ASSERT_NE(p, nullptr);
+  double at = 2.5;
+  for (int tapNo = 0; tapNo < 9; ++tapNo, at += 0.96) {
+    tapSettingsAt(at);
+    ASSERT_EQ(p->openState, tapNo % 2 == 0 ? 1 : 0) << "tap " << tapNo << " answers";
+  }
+  wait(1.05);
+  expectRowAtRest(*p);
+}
+
+struct FoldMoment {
+  double seconds;  // after the unfolding tap
+  bool folds;      // false while the Volume button still hops
+};
+
+class FoldingAtAMoment : public SettingsPanelTiming,
+                         public ::testing::WithParamInterface<FoldMoment> {};
+
+TEST_P(FoldingAtAMoment, LandsUnderSettingsAndTheNextUnfoldRestsEveryButton) {
+  const FoldMoment c = GetParam();
+  Setting_panel* p = openPanel();
+  ASSERT_NE(p, nullptr);
+  wait(0.5);
+  tap(*p->settingButton);
+  ASSERT_EQ(p->openState, 1);
+  tapSettingsAt(engine::Stage::instance().time() + c.seconds);
+  ASSERT_EQ(p->openState, c.folds ? 0 : 1);
+  wait(1.05);
+  if (c.folds) {
+    for (auto* b : four(*p)) {
+      EXPECT_NEAR(b->position().x, kSettingSpot.x, 1e-3) << b->pictureName();
+      EXPECT_NEAR(b->position().y, kSettingSpot.y, 1e-3) << b->pictureName();
+      EXPECT_FALSE(b->isVisible()) << b->pictureName();
+      EXPECT_FLOAT_EQ(b->scaleX(), 0.8f) << b->pictureName();
+      EXPECT_EQ(b->numberOfRunningActions(), 0) << b->pictureName();
+    }
+    tap(*p->settingButton);
+    ASSERT_EQ(p->openState, 1);
+    wait(1.05);
+  }
+  expectRowAtRest(*p);
+}
+
+// Frames are 1/60 s: a tap is taken from 0.95 s on, the Level button hops until 1.00 s.
+INSTANTIATE_TEST_SUITE_P(
+    Moments, FoldingAtAMoment,
+    ::testing::Values(FoldMoment{0.02, false}, FoldMoment{0.3, false}, FoldMoment{0.6, false},
+                      FoldMoment{0.93, false}, FoldMoment{0.96, true}, FoldMoment{0.98, true},
+                      FoldMoment{1.0, true}, FoldMoment{1.02, true}, FoldMoment{1.5, true}),
+    [](const ::testing::TestParamInfo<FoldMoment>& info) {
+      return "After" + std::to_string(std::lround(info.param.seconds * 1000)) + "ms";
+    });
 
 }  // namespace
 }  // namespace ui_test
