@@ -144,6 +144,11 @@ int main(int argc, char** argv) {
     engine::log("No assets folder at %s: pictures and sounds will be missing", assets.c_str());
   }
 
+  // The application says what its drawing context should offer before any device exists.
+  app = makeApplication();
+  if (!app) return fail(1, "the game did not start");
+  stage.requestContext(*app);
+
   std::string error;
   if (options.headless) {
     auto device = engine::sdl::createHeadlessDevice(options.width, options.height, error);
@@ -174,8 +179,7 @@ int main(int argc, char** argv) {
   desktop::addGameHostCalls(*host, std::move(hostSettings));
   stage.setHostChannel(std::move(host));
 
-  app = makeApplication();
-  if (!app || !app->launched()) return fail(1, "the game did not start");
+  if (!app->launched()) return fail(1, "the game did not start");
 
   int status = 0;
   if (window) {

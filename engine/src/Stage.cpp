@@ -166,6 +166,12 @@ Vec2 Stage::viewToDesign(Vec2 viewPixels) const {
   return {viewPixels.x / scaleX(), (frameHeight - viewPixels.y) / scaleY()};
 }
 
+void Stage::requestContext(Application& app) {
+  ContextAttributes attributes;
+  app.configureContext(attributes);
+  context_ = attributes;
+}
+
 void Stage::stopLoop() {
   loopRunning_ = false;
 }
@@ -346,6 +352,7 @@ void Stage::reset() {
   designSize_ = {};
   hasDesignSize_ = false;
   showStats_ = false;
+  context_ = {};
   frameInterval_ = 1.0 / 60.0;
   loopRunning_ = true;
   time_ = 0;

@@ -152,5 +152,30 @@ TEST_F(StageServicesTest, ResetRestoresEveryDefault) {
   EXPECT_EQ(stage().audio().musicVolume(), 1.0f);
 }
 
+// Asks for a context unlike the defaults and notes what it was offered to fill in.
+class ContextAskingApp : public Application {
+ public:
+  void configureContext(ContextAttributes& attributes) override {
+    offered = attributes;
+    attributes = wanted;
+  }
+  bool launched() override { return true; }
+  void enteredBackground() override {}
+  void enteringForeground() override {}
+  ContextAttributes offered{0, 0, 0, 0, 0, 0};
+  ContextAttributes wanted{5, 6, 5, 1, 16, 4};
+};
+
+TEST_F(StageServicesTest, TheContextRequestIsKeptAsTheApplicationGaveIt) {
+  const ContextAttributes defaults{8, 8, 8, 8, 24, 8};
+  EXPECT_EQ(stage().contextAttributes(), defaults) << "before any application asked";
+  ContextAskingApp app;
+  stage().requestContext(app);
+  EXPECT_EQ(app.offered, defaults) << "the application fills in from the defaults";
+  EXPECT_EQ(stage().contextAttributes(), app.wanted);
+  stage().reset();
+  EXPECT_EQ(stage().contextAttributes(), defaults);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -242,13 +242,41 @@ bool isCpuRasteriser(const std::string& glRenderer) {
   return false;
 }
 
+constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+constexpr Uint32 kSoftware = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+
+// Only a GL renderer reads these, when it makes its context; SDL's software renderer draws into
+// the window's own surface and ignores them by design.
+void askGlContext(const ContextAttributes& request) {
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, request.redBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, request.greenBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, request.blueBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencilBits);
+}
+
+// The accelerated renderer. A GL context that cannot meet the request must not cost the game
+// its window: one line says so and the driver's own defaults are tried.
+SDL_Renderer* createAccelerated(SDL_Window* window, const ContextAttributes& request) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+  if (renderer) return renderer;
+  SDL_GL_ResetAttributes();
+  renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+  if (renderer) {
+    log("Renderer: no GL context offers %d/%d/%d/%d colour, %d depth and %d stencil bits; "
+        "made with the driver's defaults",
+        request.redBits, request.greenBits, request.blueBits, request.alphaBits, request.depthBits,
+        request.stencilBits);
+  }
+  return renderer;
+}
+
 // The window's renderer: the accelerated one unless it draws on the CPU anyway, where SDL's
 // software renderer does the same frames for a fraction of the work. A driver named in
 // SDL_RENDER_DRIVER is kept as it is. Logs the choice.
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  constexpr Uint32 kSoftware = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, kAccelerated);
+SDL_Renderer* createRenderer(SDL_Window* window, const ContextAttributes& request) {
+  SDL_Renderer* renderer = createAccelerated(window, request);
   if (!renderer) {
     renderer = SDL_CreateRenderer(window, -1, kSoftware);
     if (renderer) log("Renderer: software, as no accelerated one opens");
@@ -295,6 +323,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
   }
+  const ContextAttributes& request = Stage::instance().contextAttributes();
+  askGlContext(request);
   auto context = std::make_shared<SdlContext>();
   context->ownsVideo = true;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
@@ -305,7 +335,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  context->renderer = createRenderer(context->window);
+  context->renderer = createRenderer(context->window, request);
   if (!context->renderer) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;

@@ -3,9 +3,10 @@
 
 namespace engine {
 
-/// What the drawing context should offer.
+/// What the drawing context should offer, in bits per channel or buffer.
 struct ContextAttributes {
   int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+  friend bool operator==(const ContextAttributes&, const ContextAttributes&) = default;
 };
 
 class Application {

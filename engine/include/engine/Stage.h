@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
 #include "engine/Geometry.h"
@@ -42,6 +43,13 @@ class Stage {
   float scaleY() const;
   void setShowStats(bool show) { showStats_ = show; }
   bool showsStats() const { return showStats_; }
+
+  // The drawing context.
+  /// Before the backend makes the drawing context: asks `app` what it should offer, starting
+  /// from the defaults, and keeps the answer for the backend to read.
+  void requestContext(Application& app);
+  /// What the drawing context should offer: the last request, or the defaults before one.
+  const ContextAttributes& contextAttributes() const { return context_; }
 
   // The frame loop.
   /// Seconds between frames the window loop aims for (default 1/60).
@@ -112,6 +120,7 @@ class Stage {
   Size designSize_;
   bool hasDesignSize_ = false;
   bool showStats_ = false;
+  ContextAttributes context_;
   double frameInterval_ = 1.0 / 60.0;
   bool loopRunning_ = true;
   double time_ = 0;

@@ -1,0 +1,99 @@
+// A window with a GL renderer on a real display (ctest runs these under xvfb-run): its context
+// offers what the application asked for, and a request no context can meet still gets a window.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace {
+
+class AskingApp : public engine::Application {
+ public:
+  explicit AskingApp(engine::ContextAttributes wanted) : wanted_(wanted) {}
+  void configureContext(engine::ContextAttributes& attributes) override { attributes = wanted_; }
+  bool launched() override { return true; }
+  void enteredBackground() override {}
+  void enteringForeground() override {}
+
+ private:
+  engine::ContextAttributes wanted_;
+};
+
+class GlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Stage::instance().reset();
+    // Left to itself the window takes the software renderer on a GL driver that draws on the
+    // CPU, as the virtual display's does.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    engine::setLogSink([this](const char* line) { logLines_.emplace_back(line); });
+  }
+  void TearDown() override {
+    window_.reset();
+    engine::setLogSink({});
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    engine::Stage::instance().reset();
+  }
+
+  /// Lets an application ask for `wanted`, then opens a window.
+  void openFor(const engine::ContextAttributes& wanted) {
+    AskingApp app(wanted);
+    engine::Stage::instance().requestContext(app);
+    std::string error;
+    window_ = engine::sdl::Window::open({200, 150, false, "test"}, error);
+    ASSERT_NE(window_, nullptr) << error;
+  }
+  /// The name of the renderer drawing into the window that holds the current GL context.
+  static std::string glRendererName() {
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GL_GetCurrentWindow());
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+    return info.name;
+  }
+  /// Bits the current context has for `attribute` (SDL asks the driver, not the request).
+  static int offered(SDL_GLattr attribute) {
+    int bits = 0;
+    SDL_GL_GetAttribute(attribute, &bits);
+    return bits;
+  }
+  int linesSaying(const char* text) const {
+    return static_cast<int>(std::count_if(logLines_.begin(), logLines_.end(), [text](auto& line) {
+      return line.find(text) != std::string::npos;
+    }));
+  }
+
+  std::unique_ptr<engine::sdl::Window> window_;
+  std::vector<std::string> logLines_;
+};
+
+TEST_F(GlWindow, TheContextOffersAtLeastWhatTheApplicationAsked) {
+  // As the game asks: SDL's own defaults have no alpha and no stencil.
+  const engine::ContextAttributes wanted{8, 8, 8, 8, 24, 8};
+  openFor(wanted);
+  ASSERT_EQ(glRendererName(), "opengl");
+  const std::pair<SDL_GLattr, int> sizes[] = {
+      {SDL_GL_RED_SIZE, wanted.redBits},     {SDL_GL_GREEN_SIZE, wanted.greenBits},
+      {SDL_GL_BLUE_SIZE, wanted.blueBits},   {SDL_GL_ALPHA_SIZE, wanted.alphaBits},
+      {SDL_GL_DEPTH_SIZE, wanted.depthBits}, {SDL_GL_STENCIL_SIZE, wanted.stencilBits}};
+  for (const auto& [attribute, bits] : sizes) EXPECT_GE(offered(attribute), bits) << attribute;
+  EXPECT_EQ(linesSaying("no GL context"), 0);
+}
+
+TEST_F(GlWindow, ARequestNoContextMeetsStillOpensTheWindowWithOneLine) {
+  openFor({8, 8, 8, 8, 64, 8});
+  EXPECT_EQ(glRendererName(), "opengl") << "made with the driver's defaults";
+  EXPECT_EQ(linesSaying("Renderer: no GL context offers 8/8/8/8 colour, 64 depth and 8 stencil "
+                        "bits; made with the driver's defaults"),
+            1);
+  EXPECT_EQ(linesSaying("no GL context"), 1);
+}
+
+}  // namespace
