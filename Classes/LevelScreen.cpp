@@ -17,8 +17,9 @@ namespace {
 constexpr float kPanelY = 410.0f;
 constexpr float kRightParkingX = 1700.0f;
 constexpr float kLeftParkingX = -700.0f;
-constexpr double kPreviousX = 16.32;
-constexpr double kNextX = 1011.18;
+// The arrows' 64-unit boxes are their tap areas and end at the screen's edges.
+constexpr double kPreviousX = 32;
+constexpr double kNextX = 992;
 constexpr double kHomeX = 50.76;
 constexpr float kHomeY = 718.45f;
 constexpr float kHomeScale = 0.9f;

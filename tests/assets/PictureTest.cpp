@@ -130,15 +130,21 @@ TEST(Pictures, SettingsButtonsFitTheirRowAtScaleEightTenths) {
   }
 }
 
-TEST(Pictures, LevelSelectArrowsStayOnScreen) {
+// Standing at x 32 and 992, the arrows' boxes are their tap areas: wide and tall enough for a
+// small finger, and whole on the screen.
+TEST(Pictures, LevelSelectArrowsAreBigForSmallFingersAndStayOnScreen) {
   const auto* previous = assets::findPicture(pictureTable(), "Previousbutton.png");
   const auto* next = assets::findPicture(pictureTable(), "Nextbutton.png");
   ASSERT_TRUE(previous && next);
-  EXPECT_GE(16.32 - previous->width / 2.0, 0.0);
+  for (const auto* arrow : {previous, next}) {
+    EXPECT_GE(arrow->width, 64) << arrow->name;
+    EXPECT_GE(arrow->height, 128) << arrow->name;
+  }
+  EXPECT_GE(32 - previous->width / 2.0, 0.0);
   // The Next arrow's rightmost column may run off the edge only where it is transparent.
   const Picture nextPicture = loadPicture(assetPath("Nextbutton.png"));
   const Extent e = visibleExtent(nextPicture);
-  EXPECT_LE(1011.18 - next->width / 2.0 + e.right + 1, 1024.0);
+  EXPECT_LE(992 - next->width / 2.0 + e.right + 1, 1024.0);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {
     EXPECT_EQ(screen->levelPanels[n]->position().y, kPanelY) << n;
     EXPECT_EQ(screen->levelPanels[n]->pictureName(), "Level" + std::to_string(n) + "panel.png");
   }
-  EXPECT_EQ(screen->previousButton->position(), (engine::Vec2{16.32f, 384}));
-  EXPECT_EQ(screen->nextButton->position(), (engine::Vec2{1011.18f, 384}));
+  EXPECT_EQ(screen->previousButton->position(), (engine::Vec2{32, 384}));
+  EXPECT_EQ(screen->nextButton->position(), (engine::Vec2{992, 384}));
   EXPECT_EQ(screen->homeButton->position(), (engine::Vec2{50.76f, 718.45f}));
   EXPECT_FLOAT_EQ(screen->homeButton->scaleX(), 0.9f);
 }
@@ -79,6 +79,90 @@ TEST_F(GameTest, ArrowsPageClampAndIgnoreASecondTapWithinTheirPress) {
   EXPECT_NEAR(screen->levelPanels[10]->position().x, 1700, 1e-3);
   EXPECT_NEAR(screen->levelPanels[9]->position().x, 512, 1e-3);
 }
+
+// A small finger lands beside the arrow's middle: anywhere in its box pages, just past its
+// inner edge does not. Offsets are view pixels from the arrow's centre, pointing inwards.
+struct ArrowTapCase {
+  int width, height;
+  float inwards, down;
+  bool pages;
+};
+
+void PrintTo(const ArrowTapCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " " << c.inwards << " in, " << c.down << " down";
+}
+
+class ArrowTapTest : public GameTest, public ::testing::WithParamInterface<ArrowTapCase> {};
+
+TEST_P(ArrowTapTest, ATapBesideTheArrowsMiddlePagesAnywhereInItsBox) {
+  const ArrowTapCase c = GetParam();
+  launch(c.width, c.height);
+  LevelScreen* screen = openLevelSelect(5);
+  wait(0.5);
+  clearTrace();
+  const engine::Vec2 next = toView(*screen->nextButton);
+  tap({next.x - c.inwards, next.y + c.down});
+  EXPECT_EQ(Current_level, c.pages ? 6 : 5) << "Next";
+  wait(0.5);
+  const engine::Vec2 previous = toView(*screen->previousButton);
+  tap({previous.x + c.inwards, previous.y + c.down});
+  EXPECT_EQ(Current_level, 5) << "Previous";
+  EXPECT_EQ(count("effect play click.mp3"), c.pages ? 2 : 0);
+}
+
+// At 1920 x 1080 a unit of the squeezed layer is 1.41 view pixels both ways.
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, ArrowTapTest,
+    ::testing::Values(ArrowTapCase{1024, 768, 21, 0, true}, ArrowTapCase{1024, 768, -21, 0, true},
+                      ArrowTapCase{1024, 768, 30, 0, true}, ArrowTapCase{1024, 768, -30, 0, true},
+                      ArrowTapCase{1024, 768, 21, 60, true},
+                      ArrowTapCase{1024, 768, -21, -60, true},
+                      ArrowTapCase{1024, 768, 36, 0, false}, ArrowTapCase{1024, 768, 0, 68, false},
+                      ArrowTapCase{1920, 1080, 21, 0, true}, ArrowTapCase{1920, 1080, 42, 80, true},
+                      ArrowTapCase{1920, 1080, 50, 0, false}));
+
+// The box of a sprite of the level select in view pixels: left, top, right, bottom.
+struct ViewBox {
+  float left, top, right, bottom;
+  bool overlaps(const ViewBox& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+class LevelSelectFitTest : public GameTest,
+                           public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  ViewBox viewBox(const engine::Sprite& sprite) const {
+    const engine::Rect box = sprite.boundingBox();
+    const engine::Vec2 a = toView(*sprite.parent(), {box.minX(), box.maxY()});
+    const engine::Vec2 b = toView(*sprite.parent(), {box.maxX(), box.minY()});
+    return {a.x, a.y, b.x, b.y};
+  }
+};
+
+TEST_P(LevelSelectFitTest, ArrowsStandWholeAtTheEdgesClearOfThePanelAndHome) {
+  const auto [width, height] = GetParam();
+  launch(width, height);
+  LevelScreen* screen = openLevelSelect(5);
+  wait(0.5);
+  const ViewBox panel = viewBox(*screen->levelPanels[5]);
+  const ViewBox home = viewBox(*screen->homeButton);
+  const ViewBox previous = viewBox(*screen->previousButton);
+  const ViewBox next = viewBox(*screen->nextButton);
+  for (const ViewBox& arrow : {previous, next}) {
+    EXPECT_GE(arrow.left, -0.01f);
+    EXPECT_LE(arrow.right, width + 0.01f);
+    EXPECT_GE(arrow.top, 0);
+    EXPECT_LE(arrow.bottom, height);
+    EXPECT_FALSE(arrow.overlaps(panel));
+    EXPECT_FALSE(arrow.overlaps(home));
+  }
+  EXPECT_LT(previous.left, 4) << "a finger at the very edge still meets Previous";
+  EXPECT_GT(next.right, width - 4) << "and Next";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LevelSelectFitTest,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080}));
 
 TEST_F(GameTest, PagingBackToOneDimsPrevious) {
   launch();
@@ -191,11 +275,11 @@ TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
   LevelScreen* screen = openLevelSelect(5);
   EXPECT_EQ(screen->scaleX(), 0.75f);
   EXPECT_EQ(screen->background->scaleX(), 1.35f);
-  EXPECT_EQ(screen->previousButton->position().x, static_cast<float>(16.32 - 168));
-  EXPECT_EQ(screen->nextButton->position().x, static_cast<float>(1011.18 + 168));
+  EXPECT_EQ(screen->previousButton->position().x, static_cast<float>(32 - 168));
+  EXPECT_EQ(screen->nextButton->position().x, static_cast<float>(992 + 168));
   EXPECT_EQ(screen->homeButton->position().x, static_cast<float>(50.76 - 168));
   const engine::Vec2 next = toView(*screen->nextButton);
-  EXPECT_GT(next.x, 1880) << "at the right edge of the screen";
+  EXPECT_GT(next.x, 1860) << "at the right edge of the screen";
   EXPECT_LT(next.x, 1920);
   wait(0.5);
   tap(*screen->previousButton);
