@@ -26,6 +26,9 @@ constexpr double kBorderX = 512, kBorderY = 393;
 // Half the footprint's tap box: a finger anywhere on the road must be this close to a guide
 // point or the line between two.
 constexpr double kHalfTapBox = 24;
+// The ground beside the road: from past its edge (half-width 18) to where decorations may begin
+// (30 from the centre line), within reach of one guide point.
+constexpr double kRingInner = 20, kRingOuter = 30, kRingReach = 36;
 
 struct Segment {
   LevelPoint a, b;
@@ -74,6 +77,13 @@ struct Graph {
     }
   }
 };
+
+const char* backgroundOfLevel(int level) {
+  if (level <= 2) return "Level12background.png";
+  if (level <= 5) return "Level345background.png";
+  if (level <= 8) return "Level678background.png";
+  return "Level910background.png";
+}
 
 bool blackPrints(int level) {
   return level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
@@ -147,6 +157,38 @@ TEST_P(LevelPictures, FootprintStandsOutFromTheRoad) {
     const double ratio = contrast(luminance(at.atLayer(p.x, p.y)), print);
     EXPECT_GE(ratio, 3.0) << "level " << level << " at (" << p.x << ", " << p.y << ")";
   }
+}
+
+// The road reads by its fill, not only by its rim: around every guide point, the ground just
+// outside the road (beyond its half-width of 18 and the rim's smoothing) is at most half as
+// bright as the road, or twice as bright as a dark road.
+TEST_P(LevelPictures, RoadStandsOutFromTheGroundAroundIt) {
+  const std::string n = std::to_string(level);
+  const Picture road = loadPicture(assetPath("Level" + n + "road.png"));
+  const Picture ground = loadPicture(assetPath(backgroundOfLevel(level)));
+  ASSERT_GT(road.width, 0);
+  ASSERT_GT(ground.width, 0);
+  const Placement onRoad{kRoadX, kRoadY, &road};
+  const Placement onGround{kBorderX, kBorderY, &ground};
+  size_t measured = 0;
+  for (const auto& p : graph.points) {
+    double sum = 0;
+    int count = 0;
+    for (double dy = -kRingReach; dy <= kRingReach; dy += 2) {
+      for (double dx = -kRingReach; dx <= kRingReach; dx += 2) {
+        const double x = p.x + dx, y = p.y + dy;
+        const double away = graph.distanceTo(x, y);
+        if (away < kRingInner || away > kRingOuter || onRoad.atLayer(x, y).a != 0) continue;
+        sum += luminance(onGround.atLayer(x, y));
+        ++count;
+      }
+    }
+    if (count == 0) continue;  // a point deep inside a crossing has no ground beside it
+    ++measured;
+    const double ratio = contrast(luminance(onRoad.atLayer(p.x, p.y)), sum / count);
+    EXPECT_GE(ratio, 2.0) << "level " << level << " at (" << p.x << ", " << p.y << ")";
+  }
+  EXPECT_GT(measured, graph.points.size() / 2);
 }
 
 TEST_P(LevelPictures, BorderOutlinesTheRoad) {

@@ -28,15 +28,16 @@ constexpr Motif kWinter[] = {{"pine910", 5, 28},
                              {"crystal910", 3, 18}};
 
 // White prints walk the dark roads of the meadow and the autumn wood; the farm's sand and the
-// snow are light for the black prints of levels 3-5 and 9-10.
+// snow are light for the black prints of levels 3-5 and 9-10, on grass and ice dark enough that
+// the road itself stands out, not only its rim.
 const std::array<Theme, 4> kThemes = {{
     {"Level12background.png", "#8ED46A", "#A6E07F", "#6FBF50", "#FFFFFF", "#4A2F1B", "#7A5233",
      "#FFF1D0", "#FF8C42", kMeadow},
-    {"Level345background.png", "#A9D46B", "#BFE080", "#8FC25A", "#FFFFFF", "#C99A4B", "#F7E4A8",
+    {"Level345background.png", "#66AD3A", "#72B842", "#5CA232", "#FFFFFF", "#B07A33", "#FFF3C4",
      "#5A3B22", "#2F8CFF", kFarm},
     {"Level678background.png", "#D9A54E", "#E6BA68", "#C28A38", "#E8553A", "#2A2F45", "#4B5470",
      "#FFF1D0", "#E8553A", kAutumn},
-    {"Level910background.png", "#BFE1F5", "#D6EDFA", "#A6D0EC", "#FFFFFF", "#8FB8D8", "#FFFFFF",
+    {"Level910background.png", "#62AEE1", "#74BAE7", "#549FD6", "#FFFFFF", "#3F7FB5", "#FFFFFF",
      "#2F5F8A", "#1FB5A8", kWinter},
 }};
 
