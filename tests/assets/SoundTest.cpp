@@ -183,6 +183,17 @@ TEST_F(Sounds, NothingClipsOrComesWithinOneDecibelOfFullScale) {
   }
 }
 
+// The level-complete popup starts its success sound and its star sound in the same frame.
+TEST_F(Sounds, ThePopupsTwoSoundsTogetherStayOneDecibelBelowFullScale) {
+  auto together = decode("successstar.mp3");
+  const auto star = decode("star.mp3");
+  ASSERT_FALSE(together.empty());
+  ASSERT_FALSE(star.empty());
+  together.resize(std::max(together.size(), star.size()));
+  for (size_t i = 0; i < star.size(); ++i) together[i] += star[i];
+  EXPECT_LT(decibels(peak(together)), -1.0);
+}
+
 TEST_F(Sounds, OneShotsFadeInAndOutSoNeitherEndClicks) {
   for (const char* name : kEffects) {
     const auto samples = decode(name);
