@@ -45,5 +45,9 @@ float stepReachOfLevel(int level);
 /// closer than the level's step reach to the one before; empty when there is none.
 std::vector<int> shortestTrail(int level, int goal, int start = 1);
 
+/// Width of the drawn road in design units; a finger within half of it of a guide point's line
+/// is on the road.
+inline constexpr float kRoadWidth = 36.0f;
+
 /// Trail footprints closer than this (design units) to a guide point make it taken.
 inline constexpr float kOccupancyRadius = 10.0f;

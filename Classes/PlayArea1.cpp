@@ -1,6 +1,8 @@
 #include "PlayArea1.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "Globals.h"
@@ -41,6 +43,21 @@ constexpr int kLastTwoStarTick = 500;
 constexpr float kCompleteDelay = 0.8f;
 constexpr float kPopupDelay = 3.0f;
 constexpr float kPopupY = 9.0f;
+
+// A move is followed along its way in steps of a quarter of a footprint's box, so a fast
+// finger meets every box a slow one would.
+constexpr float kSamplesPerBox = 4.0f;
+constexpr std::size_t kTrackSamples = 64;
+constexpr int kMostMissingPoints = 2;
+constexpr float kRoadHalfWidth = kRoadWidth / 2;
+
+constexpr float kIdleHintSeconds = 3.0f;
+constexpr float kFruitlessHintSeconds = 1.0f;
+constexpr float kPulseSeconds = 0.45f;
+constexpr float kPulseScale = 1.45f;
+constexpr engine::Color3 kPulseOnWhite{185, 185, 185};
+constexpr engine::Color3 kPulseOnDark{120, 120, 120};
+constexpr int kPulseZ = 11;
 
 constexpr int kEffectZ = 1;
 constexpr int kGoalEffectZ = 5;
@@ -111,6 +128,7 @@ bool PlayArea1::init() {
     background->setScaleX(kNarrowBackgroundWidth);
   }
   schedule([this](float) { ratingTick(); }, kTickSeconds, "tick");
+  schedule([this](float dt) { hintTick(dt); }, 0, "hint");
   return true;
 }
 
@@ -161,6 +179,8 @@ void PlayArea1::createFootprints() {
     trailSteps[k]->setScale(kFootprintScale);
     guideSteps[k]->setScale(kFootprintScale);
   }
+  const engine::Rect box = guideSteps[1]->boundingBox();
+  sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
 }
 
 void PlayArea1::object_setPOS() {
@@ -182,22 +202,47 @@ void PlayArea1::setTouchOff() {
 
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  if (!levelComplete) clearWasteSteps(touchPoint);
+  fingerDown_ = true;
+  fingerMoved_ = false;
+  fruitlessSeconds_ = 0;
+  fingerTrack_.assign(1, touchPoint);
+  if (levelComplete) return true;
+  const int stepBefore = currentStep;
+  const engine::Vec2 newestBefore = trailSteps[currentStep - 1]->position();
+  clearWasteSteps(touchPoint);
+  noteTrailChange(stepBefore, newestBefore);
   return true;
 }
 
 void PlayArea1::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-  if (levelComplete) return;
-  clearWasteSteps(touchPoint);
-  // Every trail slot is laid: there is no footprint left to put down.
-  if (currentStep > kStepSlots) return;
-  const int slot = nextGuideSlot();
-  if (slot != 0) layFootprint(slot);
+  const engine::Vec2 to = layerPointOf(*this, touch);
+  fingerMoved_ = true;
+  for (engine::Vec2 point : engine::pointsAlong(touchPoint, to, sampleStep_)) traceAt(point);
 }
 
 void PlayArea1::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
+  fingerDown_ = false;
+}
+
+void PlayArea1::traceAt(engine::Vec2 point) {
+  touchPoint = point;
+  if (levelComplete) return;
+  const int stepBefore = currentStep;
+  const engine::Vec2 newestBefore = trailSteps[currentStep - 1]->position();
+  if (fingerTrack_.size() == kTrackSamples) fingerTrack_.erase(fingerTrack_.begin());
+  fingerTrack_.push_back(point);
+  clearWasteSteps(touchPoint);
+  // Every trail slot is laid: there is no footprint left to put down.
+  if (currentStep <= kStepSlots) {
+    const int slot = nextGuideSlot();
+    if (slot != 0) {
+      layFootprint(slot);
+    } else {
+      catchUpWithFinger();
+    }
+  }
+  noteTrailChange(stepBefore, newestBefore);
 }
 
 void PlayArea1::onKeyReleased(engine::KeyCode key) {
@@ -235,6 +280,138 @@ int PlayArea1::nextGuideSlot() const {
   return 0;
 }
 
+// A fast finger's move events can cut a bend so that no event falls in the corner's boxes, and
+// the free point under the finger is then out of reach. One step catches up per sample: the
+// first point of the shortest road way (free points a step apart, at most two missing) from
+// the newest footprint to it, every point of which the finger came near; else, when the
+// newest footprint is a side step the finger brushed, that footprint is taken back.
+bool PlayArea1::catchUpWithFinger() {
+  const int next = firstStepTowardsFinger();
+  if (next != 0) {
+    layFootprint(next);
+    return true;
+  }
+  return takeBackSideStep();
+}
+
+int PlayArea1::firstStepTowardsFinger() const {
+  const std::vector<int> targets = freeGuidesUnderFinger();
+  if (targets.empty()) return 0;
+  const float reach = stepReachOfLevel(Current_level);
+  // Breadth first from the newest footprint; `first` holds the first step of each way found.
+  std::array<int, kStepSlots + 1> first{};
+  std::vector<int> frontier;
+  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
+  for (int i = 1; i <= kStepSlots; ++i) {
+    if (newest.distance(guideSteps[i]->position()) < reach && isOnTheWay(i)) {
+      first[i] = i;
+      frontier.push_back(i);
+    }
+  }
+  for (int steps = 1; steps <= kMostMissingPoints; ++steps) {
+    std::vector<int> next;
+    for (int from : frontier) {
+      for (int target : targets) {
+        if (guideSteps[from]->position().distance(guideSteps[target]->position()) < reach)
+          return first[from];
+      }
+      if (steps == kMostMissingPoints) continue;
+      for (int i = 1; i <= kStepSlots; ++i) {
+        if (first[i] == 0 &&
+            guideSteps[from]->position().distance(guideSteps[i]->position()) < reach &&
+            isOnTheWay(i)) {
+          first[i] = first[from];
+          next.push_back(i);
+        }
+      }
+    }
+    frontier = std::move(next);
+  }
+  return 0;
+}
+
+bool PlayArea1::isOnTheWay(int slot) const {
+  if (!isAnyImageOnPointAlready(guideSteps[slot]->position())) return false;
+  const engine::Rect box = guideSteps[slot]->boundingBox();
+  const engine::Rect near{
+      {box.minX() - kRoadHalfWidth, box.minY() - kRoadHalfWidth},
+      {box.size.width + 2 * kRoadHalfWidth, box.size.height + 2 * kRoadHalfWidth}};
+  for (engine::Vec2 point : fingerTrack_) {
+    if (near.contains(point)) return true;
+  }
+  return false;
+}
+
+bool PlayArea1::takeBackSideStep() {
+  // The first footprint is never taken back.
+  if (currentStep < 3) return false;
+  const float reach = stepReachOfLevel(Current_level);
+  const engine::Vec2 before = trailSteps[currentStep - 2]->position();
+  for (int ahead : freeGuidesUnderFinger()) {
+    if (before.distance(guideSteps[ahead]->position()) < reach) {
+      trailSteps[currentStep - 1]->setPosition(kRewindParking);
+      --currentStep;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int> PlayArea1::freeGuidesUnderFinger() const {
+  std::vector<int> slots;
+  for (int i = 1; i <= kStepSlots; ++i) {
+    if (guideSteps[i]->boundingBox().contains(touchPoint) &&
+        isAnyImageOnPointAlready(guideSteps[i]->position())) {
+      slots.push_back(i);
+    }
+  }
+  return slots;
+}
+
+void PlayArea1::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
+  // Taking the newest footprint back and laying it again in one go leaves the trail as it was.
+  const int newestSlot = levelComplete ? currentStep : currentStep - 1;
+  if (currentStep == stepBefore && trailSteps[newestSlot]->position() == newestBefore) return;
+  stillSeconds_ = 0;
+  fruitlessSeconds_ = 0;
+  stopPulse();
+}
+
+void PlayArea1::hintTick(float dt) {
+  stillSeconds_ += dt;
+  if (fingerDown_) fruitlessSeconds_ += dt;
+  const bool stuck = stillSeconds_ >= kIdleHintSeconds ||
+                     (fingerDown_ && fingerMoved_ && fruitlessSeconds_ >= kFruitlessHintSeconds);
+  if (stuck && !(newestPulse && newestPulse->isVisible())) startPulse();
+}
+
+void PlayArea1::startPulse() {
+  // The first footprint is see-through; the guide footprint under it is the one on show.
+  const engine::Sprite* newest = currentStep > 2 ? trailSteps[currentStep - 1] : guideSteps[1];
+  const bool dark = hasDarkFootprints(Current_level);
+  const engine::Color3 base = dark ? engine::Color3{0, 0, 0} : engine::Color3{};
+  if (!newestPulse) {
+    addPicture(newestPulse, kFootprintPicture, newest->position(), kPulseZ);
+  }
+  newestPulse->setPosition(newest->position());
+  newestPulse->setRotation(newest->rotation());
+  newestPulse->setScale(kFootprintScale);
+  newestPulse->setColor(base);
+  newestPulse->setVisible(true);
+  const engine::Color3 shade = dark ? kPulseOnDark : kPulseOnWhite;
+  newestPulse->runAction(engine::repeatForever(engine::sequence(
+      {engine::group({engine::scaleTo(kPulseSeconds, kFootprintScale * kPulseScale),
+                      engine::tintTo(kPulseSeconds, shade)}),
+       engine::group({engine::scaleTo(kPulseSeconds, kFootprintScale),
+                      engine::tintTo(kPulseSeconds, base)})})));
+}
+
+void PlayArea1::stopPulse() {
+  if (!newestPulse) return;
+  newestPulse->stopAllActions();
+  newestPulse->setVisible(false);
+}
+
 void PlayArea1::layFootprint(int slot) {
   engine::Sprite* guide = guideSteps[slot];
   trailSteps[currentStep]->setPosition(guide->position());
@@ -259,6 +436,8 @@ void PlayArea1::reachGoal() {
   scheduleOnce([this](float) { complite_level(); }, kCompleteDelay, "complite_level");
   stage.audio().playEffect(kGoalSound);
   unschedule("tick");
+  unschedule("hint");
+  stopPulse();
   scheduleOnce([this](float) { replace(); }, kPopupDelay, "replace");
   levelComplete = true;
   const engine::Size window = stage.windowSize();

@@ -66,14 +66,45 @@ class PlayArea1 : public engine::Layer {
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 
+  /// Shown over the newest footprint while it pulses to show where the trail stands; null
+  /// until the first pulse.
+  engine::Sprite* newestPulse = nullptr;
+
  private:
   void fillLevelTables();
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
   engine::Sprite* addMarker(const std::string& file, engine::Vec2 position, int rotation);
   void createFootprints();
+  /// The move rules at one point of the finger's way.
+  void traceAt(engine::Vec2 point);
   /// The lowest guide slot under `touchPoint` that is free and within reach, or 0.
   int nextGuideSlot() const;
+  /// When the finger stands over a free point out of reach, one step towards it; false when
+  /// there is none.
+  bool catchUpWithFinger();
+  /// The first point of the shortest way from the newest footprint to a free point under the
+  /// finger, or 0.
+  int firstStepTowardsFinger() const;
+  /// True when `slot` is free and the finger came within the road's half-width of its box.
+  bool isOnTheWay(int slot) const;
+  /// Takes back a newest footprint that a free point under the finger bypasses.
+  bool takeBackSideStep();
+  /// Free guide slots whose box holds `touchPoint`, lowest first.
+  std::vector<int> freeGuidesUnderFinger() const;
+  /// Starts the hint timers again and stops a pulse when the trail's newest footprint moved.
+  void noteTrailChange(int stepBefore, engine::Vec2 newestBefore);
+  void hintTick(float dt);
+  void startPulse();
+  void stopPulse();
   void layFootprint(int slot);
   void reachGoal();
   void ratingTick();
+
+  // The latest points of the finger's way since it came down.
+  std::vector<engine::Vec2> fingerTrack_;
+  float sampleStep_ = 1;
+  float stillSeconds_ = 0;
+  float fruitlessSeconds_ = 0;
+  bool fingerDown_ = false;
+  bool fingerMoved_ = false;
 };

@@ -158,6 +158,24 @@ class ScaleTo : public Timed {
   float startX_ = 1, startY_ = 1, endX_, endY_;
 };
 
+class TintTo : public Timed {
+ public:
+  TintTo(double seconds, Color3 to) : Timed(seconds), end_(to) {}
+  void update(float t) override {
+    if (!target_) return;
+    auto channel = [t](std::uint8_t from, std::uint8_t to) {
+      return static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
+    };
+    target_->setColor(
+        {channel(start_.r, end_.r), channel(start_.g, end_.g), channel(start_.b, end_.b)});
+  }
+
+ private:
+  void begin() override { start_ = target_->color(); }
+  Color3 start_;
+  Color3 end_;
+};
+
 class Wait : public Timed {
  public:
   explicit Wait(double seconds) : Timed(seconds) {}
@@ -421,6 +439,9 @@ ActionPtr scaleTo(float seconds, float scale) {
 }
 ActionPtr scaleTo(float seconds, float scaleX, float scaleY) {
   return std::make_shared<ScaleTo>(seconds, scaleX, scaleY);
+}
+ActionPtr tintTo(float seconds, Color3 to) {
+  return std::make_shared<TintTo>(seconds, to);
 }
 ActionPtr show() {
   return std::make_shared<Instant>([](Node& node) { node.setVisible(true); });

@@ -12,6 +12,29 @@ float Vec2::distance(Vec2 o) const {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+std::vector<Vec2> pointsAlong(Vec2 from, Vec2 to, float maxStep) {
+  const float length = from.distance(to);
+  // Far-off points (a finger reported off the view) must not ask for millions of samples.
+  constexpr int kMostPoints = 4096;
+  int count = 1;
+  if (maxStep > 0 && length > maxStep) {
+    count = static_cast<int>(std::min(std::ceil(length / maxStep), float{kMostPoints}));
+  }
+  std::vector<Vec2> points;
+  points.reserve(count);
+  for (int k = 1; k < count; ++k) points.push_back(from + (to - from) * (float(k) / count));
+  points.push_back(to);
+  return points;
+}
+
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float length2 = ab.x * ab.x + ab.y * ab.y;
+  if (length2 == 0) return p.distance(a);
+  const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.0f, 1.0f);
+  return p.distance(a + ab * t);
+}
+
 bool Rect::contains(Vec2 p) const {
   return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
 }

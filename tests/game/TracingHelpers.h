@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -58,5 +59,37 @@ bool Finger::dragTo(engine::Vec2 layerPoint, Until until) {
   }
   return false;
 }
+
+/// `line` shifted sideways by `offset` units (positive to the left of the walking direction).
+/// Sharp corners meet where the shifted pieces cross when that stays `offset` from `line` (an
+/// inner corner); round an outer corner the finger keeps its distance. `rounded` then cuts
+/// every corner as a finger that rounds bends does, never further than `limit` from `line`.
+std::vector<engine::Vec2> shiftedPath(const std::vector<engine::Vec2>& line, float offset,
+                                      bool rounded, float limit);
+/// The point of the polyline `path` nearest to `p`.
+engine::Vec2 nearestOnPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
+/// Distance from `p` to the polyline `path`.
+float distanceToPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
+
+/// True when the polyline `path` passes through `box` (edges included).
+bool pathMeetsBox(const std::vector<engine::Vec2>& path, const engine::Rect& box);
+
+/// A finger that walks a path of layer points with a fixed number of view pixels between move
+/// events, one move a frame.
+class ViewFinger {
+ public:
+  ViewFinger(GameTest& test, PlayArea1& board) : test_(test), board_(board) {}
+  void down(engine::Vec2 layerPoint);
+  /// Moves along `path` (from its first point) `stride` view pixels a move; after each move
+  /// calls `stop` and ends early when it says so.
+  void dragThrough(const std::vector<engine::Vec2>& path, float stride,
+                   const std::function<bool()>& stop);
+  void up();
+
+ private:
+  GameTest& test_;
+  PlayArea1& board_;
+  engine::Vec2 atView_;
+};
 
 }  // namespace game_test

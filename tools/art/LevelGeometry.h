@@ -9,7 +9,7 @@
 namespace art {
 
 /// Width of the road in design units; the footprint's 48-unit tap box is wider.
-inline constexpr double kRoadWidth = 36.0;
+inline constexpr double kRoadWidth = ::kRoadWidth;
 
 /// A straight piece of road between two guide points.
 struct RoadEdge {

@@ -49,6 +49,8 @@ ActionPtr jumpBy(float seconds, Vec2 delta, float height, int jumps);
 ActionPtr scaleTo(float seconds, float scale);
 /// Scales to (`scaleX`, `scaleY`) over `seconds`.
 ActionPtr scaleTo(float seconds, float scaleX, float scaleY);
+/// Tints the node from its colour to `to` over `seconds`.
+ActionPtr tintTo(float seconds, Color3 to);
 /// Makes the node visible, instantly.
 ActionPtr show();
 /// Makes the node invisible, instantly.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,13 @@ struct Rect {
   /// True when `p` lies inside or on an edge.
   bool contains(Vec2 p) const;
 };
+
+/// Evenly spaced points on the way from `from` (left out) to `to` (last), each at most `maxStep`
+/// from the one before; just `to` when the way is no longer than `maxStep`.
+std::vector<Vec2> pointsAlong(Vec2 from, Vec2 to, float maxStep);
+
+/// Distance from `p` to the segment from `a` to `b`.
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b);
 
 /// 8-bit RGB tint; white leaves a picture's colours as they are.
 struct Color3 {
