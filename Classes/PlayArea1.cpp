@@ -59,6 +59,8 @@ constexpr engine::Color3 kPulseOnWhite{185, 185, 185};
 constexpr engine::Color3 kPulseOnDark{120, 120, 120};
 constexpr int kPulseZ = 11;
 
+// The first footprint stands under the Start gate's arch: drawn over the gate, not under it.
+constexpr int kFirstFootprintZ = 6;
 constexpr int kEffectZ = 1;
 constexpr int kGoalEffectZ = 5;
 constexpr int kPopupZ = 50;
@@ -162,7 +164,7 @@ engine::Sprite* PlayArea1::addMarker(const std::string& file, engine::Vec2 posit
 
 void PlayArea1::createFootprints() {
   for (int i = 1; i <= kStepSlots; ++i) {
-    addPicture(guideSteps[i], kFootprintPicture, kGuideParking, 1);
+    addPicture(guideSteps[i], kFootprintPicture, kGuideParking, i == 1 ? kFirstFootprintZ : 1);
     guideSteps[i]->setVisible(false);
   }
   object_setPOS();
@@ -179,6 +181,8 @@ void PlayArea1::createFootprints() {
     trailSteps[k]->setScale(kFootprintScale);
     guideSteps[k]->setScale(kFootprintScale);
   }
+  addPicture(newestPulse, kFootprintPicture, kTrailParking, kPulseZ);
+  newestPulse->setVisible(false);
   const engine::Rect box = guideSteps[1]->boundingBox();
   sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
 }
@@ -382,7 +386,7 @@ void PlayArea1::hintTick(float dt) {
   if (fingerDown_) fruitlessSeconds_ += dt;
   const bool stuck = stillSeconds_ >= kIdleHintSeconds ||
                      (fingerDown_ && fingerMoved_ && fruitlessSeconds_ >= kFruitlessHintSeconds);
-  if (stuck && !(newestPulse && newestPulse->isVisible())) startPulse();
+  if (stuck && !newestPulse->isVisible()) startPulse();
 }
 
 void PlayArea1::startPulse() {
@@ -390,9 +394,6 @@ void PlayArea1::startPulse() {
   const engine::Sprite* newest = currentStep > 2 ? trailSteps[currentStep - 1] : guideSteps[1];
   const bool dark = hasDarkFootprints(Current_level);
   const engine::Color3 base = dark ? engine::Color3{0, 0, 0} : engine::Color3{};
-  if (!newestPulse) {
-    addPicture(newestPulse, kFootprintPicture, newest->position(), kPulseZ);
-  }
   newestPulse->setPosition(newest->position());
   newestPulse->setRotation(newest->rotation());
   newestPulse->setScale(kFootprintScale);
@@ -407,7 +408,6 @@ void PlayArea1::startPulse() {
 }
 
 void PlayArea1::stopPulse() {
-  if (!newestPulse) return;
   newestPulse->stopAllActions();
   newestPulse->setVisible(false);
 }

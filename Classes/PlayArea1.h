@@ -66,8 +66,7 @@ class PlayArea1 : public engine::Layer {
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 
-  /// Shown over the newest footprint while it pulses to show where the trail stands; null
-  /// until the first pulse.
+  /// Shown over the newest footprint while it pulses to show where the trail stands.
   engine::Sprite* newestPulse = nullptr;
 
  private:

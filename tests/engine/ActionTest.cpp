@@ -281,5 +281,17 @@ TEST_F(ActionTest, ActionsStandStillWhileTheLoopIsStoppedOrTheNodeIsOffStage) {
   EXPECT_EQ(loose->position(), (Vec2{0, 0}));
 }
 
+TEST_F(ActionTest, TintToBlendsEachChannelFromTheColourAtItsStart) {
+  node->setColor({0, 100, 255});
+  node->runAction(sequence({tintTo(0.5f, {200, 100, 55}), tintTo(0.5f, {0, 0, 0})}));
+  steps(15);
+  EXPECT_EQ(node->color(), (Color3{100, 100, 155})) << "half way";
+  steps(15);
+  EXPECT_EQ(node->color(), (Color3{200, 100, 55})) << "the end is exact";
+  steps(30);
+  EXPECT_EQ(node->color(), (Color3{0, 0, 0})) << "the second starts where the first ended";
+  EXPECT_EQ(node->numberOfRunningActions(), 0);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -143,5 +143,35 @@ TEST_F(TransformTest, DrawOrderFollowsZThenOrderOfAddingAndOpacityMultiplies) {
   EXPECT_TRUE(draws.empty());
 }
 
+TEST(PointsAlongTest, SplitsAWayEvenlyIntoStepsNoLongerThanAsked) {
+  struct Case {
+    Vec2 from, to;
+    float step;
+    std::vector<Vec2> points;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0}, {30, 0}, 12, {{10, 0}, {20, 0}, {30, 0}}},
+      {{0, 0}, {0, -24}, 12, {{0, -12}, {0, -24}}},
+      {{5, 5}, {5, 5}, 12, {{5, 5}}},
+      {{0, 0}, {6, 8}, 12, {{6, 8}}},
+      {{0, 0}, {6, 8}, 0, {{6, 8}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pointsAlong(c.from, c.to, c.step), c.points)
+        << "(" << c.to.x << ", " << c.to.y << ") by " << c.step;
+  }
+  // A finger reported far off the view asks for a bounded number of points.
+  const std::vector<Vec2> far = pointsAlong({0, 0}, {1e9f, 0}, 12);
+  EXPECT_LE(far.size(), 4096u);
+  EXPECT_EQ(far.back(), (Vec2{1e9f, 0}));
+}
+
+TEST(DistanceToSegmentTest, MeasuresToTheNearestPointOfTheSegment) {
+  EXPECT_FLOAT_EQ(distanceToSegment({5, 3}, {0, 0}, {10, 0}), 3);
+  EXPECT_FLOAT_EQ(distanceToSegment({13, 4}, {0, 0}, {10, 0}), 5) << "past an end";
+  EXPECT_FLOAT_EQ(distanceToSegment({-3, -4}, {0, 0}, {10, 0}), 5) << "before the start";
+  EXPECT_FLOAT_EQ(distanceToSegment({3, 4}, {0, 0}, {0, 0}), 5) << "a segment that is a point";
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -62,7 +62,7 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
     EXPECT_EQ(guide->scaleY(), 1.2f);
     EXPECT_EQ(trail->scaleX(), 1.2f);
     EXPECT_EQ(trail->scaleY(), 1.2f);
-    EXPECT_EQ(guide->localZOrder(), 1);
+    EXPECT_EQ(guide->localZOrder(), i == 1 ? 6 : 1) << "the first over the Start gate";
     EXPECT_EQ(trail->localZOrder(), 10);
     if (i > 1) {
       EXPECT_EQ(trail->position(), kTrailParking) << i;
@@ -116,11 +116,39 @@ TEST_F(GameTest, BoardDrawsInItsLayers) {
   EXPECT_EQ(kids[0].get(), board->background);
   EXPECT_EQ(kids[1].get(), board->road);
   EXPECT_EQ(kids[2].get(), board->objects);
-  EXPECT_EQ(kids[3].get(), board->guideSteps[1]);
-  EXPECT_EQ(kids[192].get(), board->guideSteps[190]);
-  EXPECT_EQ(kids[193].get(), board->startMarker);
-  EXPECT_EQ(kids[194].get(), board->finishMarker);
-  EXPECT_EQ(kids.back().get(), board->trailSteps[190]);
+  EXPECT_EQ(kids[3].get(), board->guideSteps[2]);
+  EXPECT_EQ(kids[191].get(), board->guideSteps[190]);
+  EXPECT_EQ(kids[192].get(), board->startMarker);
+  EXPECT_EQ(kids[193].get(), board->finishMarker);
+  EXPECT_EQ(kids[194].get(), board->guideSteps[1]) << "the first footprint over the Start gate";
+  EXPECT_EQ(kids[kids.size() - 2].get(), board->trailSteps[190]);
+  EXPECT_EQ(kids.back().get(), board->newestPulse);
+}
+
+// The Start gate hangs from its anchor and pulses down to 1.2 times its height; on no level
+// may it hide the first footprint.
+TEST_F(GameTest, TheStartGateNeverCoversTheFirstFootprint) {
+  launch();
+  for (int level = 1; level <= kLevelCount; ++level) {
+    PlayArea1* board = openBoard(level);
+    const engine::Sprite* first = board->guideSteps[1];
+    ASSERT_TRUE(first->isVisible());
+    EXPECT_GT(first->localZOrder(), board->startMarker->localZOrder()) << level;
+    EXPECT_GT(first->opacity(), 0) << level;
+    const auto& kids = board->children();
+    for (const auto& kid : kids) {
+      if (kid->localZOrder() <= first->localZOrder() || !dynamic_cast<engine::Sprite*>(kid.get())) {
+        continue;
+      }
+      const engine::Rect box = kid->boundingBox();
+      const engine::Rect mine = first->boundingBox();
+      const bool overlaps = kid->isVisible() && box.minX() < mine.maxX() &&
+                            mine.minX() < box.maxX() && box.minY() < mine.maxY() &&
+                            mine.minY() < box.maxY();
+      EXPECT_FALSE(overlaps && kid->opacity() > 0)
+          << "level " << level << ": a " << kid->typeName() << " draws over it";
+    }
+  }
 }
 
 TEST_F(GameTest, MarkersPulseVerticallyEveryFourTenths) {
