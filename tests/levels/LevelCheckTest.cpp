@@ -194,6 +194,37 @@ TEST(LevelCheck, AcceptsACornerThatCanBeCutOnTheLongerReach) {
   EXPECT_NEAR(result.stats.widestCorner, 48.08f, 0.01f);
 }
 
+// Slot 3 drawn in to 24 past slot 5 stands 58 from slot 2: a finger entering its box from slot
+// 5's takes 5 back and, from 2, lays the lower-numbered 3 instead.
+std::vector<GuidePoint> steppedOverPoints() {
+  std::vector<GuidePoint> points = fixturePoints();
+  slot(points, 3).x = 326.0f;
+  return points;
+}
+
+bool stepsOver(const LevelCheckResult& result) {
+  return std::any_of(result.faults.begin(), result.faults.end(), [](const LevelFault& fault) {
+    return fault.rule.find("steps over") != std::string::npos;
+  });
+}
+
+TEST(LevelCheck, RejectsAPointThatAFingerOnTheRoadStepsOver) {
+  const LevelCheckResult result = checkLevel(fixtureSummary(), steppedOverPoints());
+  EXPECT_TRUE(hasFault(result, {2, 5, 3},
+                       "a finger on the road steps over the middle one: the last stands 58.00 "
+                       "from the first, within reach, with the lower number"))
+      << faultsOf(result);
+}
+
+// With the lower number in the middle the finger lays it. Only the way out from slot 1 counts:
+// the other way the finger walks over its own footprints, taking them back.
+TEST(LevelCheck, AcceptsAPointWithinReachOfTheOneBeforeLastWhenTheMiddleIsLower) {
+  std::vector<GuidePoint> points = steppedOverPoints();
+  std::swap(slot(points, 3).slot, slot(points, 5).slot);
+  const LevelCheckResult result = checkLevel(fixtureSummary(), points);
+  EXPECT_FALSE(stepsOver(result)) << faultsOf(result);
+}
+
 TEST(LevelCheck, AcceptsSlotsThatShareOnePointAndAPlannedParkedSlot) {
   LevelSummary summary = fixtureSummary();
   summary.slots = slotRange(1, 8);

@@ -106,6 +106,59 @@ TEST(Sketch, ShortensTheStepsNextToATurnSoTheCornerCanBeCut) {
   EXPECT_LE(result.stats.maxNeighbour, 44.0f);
 }
 
+// A straight road of ten points 28 apart on a reach of 60 with the goal numbered `goal`: every
+// point is within reach of the one two steps back.
+LevelSummary tightSummary(int goal) {
+  return {4,
+          slotRange(1, 10),
+          {1, 200.0f, 300.0f, 270},
+          {goal, 452.0f, 300.0f, 270},
+          {},
+          60.0f,
+          {160.0f, 300.0f},
+          {477.0f, 300.0f},
+          true};
+}
+
+const char* kTightSketch = "level 4\nmain\n 200 300\n 452 300\n";
+
+// The finger takes the newest footprint back on entering the next point's box and lays the
+// lowest slot the one before reaches: so the numbers must rise along the road, up to the goal.
+TEST(Sketch, NumbersPointsWithinReachOfTheOneTwoStepsBackInWalkingOrder) {
+  const std::vector<GuidePoint> points = layOutLevel(parse(kTightSketch), tightSummary(10));
+  ASSERT_EQ(points.size(), 10u);
+  for (const GuidePoint& p : points) {
+    EXPECT_FLOAT_EQ(p.x, 200.0f + 28.0f * static_cast<float>(p.slot - 1)) << "slot " << p.slot;
+  }
+}
+
+// A corner on each turn of a zigzag: the checker's rules hold, the shuffled numbers among them.
+TEST(Sketch, NumbersOnlyTheStepsWithinReachAndKeepsTheRestShuffled) {
+  const char* sketch = "level 4\nmain\n 200 300\n 336 300\n 336 436\n 472 436\n";
+  const LevelSummary summary{4,
+                             slotRange(1, 13),
+                             {1, 200.0f, 300.0f, 270},
+                             {7, 472.0f, 436.0f, 270},
+                             {},
+                             60.0f,
+                             {160.0f, 300.0f},
+                             {497.0f, 436.0f},
+                             true};
+  const std::vector<GuidePoint> points = layOutLevel(parse(sketch), summary);
+  const LevelCheckResult result = checkLevel(summary, points);
+  for (const LevelFault& fault : result.faults) ADD_FAILURE() << describeFault(4, fault);
+}
+
+TEST(Sketch, RejectsAGoalNumberedTooLowForThePointsThatMustComeBeforeIt) {
+  try {
+    layOutLevel(parse(kTightSketch), tightSummary(6));
+    ADD_FAILURE() << "laid out";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(),
+                 "the goal's slot is too low for the points that must come before it");
+  }
+}
+
 TEST(Sketch, RejectsSketchesThatDoNotFitTheLevel) {
   EXPECT_NE(errorOf("level 4\nmain\n 201 300\n 438 300\n").find("start at slot 1"),
             std::string::npos);

@@ -87,6 +87,7 @@ class Checker {
     checkLoopsAndClearance();
     checkMarkers();
     checkWalkingAngles();
+    checkNoPointSteppedOver();
     checkSettingsCorner();
     if (summary_.authored) {
       checkPlayArea();
@@ -402,6 +403,33 @@ class Checker {
     }
     std::sort(wrong.begin(), wrong.end());
     if (!wrong.empty()) fault(wrong, "angle does not follow the walking direction");
+  }
+
+  int lowestSlot(int node) const {
+    const auto& slots = nodes_[static_cast<size_t>(node)].slots;
+    return *std::min_element(slots.begin(), slots.end());
+  }
+
+  // Walking out from slot 1, a finger entering the next point's box while still in the newest
+  // footprint's takes the newest back and lays the lowest free slot under it within reach of the
+  // footprint before. Where that reach takes in the next point too, the newest must be numbered
+  // lower, or the trail steps over it.
+  void checkNoPointSteppedOver() {
+    std::vector<int> parents;
+    hops(skeleton_, start_, &parents);
+    for (size_t next = 0; next < nodes_.size(); ++next) {
+      const int newest = parents[next];
+      if (newest < 0) continue;
+      const int behind = parents[static_cast<size_t>(newest)];
+      if (behind < 0) continue;
+      const float span = nodeDistance(static_cast<size_t>(behind), next);
+      if (span >= summary_.reach || lowestSlot(newest) < lowestSlot(static_cast<int>(next))) {
+        continue;
+      }
+      fault({lowestSlot(behind), lowestSlot(newest), lowestSlot(static_cast<int>(next))},
+            "a finger on the road steps over the middle one: the last stands " +
+                formatNumber(span) + " from the first, within reach, with the lower number");
+    }
   }
 
   void checkSettingsCorner() {

@@ -45,8 +45,9 @@ inline constexpr float kCornerCutMargin = 4.0f;
 /// box is about 48 units wide.
 inline constexpr float kRoadClearance = 60.0f;
 
-/// Checks `points` against `summary` and the playability rules; authored levels also against the
-/// authoring rules (play area, spacing, walking angles, shuffled numbers, corners that can be cut).
+/// Checks `points` against `summary` and the playability rules (among them that a finger on the
+/// road steps over no point); authored levels also against the authoring rules (play area,
+/// spacing, walking angles, shuffled numbers, corners that can be cut).
 LevelCheckResult checkLevel(const LevelSummary& summary, std::span<const GuidePoint> points);
 
 /// One line describing the measurements of `level`.

@@ -73,9 +73,9 @@ void joinBranch(std::vector<SketchRoad>& roads, size_t branch) {
        ": the branch does not start on an earlier road");
 }
 
-// Steps either side of a turn stay short enough that the points before and after it are this
-// much closer than the checker's limit: their positions are rounded to hundredths.
-constexpr double kCornerSlack = 0.5;
+// Positions are rounded to hundredths and the game measures in floats: rules on distances keep
+// this much to spare.
+constexpr double kRoundingSlack = 0.5;
 // Two roads leaving a point turn there when they meet at under 150 degrees.
 constexpr double kTurnCosine = -0.866;
 
@@ -142,7 +142,7 @@ double cornerLimit(const std::vector<SketchRoad>& roads, LevelPoint at, double r
       if (cosine <= kTurnCosine) continue;
       // Two steps of length s meeting at angle a stand 2 s sin(a / 2) apart.
       const double halfSine = std::sqrt((1.0 - cosine) / 2.0);
-      limit = std::min(limit, (reach - kCornerCutMargin - kCornerSlack) / (2.0 * halfSine));
+      limit = std::min(limit, (reach - kCornerCutMargin - kRoundingSlack) / (2.0 * halfSine));
     }
   }
   return limit;
@@ -211,7 +211,16 @@ std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, int wanted,
 struct RoadPoint {
   LevelPoint at;
   int angle;
+  // The point before it, walking out from slot 1; -1 for slot 1.
+  int previous;
 };
+
+int indexOf(const std::vector<RoadPoint>& points, LevelPoint at) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (samePoint(points[i].at, at)) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 std::vector<RoadPoint> sampleRoads(const std::vector<SketchRoad>& roads,
                                    const std::vector<Segment>& segments) {
@@ -221,7 +230,9 @@ std::vector<RoadPoint> sampleRoads(const std::vector<SketchRoad>& roads,
     const LevelPoint from = knots[segment.knot];
     const LevelPoint to = knots[segment.knot + 1];
     const int angle = walkingAngle(from, to);
-    if (segment.knot == 0 && roads[segment.road].main) points.push_back({from, angle});
+    if (segment.knot == 0 && roads[segment.road].main) points.push_back({from, angle, -1});
+    // Earlier segments have laid the knot this one leaves from.
+    int previous = indexOf(points, from);
     const std::vector<double> steps = segment.stepLengths();
     double walked = 0;
     for (size_t step = 0; step < steps.size(); ++step) {
@@ -231,7 +242,8 @@ std::vector<RoadPoint> sampleRoads(const std::vector<SketchRoad>& roads,
                                 ? to
                                 : LevelPoint{roundToHundredths(from.x + t * (to.x - from.x)),
                                              roundToHundredths(from.y + t * (to.y - from.y))};
-      points.push_back({at, angle});
+      points.push_back({at, angle, previous});
+      previous = static_cast<int>(points.size()) - 1;
     }
   }
   return points;
@@ -262,6 +274,79 @@ std::vector<int> shuffledSlots(const LevelSummary& summary) {
   SplitMix64 random(static_cast<uint64_t>(summary.level));
   for (size_t i = slots.size(); i > 1; --i) {
     std::swap(slots[i - 1], slots[random.next() % i]);
+  }
+  return slots;
+}
+
+// A finger walking on from the newest footprint enters the next point's box while still in the
+// newest one's: it takes the newest back and lays the lowest free slot under it within reach of
+// the footprint before. Where that reaches the next point too, the newest must be numbered lower
+// or the trail skips it. Per point: the point that must carry the lower number, or -1.
+std::vector<int> numberedBefore(const std::vector<RoadPoint>& road, double reach) {
+  std::vector<int> before(road.size(), -1);
+  for (size_t next = 0; next < road.size(); ++next) {
+    const int newest = road[next].previous;
+    if (newest < 0) continue;
+    const int behind = road[static_cast<size_t>(newest)].previous;
+    if (behind < 0) continue;
+    if (length(road[static_cast<size_t>(behind)].at, road[next].at) < reach + kRoundingSlack) {
+      before[next] = newest;
+    }
+  }
+  return before;
+}
+
+// The points that must be numbered below the goal (each before the next, the last before the
+// goal) trade any number above the goal's for the highest one below it held elsewhere.
+void numberBelowGoal(std::vector<int>& slots, const std::vector<int>& before, size_t goal,
+                     const std::vector<bool>& fixed) {
+  std::vector<bool> chain(slots.size(), false);
+  for (int at = before[goal]; at >= 0; at = before[static_cast<size_t>(at)]) {
+    chain[static_cast<size_t>(at)] = true;
+  }
+  for (size_t at = 0; at < slots.size(); ++at) {
+    if (!chain[at] || slots[at] < slots[goal]) continue;
+    int trade = -1;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (chain[i] || fixed[i] || slots[i] > slots[goal]) continue;
+      if (trade < 0 || slots[i] > slots[static_cast<size_t>(trade)]) trade = static_cast<int>(i);
+    }
+    if (trade < 0) fail("the goal's slot is too low for the points that must come before it");
+    std::swap(slots[at], slots[static_cast<size_t>(trade)]);
+  }
+}
+
+// Slot of every road point: slot 1 and the goal at the road's ends, the shuffled numbers on the
+// rest, traded where `numberedBefore` asks for a lower number first. A trade puts the lower of two
+// numbers on the point nearer slot 1, so the trades come to an end.
+std::vector<int> numberRoad(const std::vector<RoadPoint>& road, const LevelSummary& summary) {
+  std::vector<int> slots(road.size(), 0);
+  std::vector<bool> fixed(road.size(), true);
+  const std::vector<int> shuffled = shuffledSlots(summary);
+  size_t next = 0;
+  size_t goal = 0;
+  for (size_t i = 0; i < road.size(); ++i) {
+    if (samePoint(road[i].at, {summary.first.x, summary.first.y})) {
+      slots[i] = summary.first.slot;
+    } else if (samePoint(road[i].at, {summary.goal.x, summary.goal.y})) {
+      slots[i] = summary.goal.slot;
+      goal = i;
+    } else {
+      slots[i] = shuffled.at(next++);
+      fixed[i] = false;
+    }
+  }
+  const std::vector<int> before = numberedBefore(road, summary.reach);
+  numberBelowGoal(slots, before, goal, fixed);
+  for (bool traded = true; traded;) {
+    traded = false;
+    for (size_t i = 0; i < road.size(); ++i) {
+      const int earlier = before[i];
+      if (earlier < 0 || fixed[i] || fixed[static_cast<size_t>(earlier)]) continue;
+      if (slots[static_cast<size_t>(earlier)] < slots[i]) continue;
+      std::swap(slots[static_cast<size_t>(earlier)], slots[i]);
+      traded = true;
+    }
   }
   return slots;
 }
@@ -344,20 +429,11 @@ std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& su
 
   const int wanted = static_cast<int>(summary.slots.size() - summary.parked.size());
   const std::vector<RoadPoint> road = sampleRoads(roads, planSteps(roads, wanted, summary.reach));
-  const std::vector<int> slots = shuffledSlots(summary);
+  const std::vector<int> slots = numberRoad(road, summary);
 
   std::vector<GuidePoint> points;
-  size_t next = 0;
-  for (const RoadPoint& point : road) {
-    int slot = 0;
-    if (samePoint(point.at, {summary.first.x, summary.first.y})) {
-      slot = summary.first.slot;
-    } else if (samePoint(point.at, {summary.goal.x, summary.goal.y})) {
-      slot = summary.goal.slot;
-    } else {
-      slot = slots.at(next++);
-    }
-    points.push_back({slot, point.at.x, point.at.y, point.angle});
+  for (size_t i = 0; i < road.size(); ++i) {
+    points.push_back({slots[i], road[i].at.x, road[i].at.y, road[i].angle});
   }
   points.insert(points.end(), summary.parked.begin(), summary.parked.end());
   std::sort(points.begin(), points.end(),
