@@ -19,7 +19,8 @@ PlayArea1* board = nullptr;
 std::vector<int> path;
 
 // The layer point over the most free guide points, none of them within reach and no laid
-// footprint under it: every scan then runs its full length and the event lays nothing.
+// footprint under it: every scan then runs its full length, the search for a way to catch up
+// runs too, and the event lays nothing.
 engine::Vec2 fullScanPoint(int& guidesUnder) {
   const float reach = stepReachOfLevel(kLevel);
   const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
@@ -51,15 +52,27 @@ engine::Vec2 fullScanPoint(int& guidesUnder) {
   return best;
 }
 
+// Lifts the finger and puts it down on `layerPoint`, so no move sweeps the board on the way
+// there, and makes the first move on the spot; returns the point in view pixels.
+engine::Vec2 placeFinger(engine::Vec2 layerPoint) {
+  game->up(*board);
+  game->down(*board, layerPoint);
+  const engine::Vec2 view = game->toView(*board, layerPoint);
+  engine::Stage::instance().touchMoved(view);
+  return view;
+}
+
 void BM_TouchMoveFullScans(benchmark::State& state) {
   int guidesUnder = 0;
-  const engine::Vec2 view = game->toView(*board, fullScanPoint(guidesUnder));
+  const engine::Vec2 view = placeFinger(fullScanPoint(guidesUnder));
   const int before = board->currentStep;
   engine::Stage& stage = engine::Stage::instance();
   for (auto _ : state) stage.touchMoved(view);
   state.counters["free_guides_under_finger"] = guidesUnder;
   state.counters["trail_footprints"] = before - 1;
-  if (board->currentStep != before) state.SkipWithError("the trail changed");
+  if (board->currentStep != before || board->levelComplete) {
+    state.SkipWithError("the trail changed");
+  }
 }
 BENCHMARK(BM_TouchMoveFullScans);
 
@@ -67,7 +80,7 @@ BENCHMARK(BM_TouchMoveFullScans);
 // writes the debug line).
 void BM_TouchMoveOnNewestFootprint(benchmark::State& state) {
   const int newestSlot = path[path.size() - 2];
-  const engine::Vec2 view = game->toView(*board, board->guideSteps[newestSlot]->position());
+  const engine::Vec2 view = placeFinger(board->guideSteps[newestSlot]->position());
   const int before = board->currentStep;
   engine::Stage& stage = engine::Stage::instance();
   for (auto _ : state) stage.touchMoved(view);
