@@ -173,7 +173,6 @@ void ViewFinger::dragThrough(const std::vector<engine::Vec2>& path, float stride
     for (; along <= length; along += stride) {
       atView_ = view[k - 1] + (view[k] - view[k - 1]) * (along / length);
       test_.move(atView_);
-      test_.frames(1);
       if (stop()) return;
     }
     carried = length - (along - stride);
@@ -181,7 +180,6 @@ void ViewFinger::dragThrough(const std::vector<engine::Vec2>& path, float stride
   if (atView_ == view.back()) return;
   atView_ = view.back();
   test_.move(atView_);
-  test_.frames(1);
   stop();
 }
 

@@ -75,7 +75,8 @@ float distanceToPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
 bool pathMeetsBox(const std::vector<engine::Vec2>& path, const engine::Rect& box);
 
 /// A finger that walks a path of layer points with a fixed number of view pixels between move
-/// events, one move a frame.
+/// events. The moves come without frames between them: the trail reads no clock, and frames
+/// would only age the foot effects.
 class ViewFinger {
  public:
   ViewFinger(GameTest& test, PlayArea1& board) : test_(test), board_(board) {}

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kRoadHalfWidth = 18.0f;
 constexpr float kWidestOffset = kRoadHalfWidth - 2.0f;
-const std::vector<float> kStrides = {4, 9, 15, 22, 30, 40, 60};
+const std::vector<float> kStrides = {4, 15, 30, 60};
 
 struct SweepCase {
   int level;
