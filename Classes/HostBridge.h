@@ -1,5 +1,6 @@
-// The game's calls into the host activity, one operation per host method, and the host's one
-// call back into the game (BannerAdLoaded, in HostBridge.cpp).
+// The game's calls into the host activity, one operation per host method, made through the
+// engine's host channel. The host's one call back into the game, BannerAdLoaded, is the Android
+// start hook's (jni/HostCallbacks.cpp).
 //
 // The bridge keeps no state, so its operations are static: the one GameApplication of the
 // process reaches them as HostBridge::Name(), with no bridge object to fetch first. Each call

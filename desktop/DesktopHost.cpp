@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "HostClasses.h"
 #include "LauncherOptions.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
@@ -170,9 +169,9 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
   return found->second();
 }
 
-void addGameHostCalls(DesktopHost& host, GameHostSettings settings) {
-  host.addVoid(kHostActivityClass, "showExitDialog", "()V", [settings] { exitDialog(settings); });
-  host.addVoid(kHostActivityClass, "ShowShareDailog", "()V", [settings] { share(settings); });
+void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
+  host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
+  host.addVoid(classPath, "ShowShareDailog", "()V", [settings] { share(settings); });
 }
 
 std::string picturesDirectory() {

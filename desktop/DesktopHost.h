@@ -43,10 +43,10 @@ struct GameHostSettings {
   std::function<void()> quit;
 };
 
-/// Registers on the host activity class "showExitDialog" "()V" (asks "Quit?"; yes calls
-/// `settings.quit`) and "ShowShareDailog" "()V" (copies "Image_Save.png" from the writable
-/// folder into the user's pictures folder and says where it went).
-void addGameHostCalls(DesktopHost& host, GameHostSettings settings);
+/// Registers on the application's host class `classPath` "showExitDialog" "()V" (asks "Quit?";
+/// yes calls `settings.quit`) and "ShowShareDailog" "()V" (copies "Image_Save.png" from the
+/// writable folder into the user's pictures folder and says where it went).
+void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings);
 
 /// The user's pictures folder: what `xdg-user-dir PICTURES` answers when that is an absolute
 /// folder other than the home folder itself (which means "not set"), else ~/Pictures. Empty

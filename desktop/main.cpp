@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     stage.store().flush();
     if (endRun) endRun();
   };
-  desktop::addGameHostCalls(*host, std::move(hostSettings));
+  desktop::addGameHostCalls(*host, applicationHostClass(), std::move(hostSettings));
   stage.setHostChannel(std::move(host));
 
   if (!app->launched()) return fail(1, "the game did not start");

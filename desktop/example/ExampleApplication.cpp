@@ -1,6 +1,5 @@
 #include "ExampleApplication.h"
 
-#include "HostClasses.h"
 #include "MakeApplication.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
@@ -11,6 +10,8 @@ namespace {
 
 constexpr engine::Size kDesignSize{1024, 768};
 constexpr const char* kSharedFile = "Image_Save.png";
+// The example's own host class; the desktop host answers its exit dialog and share calls there.
+constexpr const char* kMeadowHostClass = "engine/example/MeadowHost";
 
 std::shared_ptr<engine::Scene> meadowScene() {
   auto scene = engine::Scene::create();
@@ -82,7 +83,7 @@ bool ExampleLayer::init() {
   auto keys = std::make_unique<engine::KeyListener>();
   keys->onReleased = [](engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
-    engine::Stage::instance().host().callStaticVoid(kHostActivityClass, "showExitDialog", "()V");
+    engine::Stage::instance().host().callStaticVoid(kMeadowHostClass, "showExitDialog", "()V");
   };
   addKeyListener(std::move(keys));
   return true;
@@ -140,7 +141,7 @@ void ExampleLayer::share() {
     if (!layer) return;
     layer->sharing_ = false;
     if (ok) {
-      engine::Stage::instance().host().callStaticVoid(kHostActivityClass, "ShowShareDailog", "()V");
+      engine::Stage::instance().host().callStaticVoid(kMeadowHostClass, "ShowShareDailog", "()V");
     }
   });
 }
@@ -149,4 +150,8 @@ void ExampleLayer::share() {
 
 std::unique_ptr<engine::Application> makeApplication() {
   return std::make_unique<example::ExampleApplication>();
+}
+
+const char* applicationHostClass() {
+  return example::kMeadowHostClass;
 }

@@ -36,7 +36,7 @@ class DesktopHostShare : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     engine::Stage::instance().files().setWritableDirectory(data);
     writeFile(data + "/Image_Save.png", picture);
-    desktop::addGameHostCalls(host, {true, false, nullptr});
+    desktop::addGameHostCalls(host, kHostActivityClass, {true, false, nullptr});
   }
   void TearDown() override { engine::Stage::instance().reset(); }
 
@@ -119,7 +119,8 @@ TEST(DesktopHostExitDialog, HeadlessAnswersNoUnlessToldToQuit) {
   for (bool quitOnExitDialog : {false, true}) {
     desktop::DesktopHost host;
     int quits = 0;
-    desktop::addGameHostCalls(host, {true, quitOnExitDialog, [&quits] { ++quits; }});
+    desktop::addGameHostCalls(host, kHostActivityClass,
+                              {true, quitOnExitDialog, [&quits] { ++quits; }});
     EXPECT_TRUE(host.callStaticVoid(kHostActivityClass, "showExitDialog", "()V"));
     EXPECT_EQ(quits, quitOnExitDialog ? 1 : 0);
   }
