@@ -41,7 +41,10 @@ class DeterminismTest : public StageTest {
         [layer](float) {
           Random& r = Stage::instance().random();
           auto sprite = Sprite::create("foot.png");
-          sprite->setPosition(r.unit() * 1024, r.unit() * 768);
+          // One draw a statement: the order of a call's arguments differs between compilers.
+          const float x = r.unit() * 1024;
+          const float y = r.unit() * 768;
+          sprite->setPosition(x, y);
           sprite->runAction(jumpBy(1, {r.minusOneToOne() * 50, 0}, 20, 1));
           layer->addChild(sprite, static_cast<int>(r.nextU32() % 3));
         },
@@ -74,12 +77,16 @@ class DeterminismTest : public StageTest {
   }
 };
 
-TEST_F(DeterminismTest, TheSameScriptHashesTheSameEveryRun) {
-  const std::uint64_t first = play(7, 900);
-  EXPECT_EQ(play(7, 900), first);
-  EXPECT_EQ(play(7, 900), first);
-  EXPECT_NE(play(8, 900), first);  // the hash does see the random part
-  EXPECT_NE(play(7, 899), first);  // and the motion
+// The hash of play(7, 900) on any x86-64 with g++ or clang, optimised or not (the engine and
+// these tests are built without fused multiply-adds). When the motion changes on purpose, put the
+// value this test reports here.
+constexpr std::uint64_t kPinnedHash = 17495732387418087187ull;
+
+TEST_F(DeterminismTest, ASeededScriptHashesToItsPinnedValue) {
+  EXPECT_EQ(play(7, 900), kPinnedHash);
+  EXPECT_EQ(play(7, 900), kPinnedHash) << "a second run in the same process";
+  EXPECT_NE(play(8, 900), kPinnedHash);  // the hash does see the random part
+  EXPECT_NE(play(7, 899), kPinnedHash);  // and the motion
 }
 
 }  // namespace
