@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,19 +130,36 @@ TEST_F(DeferredAudio, AFailedOpenHandsTheKeptStateToTheFallback) {
   EXPECT_EQ(fallback->calls(), (Calls{"playMusic BG.mp3 loop", "stopMusic"}));
 }
 
-TEST_F(DeferredAudio, GoingAwayWhileTheDeviceOpensWaitsForIt) {
+// A recording backend that hands its calls over when it goes.
+class LeavingAudio final : public engine::RecordingAudio {
+ public:
+  explicit LeavingAudio(std::optional<Calls>& callsWhenGone) : callsWhenGone_(callsWhenGone) {}
+  ~LeavingAudio() override { callsWhenGone_ = calls(); }
+
+ private:
+  std::optional<Calls>& callsWhenGone_;
+};
+
+TEST_F(DeferredAudio, GoingAwayWhileTheDeviceOpensWaitsForItAndReleasesItUnused) {
   std::promise<void> release;
+  std::optional<Calls> callsWhenGone;
   auto audio = engine::sdl::createDeferredAudio(
-      [gate = release.get_future().share()](std::string&) {
+      [gate = release.get_future().share(), &callsWhenGone](std::string&) {
         gate.wait();
-        return std::make_unique<engine::RecordingAudio>();
+        return std::make_unique<LeavingAudio>(callsWhenGone);
       },
       noFallback);
   audio->playMusic("BG.mp3", true);
-  std::thread releaser([&release] { release.set_value(); });
+  // Released only once the main thread is inside the destructor (or nearly so).
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+  });
   audio.reset();
+  ASSERT_TRUE(callsWhenGone.has_value()) << "the opened backend outlived the deferred one";
+  EXPECT_EQ(*callsWhenGone, Calls{}) << "a backend that was never taken up plays nothing";
   releaser.join();
-  // A frame after the backend went must not reach it.
+  // A frame after the backend went must not reach it (the sanitizer build would see it).
   engine::Stage::instance().draw();
 }
 
