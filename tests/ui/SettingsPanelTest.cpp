@@ -1,5 +1,5 @@
 // The settings panel on a real board: the folded stack, unfolding and folding in hops, the
-// blocking rules, Level, Volume and Music.
+// blocking rules, Level, and the switches as a board opens (their taps are in SwitchTest.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -213,43 +213,21 @@ TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
   EXPECT_EQ(p->openState, 1);
 }
 
-TEST_F(SettingsPanelTest, VolumeClicksThenSwitchesAndBlocksEveryButtonForItsPress) {
+TEST_F(SettingsPanelTest, EveryButtonWaitsForTheVolumePress) {
   Setting_panel* p = openPanel();
   unfold();
   clearTrace();
   tap(*p->volumeButton);
-  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0"}));
-  EXPECT_TRUE(isSoundOnOff);
-  EXPECT_EQ(p->volumeButton->pictureName(), "Volume_off.png");
   wait(0.2);
   EXPECT_NEAR(p->volumeButton->scaleX(), 1.0f, 1e-4) << "the press swells to the fit scale";
   tap(*p->musicButton);
   tap(*p->settingButton);
-  EXPECT_EQ(played().size(), 2u) << "every button waits for the Volume press";
+  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0"}));
   EXPECT_FALSE(isMusicOnOff);
   EXPECT_EQ(p->openState, 1);
   wait(0.2);
-  tap(*p->volumeButton);
-  EXPECT_FALSE(isSoundOnOff);
-  EXPECT_EQ(p->volumeButton->pictureName(), "Volume_on.png");
-  // The click of the unmuting tap comes before the volume rises, so it is not heard.
-  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0",
-                                                "effect play click.mp3", "effects volume 1"}));
-}
-
-TEST_F(SettingsPanelTest, MusicGoesToZeroAndComesBackAtPointThree) {
-  Setting_panel* p = openPanel();
-  unfold();
-  clearTrace();
   tap(*p->musicButton);
-  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "music volume 0"}));
-  EXPECT_TRUE(isMusicOnOff);
-  EXPECT_EQ(p->musicButton->pictureName(), "Music_off.png");
-  wait(0.4);
-  tap(*p->musicButton);
-  EXPECT_FALSE(isMusicOnOff);
-  EXPECT_EQ(p->musicButton->pictureName(), "Music_on.png");
-  EXPECT_EQ(engine::Stage::instance().audio().musicVolume(), 0.3f);
+  EXPECT_TRUE(isMusicOnOff) << "taken once the press is over";
 }
 
 TEST_F(SettingsPanelTest, SettingsRightAfterShareOnlyClicks) {

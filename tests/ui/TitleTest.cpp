@@ -1,5 +1,5 @@
-// The title screen: its build, the title's sway and ready flag, the two switches, Play, the Back
-// key and the narrow-screen squeeze.
+// The title screen: its build, the title's sway and ready flag, the switches as they were left
+// (their taps are in SwitchTest.cpp), Play, the Back key and the narrow-screen squeeze.
 #include <algorithm>
 
 #include "Globals.h"
@@ -154,49 +154,6 @@ TEST_F(TitleTest, ATapOnTheTitleAndAnotherControlDoesBoth) {
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play title.mp3", "effect play click.mp3"}));
   wait(0.5);
   EXPECT_EQ(screenType(), "LevelScreen");
-}
-
-TEST_F(TitleTest, SoundSwitchMutesBeforeItsClickAndIgnoresASecondTapWithinItsPress) {
-  Mainscreen* title = launchTitle();
-  wait(0.5);
-  clearTrace();
-  tap(*title->soundButton);
-  EXPECT_EQ(played(), (std::vector<std::string>{"effects volume 0", "effect play click.mp3"}));
-  EXPECT_TRUE(isSoundOnOff);
-  EXPECT_EQ(title->soundButton->pictureName(), "m_sound_off.png");
-  wait(0.3);
-  tap(*title->soundButton);
-  EXPECT_TRUE(isSoundOnOff) << "a tap within the 0.4 s press is ignored";
-  EXPECT_EQ(played().size(), 2u);
-  wait(0.1);
-  tap(*title->soundButton);
-  EXPECT_FALSE(isSoundOnOff);
-  EXPECT_EQ(title->soundButton->pictureName(), "m_sound_on.png");
-  const auto e = played();
-  ASSERT_EQ(e.size(), 4u);
-  EXPECT_EQ(e[2], "effects volume 1");
-  EXPECT_EQ(e[3], "effect play click.mp3");
-  EXPECT_EQ(engine::Stage::instance().audio().effectsVolume(), 1.0f);
-}
-
-TEST_F(TitleTest, MusicSwitchClicksThenMutesAndComesBackAtPointThree) {
-  Mainscreen* title = launchTitle();
-  wait(0.5);
-  clearTrace();
-  tap(*title->musicButton);
-  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "music volume 0"}));
-  EXPECT_TRUE(isMusicOnOff);
-  EXPECT_EQ(title->musicButton->pictureName(), "M_Music_off.png");
-  wait(0.3);
-  tap(*title->musicButton);
-  EXPECT_TRUE(isMusicOnOff) << "a tap within the 0.4 s press is ignored";
-  wait(0.1);
-  tap(*title->musicButton);
-  EXPECT_FALSE(isMusicOnOff);
-  EXPECT_EQ(title->musicButton->pictureName(), "M_Music_on.png");
-  EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "music volume 0",
-                                                "effect play click.mp3", "music volume 0.3"}));
-  EXPECT_EQ(engine::Stage::instance().audio().musicVolume(), 0.3f);
 }
 
 TEST_F(TitleTest, OpensWithTheSwitchesAsTheyWereLeft) {
