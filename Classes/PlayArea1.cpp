@@ -54,7 +54,7 @@ constexpr float kRoadHalfWidth = kRoadWidth / 2;
 constexpr float kIdleHintSeconds = 3.0f;
 constexpr float kFruitlessHintSeconds = 1.0f;
 constexpr float kPulseSeconds = 0.45f;
-constexpr float kPulseScale = 1.45f;
+constexpr float kPulseScale = 1.3f;
 constexpr engine::Color3 kPulseOnWhite{185, 185, 185};
 constexpr engine::Color3 kPulseOnDark{120, 120, 120};
 constexpr int kPulseZ = 11;

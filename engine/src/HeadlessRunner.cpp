@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "engine/Application.h"
 #include "engine/Node.h"
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
@@ -25,16 +24,18 @@ bool fail(HeadlessResult& result, const ReplayEvent& event, const std::string& m
 HeadlessResult HeadlessRunner::run(const ReplayScript& script) {
   HeadlessResult result;
   Stage& stage = Stage::instance();
+  // The clock ticks once a frame, so every step is exactly one frame long.
+  AppLoop loop(app_, kFramesPerSecond, 0);
   const auto& events = script.events;
   const double end = (events.empty() ? 0.0 : events.back().time) + kSettleSeconds;
   std::size_t next = 0;
   for (long frame = 0; !quit_; ++frame) {
     const double start = static_cast<double>(frame) * kFrameSeconds;
     while (!quit_ && next < events.size() && events[next].time <= start + kTimeSlack) {
-      if (!handle(events[next++], result)) return result;
+      if (!handle(events[next++], loop, frame, result)) return result;
     }
     if (quit_ || start >= end - kTimeSlack) break;
-    stage.step(static_cast<float>(kFrameSeconds));
+    loop.frame(frame + 1);
     ++result.frames;
     if (stage.wantsDraw()) {
       stage.draw();
@@ -44,26 +45,26 @@ HeadlessResult HeadlessRunner::run(const ReplayScript& script) {
   return result;
 }
 
-bool HeadlessRunner::handle(const ReplayEvent& event, HeadlessResult& result) {
-  Stage& stage = Stage::instance();
+bool HeadlessRunner::handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ticks now,
+                            HeadlessResult& result) {
   switch (event.kind) {
     case ReplayEvent::Kind::Down:
-      stage.touchBegan(event.position);
+      loop.fingerDown(event.position, now);
       return true;
     case ReplayEvent::Kind::Move:
-      stage.touchMoved(event.position);
+      loop.fingerMoved(event.position, now);
       return true;
     case ReplayEvent::Kind::Up:
-      stage.touchEnded(event.position);
+      loop.fingerUp(event.position, now);
       return true;
     case ReplayEvent::Kind::KeyBack:
-      stage.keyReleased(KeyCode::Back);
+      loop.keyReleased(KeyCode::Back, now);
       return true;
     case ReplayEvent::Kind::Background:
-      app_.enteredBackground();
+      loop.enterBackground(now);
       return true;
     case ReplayEvent::Kind::Foreground:
-      app_.enteringForeground();
+      loop.enterForeground(now);
       return true;
     case ReplayEvent::Kind::Screenshot:
       ++result.draws;

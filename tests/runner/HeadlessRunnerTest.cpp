@@ -44,6 +44,7 @@ class ProbeApplication : public engine::Application {
       note("up");
       Stage::instance().runAtNextDraw([this] { ++drawWork; });
     };
+    touches->onCancelled = [this](const engine::Touch&) { note("cancel"); };
     layer->addTouchListener(std::move(touches));
     auto keys = std::make_unique<engine::KeyListener>();
     keys->onReleased = [this](engine::KeyCode key) {
@@ -137,6 +138,15 @@ TEST_F(HeadlessRun, ScriptTimeKeepsCountingInTheBackgroundWhileGameTimeStops) {
   EXPECT_EQ(app.seen[1].what, "foreground");
   EXPECT_NEAR(app.seen[1].time, 1.0, 1e-5);
   EXPECT_NEAR(app.seen[2].time, 1.5, 1e-5);
+}
+
+TEST_F(HeadlessRun, AFingerHeldIntoTheBackgroundIsCancelledThereAndItsUpIsNoTap) {
+  auto result = run("0 down 1 1\n1 background\n2 foreground\n2 move 2 2\n2.5 up 2 2\n");
+  EXPECT_TRUE(result.ok) << result.error;
+  std::vector<std::string> what;
+  for (const Seen& seen : app.seen) what.push_back(seen.what);
+  EXPECT_EQ(what, (std::vector<std::string>{"down 1", "cancel", "background", "foreground"}));
+  EXPECT_EQ(app.drawWork, 0);
 }
 
 TEST_F(HeadlessRun, QuitEndsTheRunAtOnce) {

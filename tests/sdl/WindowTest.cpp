@@ -163,14 +163,32 @@ TEST_F(SdlWindowLoop, BackgroundAndForegroundOncePerChange) {
   pushWindow(SDL_WINDOWEVENT_MINIMIZED);
   pushWindow(SDL_WINDOWEVENT_RESTORED);
   pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pushMouse(SDL_MOUSEMOTION, 30, 40);
+  pushMouse(SDL_MOUSEBUTTONUP, 30, 40);
   pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
   pushType(SDL_QUIT);
   EXPECT_EQ(window_->run(app), 0);
   EXPECT_EQ(app.backgrounds, 2);
   EXPECT_EQ(app.foregrounds, 1);
-  // The finger that was down when the app went away is cancelled, not left hanging.
+  // The finger that was down when the app went away is cancelled, and its up is no tap.
   ASSERT_EQ(touches_.size(), 2u);
   EXPECT_EQ(touches_[1].what, 'c');
+  EXPECT_EQ(touches_[1].where, (Vec2{10, 20}));
+}
+
+TEST_F(SdlWindowLoop, MousePositionsScaleToAViewWithMorePixelsThanTheWindow) {
+  RecordingApp app;
+  // What a high-density screen gives: twice as many view pixels as window points.
+  engine::Stage::instance().setFrameSize({400, 300});
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushMouse(SDL_MOUSEMOTION, 100, 75);
+  pushMouse(SDL_MOUSEBUTTONUP, 200, 150);
+  pushType(SDL_QUIT);
+  EXPECT_EQ(window_->run(app), 0);
+  ASSERT_EQ(touches_.size(), 3u);
+  EXPECT_EQ(touches_[0].where, (Vec2{20, 40}));
+  EXPECT_EQ(touches_[1].where, (Vec2{200, 150}));
+  EXPECT_EQ(touches_[2].where, (Vec2{400, 300}));
 }
 
 TEST_F(SdlWindowLoop, StepsGameTimeAndQuitsWhenAsked) {

@@ -11,6 +11,7 @@
 
 #include "GameApplication.h"
 #include "HeadlessGame.h"
+#include "engine/AppLoop.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/RecordingAudio.h"
 #include "engine/SceneDump.h"
@@ -109,6 +110,8 @@ bool Soak::startSession() {
     std::fprintf(stderr, "monkey: the game did not start\n");
     return false;
   }
+  // The headless runner's loop and clock (a tick a frame), so a replay meets the same rules.
+  loop_ = std::make_unique<engine::AppLoop>(*app_, engine::HeadlessRunner::kFramesPerSecond, 0);
   return true;
 }
 
@@ -125,40 +128,42 @@ void Soak::loadEveryPicture() {
 
 void Soak::endSession() {
   if (!app_) return;
+  loop_.reset();
   engine::Stage::instance().reset();
   app_.reset();
   audio_ = nullptr;
 }
 
 void Soak::handle(const Event& event) {
-  engine::Stage& stage = engine::Stage::instance();
   script_.add(event, frame_);
   switch (event.kind) {
     case Event::Kind::Down:
-      stage.touchBegan(event.view);
+      loop_->fingerDown(event.view, frame_);
       break;
     case Event::Kind::Move:
-      stage.touchMoved(event.view);
+      loop_->fingerMoved(event.view, frame_);
       break;
     case Event::Kind::Up:
-      stage.touchEnded(event.view);
+      loop_->fingerUp(event.view, frame_);
       break;
     case Event::Kind::Back:
-      stage.keyReleased(engine::KeyCode::Back);
+      loop_->keyReleased(engine::KeyCode::Back, frame_);
       break;
     case Event::Kind::Background:
-      app_->enteredBackground();
+      loop_->enterBackground(frame_);
       break;
     case Event::Kind::Foreground:
-      app_->enteringForeground();
+      loop_->enterForeground(frame_);
       break;
   }
 }
 
 // As the headless runner steps: one frame, then a draw only when work waits for it.
 void Soak::stepFrame() {
-  const bool loopRan = engine::Stage::instance().isLoopRunning();
-  harness::stepFrame();
+  engine::Stage& stage = engine::Stage::instance();
+  const bool loopRan = stage.isLoopRunning();
+  loop_->frame(frame_ + 1);
+  if (stage.wantsDraw()) stage.draw();
   watch_.frameStepped(loopRan);
   ++frame_;
   ++totalFrames_;

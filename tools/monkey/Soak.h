@@ -15,6 +15,7 @@
 #include "engine/Application.h"
 
 namespace engine {
+class AppLoop;
 class RecordingAudio;
 }
 
@@ -69,6 +70,7 @@ class Soak {
   Script script_;
   std::string root_;
   std::unique_ptr<engine::Application> app_;
+  std::unique_ptr<engine::AppLoop> loop_;
   engine::RecordingAudio* audio_ = nullptr;
   std::deque<std::string> lastLines_;
   int session_ = -1;

@@ -1,21 +1,24 @@
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 
 #include "SdlRenderDevice.h"
+#include "engine/AppLoop.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
+#include "engine/ViewMapping.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace engine::sdl {
 
 namespace {
 
-// Longest game-time step: a stall (a dragged window, a debugger) must not make the game jump.
-constexpr double kMaxStepSeconds = 0.1;
+// The performance counter as the loop's clock.
+AppLoop::Ticks ticksNow() {
+  return static_cast<AppLoop::Ticks>(SDL_GetPerformanceCounter());
+}
 
 class SdlWindow final : public Window {
  public:
@@ -34,22 +37,16 @@ class SdlWindow final : public Window {
   void updateFrameSize();
 
  private:
-  void handle(const SDL_Event& event, Application& app);
-  void handleWindowEvent(const SDL_WindowEvent& event, Application& app);
-  void enterBackground(Application& app);
-  void enterForeground(Application& app);
+  void handle(const SDL_Event& event, AppLoop& loop);
+  void handleWindowEvent(const SDL_WindowEvent& event, AppLoop& loop);
   Vec2 toView(int x, int y) const;
-  /// Handles events as they come until `deadline` (performance counter ticks) or a quit.
-  void waitUntil(Uint64 deadline, Application& app);
+  /// Handles events as they come until `deadline` or a quit.
+  void waitUntil(AppLoop::Ticks deadline, AppLoop& loop);
 
   std::shared_ptr<SdlContext> context_;
   SdlRenderDevice* device_;
   Uint32 wakeEvent_ = SDL_USEREVENT;
   std::atomic<bool> quit_{false};
-  bool fingerDown_ = false;
-  Vec2 lastTouch_;
-  bool inBackground_ = false;
-  bool loopWasStopped_ = false;
 };
 
 SdlWindow::~SdlWindow() {
@@ -69,48 +66,31 @@ void SdlWindow::updateFrameSize() {
 }
 
 int SdlWindow::run(Application& app) {
-  Stage& stage = Stage::instance();
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  Uint64 deadline = last;
+  AppLoop loop(app, static_cast<AppLoop::Ticks>(SDL_GetPerformanceFrequency()), ticksNow());
   while (!quit_) {
     SDL_Event event;
-    while (!quit_ && SDL_PollEvent(&event)) handle(event, app);
+    while (!quit_ && SDL_PollEvent(&event)) handle(event, loop);
     if (quit_) break;
-    if (!stage.isLoopRunning()) {
-      loopWasStopped_ = true;
-      if (SDL_WaitEvent(&event)) handle(event, app);
+    if (loop.isPaused()) {
+      if (SDL_WaitEvent(&event)) handle(event, loop);
       continue;
     }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (loopWasStopped_) {
-      // Time spent stopped is not game time.
-      last = now;
-      deadline = now;
-      loopWasStopped_ = false;
-    }
-    const double dt = std::min(static_cast<double>(now - last) / frequency, kMaxStepSeconds);
-    last = now;
-    stage.step(static_cast<float>(dt));
-    stage.draw();
-    const auto interval = static_cast<Uint64>(stage.frameInterval() * frequency);
-    deadline += interval;
-    // Fallen behind: start the rhythm again rather than rushing frames to catch up.
-    if (deadline < now) deadline = now + interval;
-    waitUntil(deadline, app);
+    loop.frame(ticksNow());
+    Stage::instance().draw();
+    waitUntil(loop.nextFrameAt(), loop);
   }
   return 0;
 }
 
-void SdlWindow::waitUntil(Uint64 deadline, Application& app) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
+void SdlWindow::waitUntil(AppLoop::Ticks deadline, AppLoop& loop) {
+  const auto frequency = static_cast<AppLoop::Ticks>(SDL_GetPerformanceFrequency());
   while (!quit_) {
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const AppLoop::Ticks now = ticksNow();
     if (now >= deadline) return;
     const auto milliseconds = static_cast<int>((deadline - now) * 1000 / frequency);
     if (milliseconds <= 0) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds)) handle(event, app);
+    if (SDL_WaitEventTimeout(&event, milliseconds)) handle(event, loop);
   }
 }
 
@@ -127,68 +107,58 @@ Vec2 SdlWindow::toView(int x, int y) const {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
-  const Size frame = Stage::instance().frameSize();
-  if (windowWidth <= 0 || windowHeight <= 0 || frame.width <= 0 || frame.height <= 0) {
-    return {static_cast<float>(x), static_cast<float>(y)};
-  }
-  return {x * frame.width / windowWidth, y * frame.height / windowHeight};
+  const ViewMapping mapping{{static_cast<float>(windowWidth), static_cast<float>(windowHeight)},
+                            Stage::instance().frameSize()};
+  return mapping.toView({static_cast<float>(x), static_cast<float>(y)});
 }
 
-void SdlWindow::handle(const SDL_Event& event, Application& app) {
-  Stage& stage = Stage::instance();
+void SdlWindow::handle(const SDL_Event& event, AppLoop& loop) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
-        fingerDown_ = true;
-        lastTouch_ = toView(event.button.x, event.button.y);
-        stage.touchBegan(lastTouch_);
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        loop.fingerDown(toView(event.button.x, event.button.y), ticksNow());
       }
       break;
     case SDL_MOUSEMOTION:
-      if (fingerDown_) {
-        lastTouch_ = toView(event.motion.x, event.motion.y);
-        stage.touchMoved(lastTouch_);
-      }
+      loop.fingerMoved(toView(event.motion.x, event.motion.y), ticksNow());
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
-        fingerDown_ = false;
-        lastTouch_ = toView(event.button.x, event.button.y);
-        stage.touchEnded(lastTouch_);
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        loop.fingerUp(toView(event.button.x, event.button.y), ticksNow());
       }
       break;
     case SDL_KEYUP: {
       const SDL_Keycode key = event.key.keysym.sym;
-      stage.keyReleased(key == SDLK_ESCAPE || key == SDLK_AC_BACK ? KeyCode::Back : KeyCode::Other);
+      loop.keyReleased(key == SDLK_ESCAPE || key == SDLK_AC_BACK ? KeyCode::Back : KeyCode::Other,
+                       ticksNow());
       break;
     }
     case SDL_WINDOWEVENT:
-      handleWindowEvent(event.window, app);
+      handleWindowEvent(event.window, loop);
       break;
     case SDL_APP_DIDENTERBACKGROUND:
-      enterBackground(app);
+      loop.enterBackground(ticksNow());
       break;
     case SDL_APP_WILLENTERFOREGROUND:
-      enterForeground(app);
+      loop.enterForeground(ticksNow());
       break;
     default:
       break;
   }
-  if (!stage.isLoopRunning()) loopWasStopped_ = true;
 }
 
-void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app) {
+void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, AppLoop& loop) {
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      enterBackground(app);
+      loop.enterBackground(ticksNow());
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      enterForeground(app);
+      loop.enterForeground(ticksNow());
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       updateFrameSize();
@@ -201,23 +171,6 @@ void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app
     default:
       break;
   }
-}
-
-void SdlWindow::enterBackground(Application& app) {
-  if (inBackground_) return;
-  inBackground_ = true;
-  // A finger cannot stay down while the app is away.
-  if (fingerDown_) {
-    fingerDown_ = false;
-    Stage::instance().touchCancelled(lastTouch_);
-  }
-  app.enteredBackground();
-}
-
-void SdlWindow::enterForeground(Application& app) {
-  if (!inBackground_) return;
-  inBackground_ = false;
-  app.enteringForeground();
 }
 
 // The name the GL driver gives itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), read with the

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/AppLoop.h"
 #include "engine/ReplayScript.h"
 
 namespace engine {
@@ -22,8 +23,9 @@ struct HeadlessResult {
 
 class HeadlessRunner {
  public:
-  /// Length of one frame in seconds of game time.
-  static constexpr double kFrameSeconds = 1.0 / 60.0;
+  /// Frames a second of game time, and the length of one.
+  static constexpr int kFramesPerSecond = 60;
+  static constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
   /// After the last event the run goes on this long (seconds), so that what the last event
   /// started (a press animation, a picture saved at the next frame) is done before it ends.
   static constexpr double kSettleSeconds = 0.5;
@@ -31,17 +33,19 @@ class HeadlessRunner {
   /// Drives `app`, which has launched already, through the Stage.
   explicit HeadlessRunner(Application& app) : app_(app) {}
 
-  /// Plays `script`: an event at time T is handled before the update of the first frame that
-  /// starts at or after T (frame k starts at k/60 s). Script time keeps counting while the app
-  /// is in the background, like real time would. Ends at a quit event, at requestQuit(), or
-  /// kSettleSeconds after the last event. Relative output paths are relative to the working
-  /// directory.
+  /// Plays `script` through an AppLoop whose clock is the script's time, so touches, pauses and
+  /// background calls follow the same rules as in a window: an event at time T is handled
+  /// before the update of the first frame that starts at or after T (frame k starts at k/60 s).
+  /// Script time keeps counting while the app is in the background, like real time would, and
+  /// a finger held into the background is cancelled there. Ends at a quit event, at
+  /// requestQuit(), or kSettleSeconds after the last event. Relative output paths are relative
+  /// to the working directory.
   HeadlessResult run(const ReplayScript& script);
   /// Ends the run before the next event or frame (the exit dialog's "yes").
   void requestQuit() { quit_ = true; }
 
  private:
-  bool handle(const ReplayEvent& event, HeadlessResult& result);
+  bool handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ticks now, HeadlessResult& result);
   bool screenshot(const ReplayEvent& event, HeadlessResult& result);
   bool dump(const ReplayEvent& event, HeadlessResult& result);
 

@@ -29,9 +29,10 @@ class Window {
   /// Stage's contextAttributes(); one that cannot meet them gets the driver's defaults instead.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
   virtual ~Window() = default;
-  /// Runs the frame loop until a quit is asked: events into the Stage and `app`, game time from
-  /// real time, one draw per frame, then waits for the frame interval (no spinning; while the
-  /// loop is stopped it sleeps on events). Returns the exit code.
+  /// Runs the frame loop until a quit is asked: SDL's events and clock into an engine AppLoop
+  /// (which paces, pauses and applies the touch rules), one draw per frame, then waits for the
+  /// next frame (no spinning; while the loop is stopped it sleeps on events). Returns the exit
+  /// code.
   virtual int run(Application& app) = 0;
   /// Ends `run` after the current frame.
   virtual void requestQuit() = 0;
