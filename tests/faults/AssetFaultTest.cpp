@@ -1,9 +1,14 @@
-// Every picture, sound and particle file of the game missing in turn and cut short in turn: the
-// game still opens every screen that uses it, a level is still played to its popup, and the log
-// names the file.
+// Every picture, sound and particle file of the game missing in turn and cut short in turn, each
+// on the screen that loads it: that screen opens and is played through to the next one, and the
+// log names the file. A sharper picture that is missing gives way to the plain one, and half a
+// sound plays as a shorter sound.
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "FaultFixture.h"
@@ -13,6 +18,7 @@
 #include "PlayArea1.h"
 #include "Pop_menu.h"
 #include "Setting_panel.h"
+#include "engine/TextureCache.h"
 
 namespace faults {
 namespace {
@@ -24,10 +30,92 @@ namespace fs = std::filesystem;
 enum class Damage { Missing, Truncated, HeadOnly };
 constexpr std::size_t kHeadBytes = 16;
 
+/// The screens, each played from its opening to the next screen.
+enum class Screen { Title, LevelSelect, Board, Panel, Popup };
+
+// The screen that loads each file; the level pictures are placed by their names (levelScreen).
+const std::map<std::string, Screen> kScreenOfFile = {
+    {"BG.mp3", Screen::Title},
+    {"click.mp3", Screen::Title},
+    {"tap.mp3", Screen::Title},
+    {"title.mp3", Screen::Title},
+    {"Mainscreenbackground.png", Screen::Title},
+    {"Title.png", Screen::Title},
+    {"Play.png", Screen::Title},
+    {"PlayBg.png", Screen::Title},
+    {"m_sound_on.png", Screen::Title},
+    {"m_sound_off.png", Screen::Title},
+    {"M_Music_on.png", Screen::Title},
+    {"M_Music_off.png", Screen::Title},
+    {"Home.png", Screen::LevelSelect},
+    {"Nextbutton.png", Screen::LevelSelect},
+    {"Previousbutton.png", Screen::LevelSelect},
+    {"object_tap_sparkle.mp3", Screen::LevelSelect},
+    {"Start.png", Screen::Board},
+    {"Finish.png", Screen::Board},
+    {"footstepswhite22.png", Screen::Board},
+    {"FootStep.mp3", Screen::Board},
+    {"foot_particle.plist", Screen::Board},
+    {"particle_puff.png", Screen::Board},
+    {"Tool_complite_heart.plist", Screen::Board},
+    {"particle_heart.png", Screen::Board},
+    {"medalFlyToLock.mp3", Screen::Board},
+    {"Setting.png", Screen::Panel},
+    {"Level.png", Screen::Panel},
+    {"Volume_on.png", Screen::Panel},
+    {"Volume_off.png", Screen::Panel},
+    {"Music_on.png", Screen::Panel},
+    {"Music_off.png", Screen::Panel},
+    {"Share.png", Screen::Panel},
+    {"Popupbackground.png", Screen::Popup},
+    {"Popuppanel.png", Screen::Popup},
+    {"Restartbutton.png", Screen::Popup},
+    {"NextbuttonP.png", Screen::Popup},
+    {"Pop_level.png", Screen::Popup},
+    {"Star_1.png", Screen::Popup},
+    {"Star_2.png", Screen::Popup},
+    {"Star_3.png", Screen::Popup},
+    {"star_shadow_1.png", Screen::Popup},
+    {"star_shadow_2.png", Screen::Popup},
+    {"star_shadow_3.png", Screen::Popup},
+    {"star.mp3", Screen::Popup},
+    {"successstar.mp3", Screen::Popup},
+    {"Level1_Particle.plist", Screen::Popup},
+    {"particle_sparkle.png", Screen::Popup},
+};
+
+/// "Level3panel.png" is on the level select; "Level3road.png", "Level3objects.png",
+/// "Level345background.png" and "road3border.png" on a board.
+std::optional<Screen> levelScreen(const std::string& name) {
+  const bool level = name.rfind("Level", 0) == 0;
+  const auto digits = name.find_first_of("0123456789");
+  if (digits == std::string::npos || (!level && name.rfind("road", 0) != 0)) return std::nullopt;
+  if (level && name.find("panel.png") != std::string::npos) return Screen::LevelSelect;
+  return Screen::Board;
+}
+
+std::optional<Screen> screenOf(const std::string& name) {
+  const auto found = kScreenOfFile.find(name);
+  return found != kScreenOfFile.end() ? std::optional(found->second) : levelScreen(name);
+}
+
+/// The level whose board shows `name` ("Level345background.png" is shown on levels 3 to 5);
+/// 1 for files every board shows.
+int levelOf(const std::string& name) {
+  const auto digits = name.find_first_of("0123456789");
+  const bool perLevel = name.rfind("Level", 0) == 0 || name.rfind("road", 0) == 0;
+  if (!perLevel || digits == std::string::npos) return 1;
+  if (name.find("background") != std::string::npos) return name[digits] - '0';
+  return std::stoi(name.substr(digits));
+}
+
 struct AssetCase {
   /// Relative to the assets folder ("Title.png", "2x/Title.png").
   std::string file;
   Damage damage;
+  std::string name() const { return fs::path(file).filename().string(); }
+  bool twoX() const { return file.rfind("2x/", 0) == 0; }
+  bool sound() const { return fs::path(file).extension() == ".mp3"; }
 };
 
 void PrintTo(const AssetCase& c, std::ostream* os) {
@@ -66,33 +154,32 @@ std::vector<AssetCase> everyAsset() {
   return cases;
 }
 
-/// The level whose board shows `name` ("Level345background.png" is shown on levels 3 to 5);
-/// 1 for files every board shows.
-int levelOf(const std::string& name) {
-  const auto digits = name.find_first_of("0123456789");
-  const bool perLevel = name.rfind("Level", 0) == 0 || name.rfind("road", 0) == 0;
-  if (!perLevel || digits == std::string::npos) return 1;
-  if (name.find("background") != std::string::npos) return name[digits] - '0';
-  return std::stoi(name.substr(digits));
+/// Bytes of sound `path` decodes to through the open mixer; 0 when it does not decode.
+std::size_t decodedBytes(const fs::path& path) {
+  Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
+  if (!chunk) return 0;
+  const std::size_t bytes = chunk->alen;
+  Mix_FreeChunk(chunk);
+  return bytes;
 }
 
 class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<AssetCase> {
  protected:
   /// The screen that shows the file: a narrow one for road borders, a double-density one for
-  /// the 2x pictures (1280x720 is narrow yet single density).
-  Launch launchFor(const std::string& file) {
+  /// the 2x pictures (1280x720 is narrow yet single density). Sounds play through the mixer on
+  /// its dummy driver, so they are really decoded.
+  Launch launchFor(const AssetCase& c) {
     Launch how;
-    const bool twoX = file.rfind("2x/", 0) == 0;
-    const bool border = file.find("border") != std::string::npos;
+    const bool border = c.file.find("border") != std::string::npos;
     if (border) {
-      how.width = twoX ? 1920 : 1280;
-      how.height = twoX ? 1080 : 720;
-    } else if (twoX) {
+      how.width = c.twoX() ? 1920 : 1280;
+      how.height = c.twoX() ? 1080 : 720;
+    } else if (c.twoX()) {
       how.width = 2048;
       how.height = 1536;
     }
     how.assets = (root_ / "assets").string();
-    how.decodeSounds = true;
+    how.decodeSounds = c.sound();
     return how;
   }
 
@@ -108,9 +195,8 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kept));
   }
 
-  /// Every screen the game has, with every control that shows another picture or plays
-  /// another sound, and a level played to its popup and on to the next board.
-  void tour(int level, bool canFinish) {
+  /// The title after its sway, both switches off and on again, Back (no exit dialog), then Play.
+  void playTitle() {
     auto* title = screen<Mainscreen>();
     ASSERT_NE(title, nullptr) << "the title screen did not open";
     wait(2.2);
@@ -124,16 +210,46 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     wait(0.5);
     tap(*title->playBackdrop);
     wait(0.6);
+    EXPECT_NE(screen<LevelScreen>(), nullptr) << "Play did not open the level select";
+  }
+
+  /// From the title to the level select, a page on and back, then level 1's panel.
+  void playLevelSelect() {
+    auto* title = screen<Mainscreen>();
+    ASSERT_NE(title, nullptr) << "the title screen did not open";
+    tap(*title->playBackdrop);
+    wait(0.6);
     auto* levels = screen<LevelScreen>();
     ASSERT_NE(levels, nullptr) << "the level select did not open";
     wait(0.6);
     tap(*levels->nextButton);
     wait(0.6);
+    EXPECT_EQ(Current_level, 2) << "Next did not page";
+    tap(*levels->previousButton);
+    wait(0.6);
     tap(*levels->levelPanels[Current_level]);
     wait(0.6);
-    ASSERT_NE(screen<PlayArea1>(), nullptr) << "the board did not open from the level select";
+    EXPECT_NE(screen<PlayArea1>(), nullptr) << "the board did not open from the level select";
+    EXPECT_EQ(Current_level, 1);
+  }
+
+  /// The board of `level` traced to its goal; without `canFinish`, only some footprints laid.
+  void playBoard(int level, bool canFinish) {
     PlayArea1* board = openBoard(level);
     ASSERT_NE(board, nullptr) << "the board of level " << level << " did not open";
+    traceToGoal(*board);
+    if (!canFinish) {
+      EXPECT_GT(board->currentStep, 2) << "no footprint could be laid";
+      return;
+    }
+    EXPECT_TRUE(board->levelComplete) << "the level could not be completed";
+  }
+
+  /// The settings panel on level 1's board: unfolded, both switches off and on again, Share,
+  /// folded again.
+  void playPanel() {
+    PlayArea1* board = openBoard(1);
+    ASSERT_NE(board, nullptr) << "the board did not open";
     Setting_panel& panel = *board->settingsPanel;
     tap(*panel.settingButton);
     for (engine::Node* button : {static_cast<engine::Node*>(panel.volumeButton),
@@ -147,11 +263,17 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     wait(1.0);
     tap(*panel.settingButton);
     wait(1.0);
+    EXPECT_EQ(count("host ShowShareDailog ()V called"), 1) << "Share did not reach the host";
+    EXPECT_EQ(panel.openState, 0) << "the panel did not fold";
+    EXPECT_FALSE(isSoundOnOff);
+    EXPECT_FALSE(isMusicOnOff);
+  }
+
+  /// Level 1 completed, its popup with three stars, and Next to level 2.
+  void playPopup() {
+    PlayArea1* board = openBoard(1);
+    ASSERT_NE(board, nullptr) << "the board did not open";
     traceToGoal(*board);
-    if (!canFinish) {
-      EXPECT_GT(board->currentStep, 2) << "no footprint could be laid";
-      return;
-    }
     ASSERT_TRUE(board->levelComplete) << "the level could not be completed";
     wait(3.1);
     const Pop_menu* popup = nullptr;
@@ -160,32 +282,66 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     }
     ASSERT_NE(popup, nullptr) << "no popup";
     EXPECT_EQ(is_star, 3);
-    tap(level == 10 ? *popup->restartButton : *popup->nextButton);
+    tap(*popup->nextButton);
     wait(0.6);
     ASSERT_NE(screen<PlayArea1>(), nullptr) << "no board after the popup";
-    EXPECT_EQ(Current_level, level == 10 ? 10 : level + 1);
+    EXPECT_EQ(Current_level, 2);
+  }
+
+  void play(Screen shown, const AssetCase& c) {
+    switch (shown) {
+      case Screen::Title:
+        return playTitle();
+      case Screen::LevelSelect:
+        return playLevelSelect();
+      case Screen::Board:
+        // Without the footprint picture every target takes the placeholder's larger box,
+        // footprints further back cover the finger and are taken back, and the road cannot be
+        // followed to its end; the board still opens and footprints are laid.
+        return playBoard(levelOf(c.name()), c.name() != "footstepswhite22.png");
+      case Screen::Panel:
+        return playPanel();
+      case Screen::Popup:
+        return playPopup();
+    }
+  }
+
+  /// The game asked for sound `name`, heard it shorter than the whole file, and logged nothing.
+  void expectAShorterSound(const AssetCase& c) {
+    const std::string asked =
+        c.name() == "BG.mp3" ? "music play BG.mp3 loop" : "effect play " + c.name();
+    EXPECT_GE(count(asked), 1) << "the screen never played " << c.name();
+    EXPECT_FALSE(logNames(c.name())) << logLines();
+    const std::size_t whole = decodedBytes(fs::path(FT_ASSETS_DIR) / c.file);
+    const std::size_t half = decodedBytes(root_ / "assets" / c.file);
+    EXPECT_GT(half, 0u) << "half of " << c.file << " does not decode";
+    EXPECT_LT(half, whole / 4 * 3) << "half of " << c.file << " is not a shorter sound";
+  }
+
+  /// The plain picture stands in for a missing sharper one, as on a single-density screen.
+  void expectThePlainPicture(const AssetCase& c) {
+    EXPECT_FALSE(logNames(c.name())) << logLines();
+    const auto texture = engine::Stage::instance().textures().get(c.name());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->isPlaceholder());
+    EXPECT_EQ(static_cast<float>(texture->pixelWidth()), texture->size().width);
   }
 };
 
-TEST_P(AssetFaultTest, GameGoesOnAndTheLogNamesTheFile) {
+TEST_P(AssetFaultTest, TheScreenThatLoadsTheFileGoesOnAndTheLogNamesTheFile) {
   const AssetCase c = GetParam();
+  const std::optional<Screen> shown = screenOf(c.name());
+  ASSERT_TRUE(shown) << "no screen is known to load " << c.file;
   damage(c);
-  launch(launchFor(c.file));
-  const std::string name = fs::path(c.file).filename().string();
-  // Without the footprint picture every target takes the placeholder's larger box, footprints
-  // further back cover the finger and are taken back, and the road cannot be followed to its
-  // end; the board still opens and footprints are laid.
-  const bool canFinish = c.file != "footstepswhite22.png";
-  tour(levelOf(name), canFinish);
-  const bool twoX = c.file.rfind("2x/", 0) == 0;
-  if (twoX && c.damage == Damage::Missing) {
-    // Without the sharper picture the plain one stands in, as on a single-density screen.
-    EXPECT_FALSE(logNames(name)) << logLines();
-  } else if (c.damage == Damage::Truncated && fs::path(name).extension() == ".mp3") {
-    // Half a sound plays as a shorter sound; the decoder has nothing to complain about.
-    SUCCEED();
+  launch(launchFor(c));
+  play(*shown, c);
+  if (HasFatalFailure()) return;
+  if (c.twoX() && c.damage == Damage::Missing) {
+    expectThePlainPicture(c);
+  } else if (c.sound() && c.damage == Damage::Truncated) {
+    expectAShorterSound(c);
   } else {
-    EXPECT_TRUE(logNames(name)) << "no log line names " << c.file << "\n" << logLines();
+    EXPECT_TRUE(logNames(c.name())) << "no log line names " << c.file << "\n" << logLines();
   }
 }
 
