@@ -25,6 +25,10 @@ engine::Size designSizeFor(engine::Size pixels) {
 
 }  // namespace
 
+engine::ApplicationNames GameApplication::names() const {
+  return {"Footprint Trails", "footprint-trails"};
+}
+
 void GameApplication::configureContext(engine::ContextAttributes& attributes) {
   attributes.redBits = 8;
   attributes.greenBits = 8;

@@ -8,6 +8,8 @@
 
 class GameApplication : public engine::Application {
  public:
+  /// "Footprint Trails"; its data folder and store are "footprint-trails".
+  engine::ApplicationNames names() const override;
   /// Asks for 8-bit RGBA colour, a 24-bit depth and an 8-bit stencil buffer.
   void configureContext(engine::ContextAttributes& attributes) override;
   /// Sets up the view, the frame loop, the design space and the music, then runs the first

@@ -17,6 +17,7 @@
 #include "SdlRenderDevice.h"
 #include "engine/RecordingAudio.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 
 namespace bench {
 
@@ -35,6 +36,7 @@ BenchGame::BenchGame(Output output, engine::Size view) {
     return;
   }
   dataDir_ = pattern + "/";
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(FT_ASSETS_DIR);
   stage.files().setWritableDirectory(dataDir_);
   if (output == Output::Headless) {

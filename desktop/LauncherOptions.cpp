@@ -171,12 +171,12 @@ std::string homeDirectory() {
   return {};
 }
 
-std::string defaultDataDirectory() {
+std::string defaultDataDirectory(const std::string& folderName) {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/footprint-trails";
+  if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/" + folderName;
   std::string home = homeDirectory();
   if (home.empty()) return {};
-  return home + "/.local/share/footprint-trails";
+  return home + "/.local/share/" + folderName;
 }
 
 std::string defaultAssetsDirectory(const std::string& builtAssets) {

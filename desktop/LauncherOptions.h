@@ -42,9 +42,9 @@ ParsedOptions parseLauncherOptions(const std::vector<std::string>& arguments);
 /// The --help text.
 std::string launcherUsage();
 
-/// The writable folder when none is given: $XDG_DATA_HOME/footprint-trails when that is an
-/// absolute path, else $HOME/.local/share/footprint-trails. Empty when neither is known.
-std::string defaultDataDirectory();
+/// The writable folder when none is given: $XDG_DATA_HOME/`folderName` when that is an absolute
+/// path, else $HOME/.local/share/`folderName`. Empty when neither is known.
+std::string defaultDataDirectory(const std::string& folderName);
 
 /// The assets folder when none is given: `builtAssets` when it exists, else "assets" next to
 /// the running program.

@@ -19,6 +19,7 @@
 #include "engine/RecordingAudio.h"
 #include "engine/ReplayScript.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -115,7 +116,12 @@ int main(int argc, char** argv) {
   if (!options.assets.empty() && !std::filesystem::is_directory(assets, fsError)) {
     return fail(2, "--assets: " + assets + " is not a folder");
   }
-  std::string dataDir = options.dataDir.empty() ? desktop::defaultDataDirectory() : options.dataDir;
+  // The application names its window and its data folder.
+  std::unique_ptr<engine::Application> app = makeApplication();
+  if (!app) return fail(1, "the game did not start");
+  const engine::ApplicationNames names = app->names();
+  std::string dataDir =
+      options.dataDir.empty() ? desktop::defaultDataDirectory(names.shortName) : options.dataDir;
   if (dataDir.empty()) return fail(1, "no home folder for the game's data: give --data-dir");
 
   std::ofstream traceFile;
@@ -125,7 +131,6 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<engine::sdl::Window> window;
-  std::unique_ptr<engine::Application> app;
   std::function<void()> endRun;
   StageTeardown teardown;
 
@@ -137,6 +142,7 @@ int main(int argc, char** argv) {
     });
   }
   stage.random().reseed(options.seed);
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(assets);
   stage.files().setWritableDirectory(dataDir);
   stage.files().setSearchPaths({dataDir});
@@ -145,8 +151,6 @@ int main(int argc, char** argv) {
   }
 
   // The application says what its drawing context should offer before any device exists.
-  app = makeApplication();
-  if (!app) return fail(1, "the game did not start");
   stage.requestContext(*app);
 
   std::string error;
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.title = names.title;
     window = engine::sdl::Window::open(windowOptions, error);
     if (!window) return fail(1, "cannot open a window: " + error);
     stage.audio().setBackend(windowAudio());

@@ -17,6 +17,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/Files.h"
+#include "engine/posix/PosixStorage.h"
 
 namespace {
 
@@ -45,9 +46,16 @@ void writeFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
   FUZZ_CHECK(out.good());
 }
 
+// The desktop's storage, and the game's tag, so the seeds are the game's own store files.
+engine::Storage& storage() {
+  static const auto posix = engine::posix::createStorage();
+  return *posix;
+}
+constexpr const char* kTag = "footprint-trails";
+
 std::string reloadAndFlush(const fs::path& path) {
   engine::KeyValueStore store;
-  store.open(path.string());
+  store.open(storage(), path.string(), kTag);
   FUZZ_CHECK(store.isOpen());
   FUZZ_CHECK(store.flush());
   return readFile(path);
@@ -67,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float value = 0;
   if (size >= sizeof value) std::memcpy(&value, data + size - sizeof value, sizeof value);
   engine::KeyValueStore store;
-  store.open(path.string());
+  store.open(storage(), path.string(), kTag);
   store.setFloat(key, value);
   FUZZ_CHECK(store.flush());
   engine::KeyValueStore reopened;
-  reopened.open(path.string());
+  reopened.open(storage(), path.string(), kTag);
   const float back = reopened.getFloat(key, 12345.0f);
   FUZZ_CHECK(std::isnan(value) ? std::isnan(back) : back == value);
   return 0;

@@ -23,6 +23,10 @@ std::shared_ptr<engine::Scene> meadowScene() {
 
 }  // namespace
 
+engine::ApplicationNames ExampleApplication::names() const {
+  return {"Engine Example", "engine-example"};
+}
+
 bool ExampleApplication::launched() {
   engine::Stage& stage = engine::Stage::instance();
   stage.setDesignSize(kDesignSize);

@@ -12,6 +12,8 @@ namespace example {
 
 class ExampleApplication : public engine::Application {
  public:
+  /// "Engine Example"; its data folder and store are "engine-example".
+  engine::ApplicationNames names() const override;
   /// Sets a 1024 x 768 design space, adds the example's pictures to the search list and runs
   /// the meadow scene. Always true.
   bool launched() override;

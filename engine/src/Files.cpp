@@ -7,14 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "engine/Log.h"
 
@@ -24,14 +18,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
+// What the files do before the platform installs its storage: nothing is there to read and
+// nothing can be written.
+class NoStorage : public Storage {
+ public:
+  bool assetExists(const std::string&) const override { return false; }
+  std::optional<std::vector<std::uint8_t>> readAsset(const std::string&,
+                                                     std::size_t) const override {
+    return std::nullopt;
+  }
+  StoredFile readFile(const std::string&) const override { return {}; }
+  bool makeFolder(const std::string&, std::string& error) override { return refuse(error); }
+  bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
+    return refuse(error);
+  }
+  void makeDurable() override {}
+
+ private:
+  static bool refuse(std::string& error) {
+    error = "no storage installed";
+    return false;
+  }
+};
 
 std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
+  return (fs::path(directory) / name).string();
 }
 
 bool hasParentStep(const std::string& name) {
@@ -41,17 +53,13 @@ bool hasParentStep(const std::string& name) {
   return false;
 }
 
-std::string defaultWritableDirectory() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    return joinPath(data, "footprint-trails");
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return joinPath(home, ".local/share/footprint-trails");
-  }
-  return "footprint-trails-data";
-}
-
 }  // namespace
+
+FileSystem::FileSystem() : storage_(std::make_unique<NoStorage>()) {}
+
+void FileSystem::setStorage(std::unique_ptr<Storage> storage) {
+  storage_ = storage ? std::move(storage) : std::make_unique<NoStorage>();
+}
 
 void FileSystem::setAssetsDirectory(std::string directory) {
   assetsDirectory_ = std::move(directory);
@@ -66,19 +74,20 @@ void FileSystem::setWritableDirectory(std::string directory) {
 }
 
 std::string FileSystem::writablePath() {
-  if (writableDirectory_.empty()) writableDirectory_ = defaultWritableDirectory();
-  if (writableDirectory_.back() != '/') writableDirectory_ += '/';
-  std::error_code ec;
-  fs::create_directories(writableDirectory_, ec);
-  if (ec)
-    log("cannot create the data folder %s: %s", writableDirectory_.c_str(), ec.message().c_str());
+  if (writableDirectory_.empty()) return {};
+  // Appending an empty name adds the separator only when it is not there yet.
+  writableDirectory_ = (fs::path(writableDirectory_) / "").string();
+  std::string error;
+  if (!storage_->makeFolder(writableDirectory_, error)) {
+    log("cannot create the data folder %s: %s", writableDirectory_.c_str(), error.c_str());
+  }
   return writableDirectory_;
 }
 
 std::optional<std::string> FileSystem::fullPathFor(const std::string& name) const {
   if (name.empty()) return std::nullopt;
-  if (name.front() == '/') {
-    if (isRegularFile(name)) return name;
+  if (fs::path(name).is_absolute()) {
+    if (storage_->assetExists(name)) return name;
     return std::nullopt;
   }
   // Asset names never climb out of their folders.
@@ -86,11 +95,11 @@ std::optional<std::string> FileSystem::fullPathFor(const std::string& name) cons
   for (const auto& directory : searchPaths_) {
     if (directory.empty()) continue;
     std::string path = joinPath(directory, name);
-    if (isRegularFile(path)) return path;
+    if (storage_->assetExists(path)) return path;
   }
   if (!assetsDirectory_.empty()) {
     std::string path = joinPath(assetsDirectory_, name);
-    if (isRegularFile(path)) return path;
+    if (storage_->assetExists(path)) return path;
   }
   return std::nullopt;
 }
@@ -99,15 +108,7 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readAsset(const std::string
                                                                std::size_t maxBytes) const {
   const auto path = fullPathFor(name);
   if (!path) return std::nullopt;
-  std::error_code ec;
-  const auto size = fs::file_size(*path, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
-  return bytes;
+  return storage_->readAsset(*path, maxBytes);
 }
 
 // The store file: a header line, one "KEY VALUE" line per entry (keys percent-escaped, values
@@ -116,7 +117,8 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readAsset(const std::string
 
 namespace {
 
-constexpr const char* kStoreHeader = "footprint-trails store 1";
+// Follows the application's tag on the header line; it changes only with the format.
+constexpr const char* kStoreFormat = " store 1";
 
 std::string escapeKey(const std::string& key) {
   std::string out;
@@ -156,8 +158,9 @@ unsigned long checksum(const std::string& text) {
                static_cast<uInt>(text.size()));
 }
 
-std::string formatStore(const std::vector<std::pair<std::string, float>>& entries) {
-  std::string body = std::string(kStoreHeader) + "\n";
+std::string formatStore(const std::string& header,
+                        const std::vector<std::pair<std::string, float>>& entries) {
+  std::string body = header + "\n";
   for (const auto& [key, value] : entries) {
     char number[32];
     std::snprintf(number, sizeof number, "%.9g", static_cast<double>(value));
@@ -170,7 +173,7 @@ std::string formatStore(const std::vector<std::pair<std::string, float>>& entrie
 
 using Entries = std::vector<std::pair<std::string, float>>;
 
-std::optional<Entries> parseStore(const std::string& text) {
+std::optional<Entries> parseStore(const std::string& header, const std::string& text) {
   const auto footerStart = text.rfind("end ");
   if (footerStart == std::string::npos || (footerStart > 0 && text[footerStart - 1] != '\n') ||
       text.back() != '\n') {
@@ -186,7 +189,7 @@ std::optional<Entries> parseStore(const std::string& text) {
   }
   std::istringstream lines(body);
   std::string line;
-  if (!std::getline(lines, line) || line != kStoreHeader) return std::nullopt;
+  if (!std::getline(lines, line) || line != header) return std::nullopt;
   Entries entries;
   while (std::getline(lines, line)) {
     const auto space = line.find(' ');
@@ -210,18 +213,18 @@ std::optional<Entries> parseStore(const std::string& text) {
 
 }  // namespace
 
-void KeyValueStore::open(std::string path) {
+void KeyValueStore::open(Storage& storage, std::string path, std::string tag) {
+  storage_ = &storage;
   path_ = std::move(path);
+  header_ = std::move(tag) + kStoreFormat;
   entries_.clear();
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return;  // first run: nothing stored yet
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
+  const StoredFile file = storage.readFile(path_);
+  if (file.status == StoredFile::Status::Missing) return;  // first run: nothing stored yet
+  if (file.status == StoredFile::Status::Unreadable) {
     log("store %s cannot be read; starting empty", path_.c_str());
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto entries = parseStore(text);
+  auto entries = parseStore(header_, std::string(file.bytes.begin(), file.bytes.end()));
   if (!entries) {
     log("store %s is damaged; ignoring it and starting empty", path_.c_str());
     return;
@@ -251,23 +254,18 @@ bool KeyValueStore::flush() {
     log("store not opened; nothing written");
     return false;
   }
-  std::error_code ec;
-  const fs::path parent = fs::path(path_).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  const std::string temp = path_ + ".tmp";
-  const std::string text = formatStore(entries_);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  bool ok = file != nullptr;
-  if (ok) ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (ok) ok = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  if (file && std::fclose(file) != 0) ok = false;
-  // The rename swaps the whole file at once: a crash leaves the old file or the new one.
-  if (ok) ok = std::rename(temp.c_str(), path_.c_str()) == 0;
-  if (!ok) {
-    log("store %s could not be written: %s", path_.c_str(), std::strerror(errno));
-    std::remove(temp.c_str());
+  const std::string parent = fs::path(path_).parent_path().string();
+  std::string error;
+  // A folder that cannot be made shows in the replace's own error.
+  if (!parent.empty()) storage_->makeFolder(parent, error);
+  const std::string text = formatStore(header_, entries_);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (!storage_->replaceFile(path_, {bytes, text.size()}, error)) {
+    log("store %s could not be written: %s", path_.c_str(), error.c_str());
+    return false;
   }
-  return ok;
+  storage_->makeDurable();
+  return true;
 }
 
 bool KeyValueStore::isOpen() const {

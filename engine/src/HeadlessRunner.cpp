@@ -1,7 +1,5 @@
 #include "engine/HeadlessRunner.h"
 
-#include <fstream>
-
 #include "engine/Node.h"
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
@@ -87,18 +85,22 @@ bool HeadlessRunner::screenshot(const ReplayEvent& event, HeadlessResult& result
   if (pixels.width <= 0 || pixels.height <= 0) {
     return fail(result, event, "the view could not be read for " + event.file);
   }
-  if (!device->writePng(pixels, event.file)) {
+  const auto png = device->encodePng(pixels);
+  std::string error;
+  if (!png || !stage.files().storage().replaceFile(event.file, *png, error)) {
     return fail(result, event, "cannot write the screenshot " + event.file);
   }
   return true;
 }
 
 bool HeadlessRunner::dump(const ReplayEvent& event, HeadlessResult& result) {
-  const Node* scene = Stage::instance().runningScene();
-  std::ofstream out(event.file, std::ios::binary | std::ios::trunc);
-  out << dumpScene(scene);
-  out.close();
-  if (!out) return fail(result, event, "cannot write the dump " + event.file);
+  Stage& stage = Stage::instance();
+  const std::string text = dumpScene(stage.runningScene());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::string error;
+  if (!stage.files().storage().replaceFile(event.file, {bytes, text.size()}, error)) {
+    return fail(result, event, "cannot write the dump " + event.file);
+  }
   return true;
 }
 

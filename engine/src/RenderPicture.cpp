@@ -1,12 +1,5 @@
 #include "engine/RenderPicture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -24,29 +17,21 @@ float inheritedOpacity(const Node& node) {
   return opacity;
 }
 
-// Flushes a written file to the disk, so the rename never exposes a half-written picture.
-bool syncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// Writes `image` to `path` through a temporary file renamed over it; the old file stays intact
-// on any failure.
-bool writeAtomically(RenderDevice& device, const PixelImage& image, const std::string& path) {
-  const std::string temporary = path + ".part";
-  if (!device.writePng(image, temporary) || !syncFile(temporary)) {
-    log("picture: cannot write %s", temporary.c_str());
-    ::unlink(temporary.c_str());
+// Encodes `image` and replaces the file at `path` with it at once, then makes it durable; the
+// earlier file stays intact on any failure.
+bool savePicture(RenderDevice& device, Storage& storage, const PixelImage& image,
+                 const std::string& path) {
+  const auto png = device.encodePng(image);
+  if (!png) {
+    log("picture: cannot encode %s", path.c_str());
     return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    log("picture: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-    ::unlink(temporary.c_str());
+  std::string error;
+  if (!storage.replaceFile(path, *png, error)) {
+    log("picture: cannot write %s: %s", path.c_str(), error.c_str());
     return false;
   }
+  storage.makeDurable();
   return true;
 }
 
@@ -102,8 +87,9 @@ void RenderPicture::saveToFile(const std::string& fileName,
     Stage& stage = Stage::instance();
     const std::string path = stage.files().writablePath() + fileName;
     RenderDevice* device = stage.renderDevice();
-    const bool ok = !fileName.empty() && device &&
-                    writeAtomically(*device, device->readPixels(*self->target_), path);
+    const bool ok =
+        !fileName.empty() && device &&
+        savePicture(*device, stage.files().storage(), device->readPixels(*self->target_), path);
     stage.trace().record("picture", (ok ? "saved " : "failed ") + fileName);
     if (done) done(path, ok);
   });

@@ -316,7 +316,11 @@ void Stage::setRenderDevice(std::unique_ptr<RenderDevice> device) {
 }
 
 KeyValueStore& Stage::store() {
-  if (!store_.isOpen()) store_.open(files_.writablePath() + KeyValueStore::kFileName);
+  const Application* app = Application::instance();
+  if (!store_.isOpen() && app) {
+    store_.open(files_.storage(), files_.writablePath() + KeyValueStore::kFileName,
+                app->names().shortName);
+  }
   return store_;
 }
 

@@ -14,6 +14,15 @@ namespace {
 
 using namespace engine;
 
+// An application that only names itself, so the stage's store has a tag.
+class NamedApp : public Application {
+ public:
+  ApplicationNames names() const override { return {"Files Test", "files-test"}; }
+  bool launched() override { return true; }
+  void enteredBackground() override {}
+  void enteringForeground() override {}
+};
+
 class FilesTest : public StageTest {
  protected:
   std::string storePath() const { return (assets.path() / "data" / "store.txt").string(); }
@@ -21,16 +30,24 @@ class FilesTest : public StageTest {
     std::ifstream in(storePath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  /// A store of this test's application, read again from its file.
+  void reopen(KeyValueStore& store, const std::string& path) {
+    store.open(stage().files().storage(), path, app.names().shortName);
+  }
+
+  NamedApp app;
 };
 
 TEST_F(FilesTest, TheStoreSurvivesARestart) {
   stage().store().setFloat("AdScaleRatio", 1.0f);
   stage().store().setFloat("odd key %\n", 0.1f);
   ASSERT_TRUE(stage().store().flush());
-  EXPECT_FALSE(std::filesystem::exists(storePath() + ".tmp"));
+  EXPECT_EQ(readStoreFile().rfind("files-test store 1\n", 0), 0u) << "headed with the app's tag";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(assets.path() / "data"), {}), 1)
+      << "the store file alone, no temporary file beside it";
 
   KeyValueStore restarted;
-  restarted.open(storePath());
+  reopen(restarted, storePath());
   EXPECT_EQ(restarted.getFloat("AdScaleRatio", -1), 1.0f);
   EXPECT_EQ(restarted.getFloat("odd key %\n", -1), 0.1f);
   EXPECT_EQ(restarted.getFloat("missing", -1), -1.0f);
@@ -46,7 +63,7 @@ TEST_F(FilesTest, EveryFloatSurvivesARestart) {
     stage().store().setFloat("v", value);
     ASSERT_TRUE(stage().store().flush());
     KeyValueStore restarted;
-    restarted.open(storePath());
+    reopen(restarted, storePath());
     EXPECT_EQ(restarted.getFloat("v", 7), value);
     EXPECT_EQ(restarted.getFloat("AdScaleRatio", -1), 1.0f);
   }
@@ -60,6 +77,11 @@ TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
 
   std::string flipped = good;
   flipped[flipped.find("1.5")] = '7';
+  KeyValueStore foreign;
+  foreign.open(stage().files().storage(), storePath(), "another-app");
+  foreign.setFloat("a", 1.5f);
+  ASSERT_TRUE(foreign.flush());
+  const std::string anotherApps = readStoreFile();
   const std::vector<std::pair<std::string, std::string>> damaged = {
       {"empty", ""},
       {"torn in an entry", good.substr(0, good.find("2.5") + 1)},
@@ -67,19 +89,20 @@ TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
       {"a changed value", flipped},
       {"binary junk", std::string("\x89PNG\0\0\xff\xfe", 8)},
       {"a line after the end", good + "c 3\n"},
+      {"another application's whole store", anotherApps},
   };
   for (const auto& [name, text] : damaged) {
     SCOPED_TRACE(name);
     assets.write("data/store.txt", text);
     traceLines.clear();
     KeyValueStore store;
-    store.open(storePath());
+    reopen(store, storePath());
     EXPECT_EQ(store.getFloat("a", -1), -1.0f);
     EXPECT_EQ(traced("log").size(), 1u);
     store.setFloat("a", 3);
     ASSERT_TRUE(store.flush());
     KeyValueStore again;
-    again.open(storePath());
+    reopen(again, storePath());
     EXPECT_EQ(again.getFloat("a", -1), 3.0f);
   }
 }
@@ -87,7 +110,7 @@ TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
 TEST_F(FilesTest, AFlushThatCannotWriteReportsFailure) {
   KeyValueStore store;
   assets.write("blocker", std::string("a file, not a folder"));
-  store.open((assets.path() / "blocker" / "store.txt").string());
+  reopen(store, (assets.path() / "blocker" / "store.txt").string());
   store.setFloat("a", 1);
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(traced("log").size(), 1u);

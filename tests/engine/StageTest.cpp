@@ -155,6 +155,7 @@ TEST_F(StageServicesTest, ResetRestoresEveryDefault) {
 // Asks for a context unlike the defaults and notes what it was offered to fill in.
 class ContextAskingApp : public Application {
  public:
+  ApplicationNames names() const override { return {"Context", "context"}; }
   void configureContext(ContextAttributes& attributes) override {
     offered = attributes;
     attributes = wanted;

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "engine/posix/PosixStorage.h"
+
 namespace enginetest {
 
 namespace {
@@ -101,6 +103,7 @@ void StageTest::SetUp() {
   for (const auto& [name, size] : kPictures) {
     assets.write(name, pngHeader(size.first, size.second));
   }
+  s.files().setStorage(engine::posix::createStorage());
   s.files().setAssetsDirectory(assets.path().string());
   s.files().setWritableDirectory((assets.path() / "data").string());
   s.trace().setSink([this](const std::string& line) { traceLines.push_back(line); });

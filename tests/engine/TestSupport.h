@@ -43,7 +43,9 @@ class FakeDevice : public engine::RenderDevice {
   void endTarget() override {}
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
-  bool writePng(const engine::PixelImage&, const std::string&) override { return false; }
+  std::optional<std::vector<std::uint8_t>> encodePng(const engine::PixelImage&) override {
+    return std::nullopt;
+  }
 
  private:
   std::vector<DrawCall>* draws_;

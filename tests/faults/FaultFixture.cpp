@@ -10,6 +10,7 @@
 #include "LevelTables.h"
 #include "PlayArea1.h"
 #include "engine/RecordingAudio.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace faults {
@@ -62,6 +63,7 @@ void FaultTest::launch(Launch how) {
   stage.trace().setSink([this](const std::string& line) { trace_.push_back(line); });
   data_ = how.data.empty() ? root_ / "data" : fs::path(how.data);
   const std::string data = data_.string() + "/";
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(how.assets);
   stage.files().setWritableDirectory(data);
   stage.files().setSearchPaths({data});

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <set>
 
 #include "FaultFixture.h"
 #include "Mainscreen.h"
@@ -119,7 +120,12 @@ TEST_F(StorageFaultTest, FullDiskAtShareKeepsTheEarlierPicture) {
   EXPECT_EQ(count(std::string("picture failed ") + kPicture), 1) << logLines();
   EXPECT_EQ(count(kShareCalled), 1);
   EXPECT_TRUE(readBytes(data_ / kPicture) == earlier) << "the earlier picture was changed";
-  EXPECT_FALSE(fs::exists(data_ / (std::string(kPicture) + ".part")));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(data_)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{kPicture, engine::KeyValueStore::kFileName}))
+      << "no temporary file left beside the picture";
 }
 
 TEST_F(StorageFaultTest, FolderTakenAwayAtShareLeavesTheEarlierPictureAlone) {
@@ -151,7 +157,9 @@ TEST_P(CorruptStoreTest, IsIgnoredAndWrittenAfresh) {
   launch();
   expectTitleReached();
   engine::KeyValueStore reread;
-  reread.open((root_ / "data" / engine::KeyValueStore::kFileName).string());
+  reread.open(engine::Stage::instance().files().storage(),
+              (root_ / "data" / engine::KeyValueStore::kFileName).string(),
+              app_->names().shortName);
   EXPECT_EQ(reread.getFloat("AdScaleRatio", -1.0f), 1.0f) << logLines();
 }
 

@@ -6,6 +6,7 @@
 #include "LevelScreen.h"
 #include "PlayArea1.h"
 #include "engine/RecordingAudio.h"
+#include "engine/posix/PosixStorage.h"
 
 namespace game_test {
 
@@ -29,6 +30,7 @@ void GameTest::launch(int width, int height) {
   engine::Stage& stage = engine::Stage::instance();
   std::string error;
   ASSERT_TRUE(harness::useHeadlessScreen(width, height, error)) << error;
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(FT_ASSETS_DIR);
   stage.files().setWritableDirectory((root_ / "data").string() + "/");
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());

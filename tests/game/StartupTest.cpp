@@ -1,6 +1,8 @@
 // Launch, the narrow-screen test, and going to the background and back.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "GameFixture.h"
 #include "Globals.h"
@@ -48,7 +50,9 @@ TEST_F(GameTest, LaunchSetsUpTheStageMusicAndStore) {
   EXPECT_EQ(stage.files().searchPaths()[0], stage.files().writablePath());
   EXPECT_EQ(stage.store().getFloat("AdScaleRatio", 0), 1.0f);
   engine::KeyValueStore reread;
-  reread.open(stage.files().writablePath() + engine::KeyValueStore::kFileName);
+  reread.open(stage.files().storage(),
+              stage.files().writablePath() + engine::KeyValueStore::kFileName,
+              app_->names().shortName);
   EXPECT_EQ(reread.getFloat("AdScaleRatio", 0), 1.0f) << "flushed to disk";
   EXPECT_EQ(stage.audio().musicVolume(), 0.3f);
   EXPECT_EQ(stage.audio().effectsVolume(), 1.0f) << "effects untouched at launch";
@@ -57,6 +61,16 @@ TEST_F(GameTest, LaunchSetsUpTheStageMusicAndStore) {
   ASSERT_NE(play, e.end());
   EXPECT_NE(std::find(play, e.end(), "music volume 0.3"), e.end());
   EXPECT_FALSE(titleType_.empty()) << "a first scene runs";
+}
+
+TEST_F(GameTest, TheGameNamesItselfAndItsStoreFileKeepsItsFormat) {
+  launch();
+  EXPECT_EQ(app_->names().title, "Footprint Trails");
+  EXPECT_EQ(app_->names().shortName, "footprint-trails");
+  std::ifstream in(root_ / "data" / engine::KeyValueStore::kFileName, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The file as every earlier version wrote it, checksum and all.
+  EXPECT_EQ(text, "footprint-trails store 1\nAdScaleRatio 1\nend 1 915cacb3\n");
 }
 
 TEST_F(GameTest, LaunchCreatesAViewWhenThePlatformHasNone) {

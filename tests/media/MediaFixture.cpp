@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace media_test {
@@ -26,6 +27,7 @@ void MediaTest::SetUp() {
   stage.setRenderDevice(std::move(device));
   stage.setFrameSize({1024, 768});
   stage.setDesignSize({1024, 768});
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(assets_.string());
   stage.files().setWritableDirectory(data_.string() + "/");
   stage.trace().setSink([this](const std::string& line) { trace_.push_back(line); });
@@ -45,8 +47,11 @@ void MediaTest::writeAsset(const std::string& name, const std::string& text) con
 
 void MediaTest::writePicture(const std::string& name, int width, int height,
                              engine::Color4 color) const {
-  ASSERT_TRUE(engine::Stage::instance().renderDevice()->writePng(solidImage(width, height, color),
-                                                                 (assets_ / name).string()));
+  const auto png =
+      engine::Stage::instance().renderDevice()->encodePng(solidImage(width, height, color));
+  ASSERT_TRUE(png);
+  std::ofstream(assets_ / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 std::vector<std::string> MediaTest::events() const {

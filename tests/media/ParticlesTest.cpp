@@ -2,8 +2,6 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "MediaFixture.h"
 #include "engine/Particles.h"
@@ -172,11 +170,11 @@ TEST_F(MediaTest, ARadiusFileParsesToItsDefinition) {
   EXPECT_EQ(d->yCoordFlipped, 1);
 }
 
-// PNG bytes of a plain picture, written by the device.
-std::vector<std::uint8_t> pngBytes(const std::filesystem::path& path, engine::Color4 color) {
-  EXPECT_TRUE(Stage::instance().renderDevice()->writePng(solidImage(8, 8, color), path.string()));
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// PNG bytes of a plain 8 x 8 picture, encoded by the device.
+std::vector<std::uint8_t> pngBytes(engine::Color4 color) {
+  auto png = Stage::instance().renderDevice()->encodePng(solidImage(8, 8, color));
+  EXPECT_TRUE(png);
+  return png.value_or(std::vector<std::uint8_t>{});
 }
 
 // A burst that stays where it is born: 20 particles of 16 units, born 20 a second.
@@ -189,7 +187,7 @@ Keys stillKeys() {
 }
 
 TEST_F(MediaTest, AnEmbeddedPictureIsUnpackedAndDrawn) {
-  const auto png = pngBytes(root_ / "green.png", {0, 255, 0, 255});
+  const auto png = pngBytes({0, 255, 0, 255});
   Keys keys = stillKeys();
   keys.push_back({"textureImageData", string(base64(gzip(png)))});
   writeAsset("embedded.plist", plist(keys));
@@ -303,7 +301,7 @@ TEST_F(MediaTest, AMissingFileOrABrokenEmbeddedPictureShowsNothing) {
   EXPECT_FALSE(missing->definition());
 
   // A sound PNG header on garbage: only decoding finds the fault.
-  auto png = pngBytes(root_ / "red.png", {255, 0, 0, 255});
+  auto png = pngBytes({255, 0, 0, 255});
   for (std::size_t i = 40; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * 31);
   Keys keys = stillKeys();
   keys.push_back({"textureImageData", string(base64(gzip(png)))});

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "MediaFixture.h"
 #include "engine/RenderPicture.h"
@@ -112,7 +113,11 @@ TEST_F(RenderPictureTest, ASavedPictureReadsBackWithTheDrawnPixels) {
   EXPECT_NEAR(pixelAt(saved, 41, 19).a, 128, 3);  // Half blue over nothing.
   EXPECT_EQ(saved.rgba, picture->pixels().rgba);
   EXPECT_EQ(events().back(), "picture saved Image_Save.png");
-  EXPECT_FALSE(std::filesystem::exists(data_ / "Image_Save.png.part"));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(data_)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Image_Save.png"})) << "no temporary file beside it";
 }
 
 TEST_F(RenderPictureTest, AFailedSaveReportsFalseAndKeepsTheEarlierFile) {
@@ -121,8 +126,8 @@ TEST_F(RenderPictureTest, AFailedSaveReportsFalseAndKeepsTheEarlierFile) {
   const std::string earlier = fileBytes(data_ / "Image_Save.png");
   ASSERT_FALSE(earlier.empty());
 
-  // Nothing can be written where the temporary file goes.
-  std::filesystem::create_directory(data_ / "Image_Save.png.part");
+  // Nothing can be written where the desktop's storage puts its temporary file.
+  std::filesystem::create_directory(data_ / "Image_Save.png.tmp");
   layer_->setVisible(false);
   auto blank = capture();
   EXPECT_FALSE(save(*blank).second);

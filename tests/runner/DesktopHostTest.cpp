@@ -11,6 +11,7 @@
 #include "HostClasses.h"
 #include "TempFolder.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class DesktopHostShare : public ::testing::Test {
   void SetUp() override {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    engine::Stage::instance().files().setStorage(engine::posix::createStorage());
     engine::Stage::instance().files().setWritableDirectory(data);
     writeFile(data + "/Image_Save.png", picture);
     desktop::addGameHostCalls(host, kHostActivityClass, {true, false, nullptr});

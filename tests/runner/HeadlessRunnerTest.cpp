@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Node.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct Seen {
 
 class ProbeApplication : public engine::Application {
  public:
+  engine::ApplicationNames names() const override { return {"Probe", "probe"}; }
   std::vector<Seen> seen;
   std::function<void()> onBack;
   int drawWork = 0;
@@ -83,6 +85,7 @@ class HeadlessRun : public ::testing::Test {
     ASSERT_TRUE(device) << error;
     Stage::instance().setRenderDevice(std::move(device));
     Stage::instance().setFrameSize({320, 240});
+    Stage::instance().files().setStorage(engine::posix::createStorage());
     ASSERT_TRUE(app.launched());
   }
   void TearDown() override { Stage::instance().reset(); }

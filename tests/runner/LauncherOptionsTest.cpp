@@ -72,12 +72,14 @@ TEST(LauncherOptions, RefusesMistakesWithAClearMessage) {
 TEST(LauncherOptions, DataFolderFollowsXdgDataHomeThenHome) {
   setenv("HOME", "/home/kid", 1);
   setenv("XDG_DATA_HOME", "/data/xdg", 1);
-  EXPECT_EQ(desktop::defaultDataDirectory(), "/data/xdg/footprint-trails");
+  EXPECT_EQ(desktop::defaultDataDirectory("footprint-trails"), "/data/xdg/footprint-trails");
   // A relative XDG_DATA_HOME is not valid and is ignored.
   setenv("XDG_DATA_HOME", "relative", 1);
-  EXPECT_EQ(desktop::defaultDataDirectory(), "/home/kid/.local/share/footprint-trails");
+  EXPECT_EQ(desktop::defaultDataDirectory("engine-example"),
+            "/home/kid/.local/share/engine-example");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(desktop::defaultDataDirectory(), "/home/kid/.local/share/footprint-trails");
+  EXPECT_EQ(desktop::defaultDataDirectory("footprint-trails"),
+            "/home/kid/.local/share/footprint-trails");
 }
 
 }  // namespace

@@ -179,13 +179,13 @@ TEST(Launcher, ReplaysTheMeadowIntoAScreenshotADumpAShareAndAnExitDialogAnswered
   EXPECT_TRUE(hasLine(trace, "1.217 picture saved Image_Save.png"));
   EXPECT_TRUE(hasLine(trace, "1.217 host ShowShareDailog ()V called"));
   EXPECT_TRUE(hasLine(trace, "2.000 host showExitDialog ()V called"));
-  EXPECT_TRUE(fs::exists(temp / "share/footprint-trails/Image_Save.png"));
+  EXPECT_TRUE(fs::exists(temp / "share/engine-example/Image_Save.png"));
   std::vector<fs::path> shared;
   for (const auto& entry : fs::directory_iterator(temp / "home/Pictures")) {
     shared.push_back(entry.path());
   }
   ASSERT_EQ(shared.size(), 1u);
-  EXPECT_EQ(readFile(shared[0].string()), readFile(temp / "share/footprint-trails/Image_Save.png"));
+  EXPECT_EQ(readFile(shared[0].string()), readFile(temp / "share/engine-example/Image_Save.png"));
   // The exit dialog answered no: the run went on to its last dump.
   EXPECT_TRUE(fs::exists(temp / "meadow-end.json"));
 }

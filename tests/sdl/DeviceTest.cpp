@@ -200,10 +200,11 @@ TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
   EXPECT_EQ(pixelAt(view, 5, 60), kRed);
   EXPECT_EQ(pixelAt(view, 5, 63), kBlue);
 
-  // Saved as a PNG with its transparency.
-  const auto file = sdltest::freshFolder("target") / "saved.png";
-  ASSERT_TRUE(device.writePng(pixels, file.string()));
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  // Encoded as a PNG with its transparency, the very bytes SDL_image's file saver writes.
+  const auto png = device.encodePng(pixels);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(*png, sdltest::pngBytes(pixels));
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png->data(), int(png->size())), 1);
   ASSERT_NE(loaded, nullptr);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
@@ -219,11 +220,10 @@ TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
   EXPECT_EQ(reread.rgba, pixels.rgba);
 }
 
-TEST_F(SdlDevice, WritePngFailsOnAnUnwritablePathOrBadImage) {
+TEST_F(SdlDevice, EncodePngRefusesAnImageWhosePixelsDoNotFitItsSize) {
   engine::RenderDevice& device = openView(8, 8);
-  const auto image = sdltest::solidImage(4, 4, kRed);
-  EXPECT_FALSE(device.writePng(image, "/nonexistent-folder/picture.png"));
-  EXPECT_FALSE(device.writePng(engine::PixelImage{4, 4, {1, 2, 3}}, "unused.png"));
+  EXPECT_FALSE(device.encodePng(engine::PixelImage{4, 4, {1, 2, 3}}));
+  EXPECT_FALSE(device.encodePng(engine::PixelImage{}));
 }
 
 // `png` with its IHDR claiming `width` x `height` (CRC fixed so only the size is wrong).

@@ -17,6 +17,7 @@ namespace {
 
 class AskingApp : public engine::Application {
  public:
+  engine::ApplicationNames names() const override { return {"Asking", "asking"}; }
   explicit AskingApp(engine::ContextAttributes wanted) : wanted_(wanted) {}
   void configureContext(engine::ContextAttributes& attributes) override { attributes = wanted_; }
   bool launched() override { return true; }

@@ -8,6 +8,7 @@
 #include "TestPictures.h"
 #include "engine/Node.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -59,6 +60,7 @@ class SdlHitBox : public ::testing::TestWithParam<HitCase> {
     sdltest::writePng(sdltest::makeImage(int(kPictureWidth), int(kPictureHeight),
                                          [](int, int y) { return y < 20 ? kRed : kGreen; }),
                       assets / "block.png");
+    stage.files().setStorage(engine::posix::createStorage());
     stage.files().setAssetsDirectory(assets.string());
   }
   void TearDown() override { engine::Stage::instance().reset(); }

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -29,6 +30,7 @@ class SdlPictures : public ::testing::Test {
     stage.setFrameSize({128, 128});
     stage.setDesignSize({128, 128});
     assets_ = sdltest::freshFolder("pictures");
+    stage.files().setStorage(engine::posix::createStorage());
     stage.files().setAssetsDirectory(assets_.string());
     stage.trace().setSink([this](const std::string& line) { trace_.push_back(line); });
   }

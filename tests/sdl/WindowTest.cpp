@@ -19,6 +19,7 @@ using engine::Vec2;
 
 class RecordingApp : public engine::Application {
  public:
+  engine::ApplicationNames names() const override { return {"Recording", "recording"}; }
   bool launched() override { return true; }
   void enteredBackground() override {
     ++backgrounds;

@@ -211,6 +211,7 @@ class Backdrop : public engine::Node {
 
 class QuietApp : public engine::Application {
  public:
+  engine::ApplicationNames names() const override { return {"Quiet", "quiet"}; }
   bool launched() override { return true; }
   void enteredBackground() override {}
   void enteringForeground() override {}

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "PlayArea1.h"
 #include "Setting_panel.h"
@@ -127,7 +128,13 @@ TEST_F(ShareTest, ASecondShareReplacesThePicture) {
   EXPECT_EQ(hostCalls_.size(), 2u);
   EXPECT_EQ(pictureAtShare_, (std::vector<bool>{true, true}));
   EXPECT_GE(std::filesystem::last_write_time(savedPath()), first);
-  EXPECT_FALSE(std::filesystem::exists(savedPath() + ".part"));
+  std::set<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(engine::Stage::instance().files().writablePath())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Image_Save.png", "store.txt"}))
+      << "no temporary file left beside the picture";
 }
 
 // A folder under a regular file can never exist (root ignores permission bits, not this).

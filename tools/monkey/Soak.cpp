@@ -17,6 +17,7 @@
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
+#include "engine/posix/PosixStorage.h"
 
 namespace monkey {
 
@@ -90,6 +91,7 @@ bool Soak::startSession() {
     if (lastLines_.size() > kLastLines) lastLines_.pop_front();
   });
   stage.random().reseed(gameSeed_);
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(options_.assets);
   stage.files().setWritableDirectory(data);
   stage.files().setSearchPaths({data});

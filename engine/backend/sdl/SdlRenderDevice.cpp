@@ -669,17 +669,73 @@ PixelImage SdlRenderDevice::readViewPixels() {
   return image;
 }
 
-bool SdlRenderDevice::writePng(const PixelImage& image, const std::string& path) {
-  if (!isSaneImage(image)) return false;
+namespace {
+
+// A write-only SDL stream into a growing byte buffer, so the PNG saver encodes into memory.
+struct ByteSink {
+  std::vector<std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+ByteSink& sinkOf(SDL_RWops* stream) {
+  return *static_cast<ByteSink*>(stream->hidden.unknown.data1);
+}
+
+Sint64 sinkSize(SDL_RWops* stream) {
+  return static_cast<Sint64>(sinkOf(stream).bytes.size());
+}
+
+Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+  ByteSink& sink = sinkOf(stream);
+  const Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink.at)
+                                              : static_cast<Sint64>(sink.bytes.size());
+  if (base + offset < 0) return SDL_SetError("seek before the start of a PNG in memory");
+  sink.at = static_cast<std::size_t>(base + offset);
+  return base + offset;
+}
+
+std::size_t sinkRead(SDL_RWops*, void*, std::size_t, std::size_t) {
+  SDL_SetError("a PNG in memory is written, not read");
+  return 0;
+}
+
+std::size_t sinkWrite(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+  ByteSink& sink = sinkOf(stream);
+  const std::size_t length = size * count;
+  if (sink.bytes.size() < sink.at + length) sink.bytes.resize(sink.at + length);
+  std::memcpy(sink.bytes.data() + sink.at, data, length);
+  sink.at += length;
+  return count;
+}
+
+int sinkClose(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> SdlRenderDevice::encodePng(const PixelImage& image) {
+  if (!isSaneImage(image)) return std::nullopt;
   SDL_Surface* surface = surfaceOver(image);
-  if (!surface) return false;
-  // The file is closed here, not by the saver, which drops the close's result: on a full disk
-  // the last buffered bytes fail only then, and a cut-off picture must not count as saved.
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
-  bool ok = file && IMG_SavePNG_RW(surface, file, 0) == 0;
-  if (file && SDL_RWclose(file) != 0) ok = false;
+  if (!surface) return std::nullopt;
+  ByteSink sink;
+  SDL_RWops* stream = SDL_AllocRW();
+  bool ok = stream != nullptr;
+  if (ok) {
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = sinkSize;
+    stream->seek = sinkSeek;
+    stream->read = sinkRead;
+    stream->write = sinkWrite;
+    stream->close = sinkClose;
+    stream->hidden.unknown.data1 = &sink;
+    ok = IMG_SavePNG_RW(surface, stream, 1) == 0;
+  }
   SDL_FreeSurface(surface);
-  return ok;
+  if (!ok) return std::nullopt;
+  return std::move(sink.bytes);
 }
 
 std::unique_ptr<RenderDevice> createHeadlessDevice(int width, int height, std::string& error) {

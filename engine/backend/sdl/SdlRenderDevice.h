@@ -47,7 +47,7 @@ class SdlRenderDevice : public RenderDevice {
   void endTarget() override;
   PixelImage readPixels(RenderTarget& target) override;
   PixelImage readViewPixels() override;
-  bool writePng(const PixelImage& image, const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) override;
 
   const SdlContext& context() const { return *context_; }
   /// Draws the next frame whole: the window lost what it showed (uncovered, resized).

@@ -1,26 +1,35 @@
-// Asset lookup (a search list, then the packaged assets) and the writable directory.
+// Asset lookup (a search list, then the packaged assets), the writable directory and the
+// key-value store, all reaching the platform through a Storage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Storage.h"
 
 namespace engine {
 
 class FileSystem {
  public:
+  FileSystem();
+  /// Installs the platform's storage at start-up, before any file is read or written. Until
+  /// then (or after null) there is none: no asset is found and every write fails.
+  void setStorage(std::unique_ptr<Storage> storage);
+  Storage& storage() const { return *storage_; }
   /// The folder of the packaged assets, searched after the search list.
   void setAssetsDirectory(std::string directory);
   const std::string& assetsDirectory() const { return assetsDirectory_; }
   /// Replaces the search list; folders earlier in the list win.
   void setSearchPaths(std::vector<std::string> paths);
   const std::vector<std::string>& searchPaths() const { return searchPaths_; }
-  /// The app's writable folder, ending in '/'; created on first use.
+  /// The app's writable folder, ending in a separator; created on first use. Empty (the
+  /// current folder) until the platform sets one.
   std::string writablePath();
-  /// Sets the writable folder (default: $XDG_DATA_HOME/footprint-trails, else
-  /// ~/.local/share/footprint-trails).
+  /// Sets the writable folder; the platform chooses it from the application's short name.
   void setWritableDirectory(std::string directory);
   /// Pixels per design unit of the pictures to prefer (1 or 2); 2 looks in "2x/" first.
   void setPictureDensity(float density) { pictureDensity_ = density; }
@@ -35,6 +44,7 @@ class FileSystem {
                                                      std::size_t maxBytes) const;
 
  private:
+  std::unique_ptr<Storage> storage_;
   std::string assetsDirectory_;
   std::vector<std::string> searchPaths_;
   std::string writableDirectory_;
@@ -42,11 +52,13 @@ class FileSystem {
 };
 
 /// A small key-value store that persists in the writable directory. A torn or corrupt file is
-/// ignored with a log line; writes go to a temporary file that is renamed into place.
+/// ignored with a log line; a flush replaces the whole file at once and then makes it durable.
 class KeyValueStore {
  public:
-  /// Binds the store to `path` and loads what is there.
-  void open(std::string path);
+  /// Binds the store to `path` in `storage` (which must outlive it) and loads what is there.
+  /// The file's header line names `tag` (the application's short name); a file with another
+  /// header counts as damaged.
+  void open(Storage& storage, std::string path, std::string tag);
   /// Sets `key` in memory; flush() writes it.
   void setFloat(const std::string& key, float value);
   /// The value of `key`, or `fallback` when it was never set.
@@ -59,7 +71,9 @@ class KeyValueStore {
   static constexpr const char* kFileName = "store.txt";
 
  private:
+  Storage* storage_ = nullptr;
   std::string path_;
+  std::string header_;
   std::vector<std::pair<std::string, float>> entries_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,8 +103,8 @@ class RenderDevice {
   virtual PixelImage readPixels(RenderTarget& target) = 0;
   /// Reads the view's pixels back (for screenshots).
   virtual PixelImage readViewPixels() = 0;
-  /// Writes `image` as a PNG with alpha to `path`; false on any failure.
-  virtual bool writePng(const PixelImage& image, const std::string& path) = 0;
+  /// `image` as the bytes of a PNG with alpha; nothing when it cannot be encoded.
+  virtual std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) = 0;
 };
 
 }  // namespace engine

@@ -101,7 +101,8 @@ class Stage {
   /// the platform installs a real one.
   Audio& audio();
   FileSystem& files() { return files_; }
-  /// The store, opened on first use at the writable directory's KeyValueStore::kFileName.
+  /// The store, opened on first use at the writable directory's KeyValueStore::kFileName and
+  /// tagged with the application's short name; while there is no application it stays closed.
   KeyValueStore& store();
   Random& random() { return random_; }
   Trace& trace() { return trace_; }

@@ -16,7 +16,7 @@ struct WindowOptions {
   int width = 1024;  ///< Pixels.
   int height = 768;  ///< Pixels.
   bool fullscreen = false;
-  std::string title = "Footprint Trails";
+  std::string title;  ///< The application's names().title.
 };
 
 /// A desktop window with an accelerated renderer when there is one (software otherwise) and

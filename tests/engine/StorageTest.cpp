@@ -1,0 +1,241 @@
+// The core's files through the storage seam: a storage in memory that notes every call shows
+// what the store, the asset lookup and the picture save ask of a platform, and in which order.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/Files.h"
+#include "engine/RenderPicture.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+/// Files in memory, and every call as a line: "exists P", "asset P", "read P", "folder P",
+/// "replace P", "durable".
+class RecordingStorage : public Storage {
+ public:
+  bool assetExists(const std::string& path) const override {
+    calls.push_back("exists " + path);
+    return files.count(path) > 0;
+  }
+  std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path,
+                                                     std::size_t maxBytes) const override {
+    calls.push_back("asset " + path);
+    const auto file = files.find(path);
+    if (file == files.end() || file->second.size() > maxBytes) return std::nullopt;
+    return file->second;
+  }
+  StoredFile readFile(const std::string& path) const override {
+    calls.push_back("read " + path);
+    if (unreadable.count(path)) return {StoredFile::Status::Unreadable, {}, "locked"};
+    const auto file = files.find(path);
+    if (file == files.end()) return {};
+    return {StoredFile::Status::Read, file->second, {}};
+  }
+  bool makeFolder(const std::string& folder, std::string&) override {
+    calls.push_back("folder " + folder);
+    return true;
+  }
+  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   std::string& error) override {
+    calls.push_back("replace " + path);
+    if (diskFull) {
+      error = "disk full";
+      return false;
+    }
+    files[path].assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  void makeDurable() override { calls.push_back("durable"); }
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::set<std::string> unreadable;
+  bool diskFull = false;
+  mutable std::vector<std::string> calls;
+};
+
+/// Off-screen pictures of one colour whose "PNG" is their size and pixels, so a test can tell
+/// which picture reached the storage.
+class PictureDevice : public FakeDevice {
+ public:
+  struct Target : RenderTarget {
+    Target(int w, int h) : width(w), height(h) {}
+    int pixelWidth() const override { return width; }
+    int pixelHeight() const override { return height; }
+    int width, height;
+  };
+  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override {
+    return std::make_unique<Target>(width, height);
+  }
+  PixelImage readPixels(RenderTarget& target) override {
+    const auto& t = static_cast<Target&>(target);
+    return {t.width, t.height, std::vector<std::uint8_t>(t.width * t.height * 4, shade)};
+  }
+  std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) override {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(image.width),
+                                    static_cast<std::uint8_t>(image.height)};
+    bytes.insert(bytes.end(), image.rgba.begin(), image.rgba.end());
+    return bytes;
+  }
+  std::uint8_t shade = 200;
+};
+
+class NamedApp : public Application {
+ public:
+  ApplicationNames names() const override { return {"Seam Test", "seam-test"}; }
+  bool launched() override { return true; }
+  void enteredBackground() override {}
+  void enteringForeground() override {}
+};
+
+class StorageSeam : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    auto owned = std::make_unique<RecordingStorage>();
+    storage = owned.get();
+    stage().files().setStorage(std::move(owned));
+    stage().files().setWritableDirectory("data");
+  }
+
+  /// The calls that write, in order.
+  std::vector<std::string> writes() const {
+    std::vector<std::string> out;
+    for (const auto& call : storage->calls) {
+      if (call.rfind("folder ", 0) == 0 || call.rfind("replace ", 0) == 0 || call == "durable") {
+        out.push_back(call);
+      }
+    }
+    return out;
+  }
+
+  /// Saves `picture` as Image_Save.png with the next draw; what the callback reported.
+  bool save(RenderPicture& picture) {
+    bool reported = false;
+    picture.saveToFile("Image_Save.png", [&](const std::string& path, bool ok) {
+      EXPECT_EQ(path, "data/Image_Save.png");
+      reported = ok;
+    });
+    stage().draw();
+    return reported;
+  }
+
+  NamedApp app;
+  RecordingStorage* storage = nullptr;
+};
+
+TEST_F(StorageSeam, EveryFlushReplacesTheWholeStoreAndThenMakesItDurable) {
+  stage().store().setFloat("a", 1.5f);
+  ASSERT_TRUE(stage().store().flush());
+  stage().store().setFloat("b", 2);
+  ASSERT_TRUE(stage().store().flush());
+  EXPECT_EQ(writes(), (std::vector<std::string>{"folder data/", "folder data",
+                                                "replace data/store.txt", "durable", "folder data",
+                                                "replace data/store.txt", "durable"}));
+
+  KeyValueStore reread;
+  reread.open(*storage, "data/store.txt", "seam-test");
+  EXPECT_EQ(reread.getFloat("a", 0), 1.5f);
+  EXPECT_EQ(reread.getFloat("b", 0), 2.0f);
+}
+
+TEST_F(StorageSeam, AFlushTheStorageRefusesIsNotMadeDurableAndLogsWhy) {
+  storage->diskFull = true;
+  stage().store().setFloat("a", 1);
+  EXPECT_FALSE(stage().store().flush());
+  EXPECT_EQ(writes().back(), "replace data/store.txt");
+  EXPECT_EQ(traced("log"),
+            (std::vector<std::string>{"store data/store.txt could not be written: disk full"}));
+}
+
+TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
+  KeyValueStore written;
+  written.open(*storage, "kept.txt", "seam-test");
+  written.setFloat("level", 4);
+  ASSERT_TRUE(written.flush());
+  storage->unreadable.insert("locked.txt");
+  const struct {
+    const char* path;
+    float level;
+    std::vector<std::string> logs;
+  } cases[] = {
+      {"kept.txt", 4, {}},
+      {"never-written.txt", -1, {}},
+      {"locked.txt", -1, {"store locked.txt cannot be read; starting empty"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    traceLines.clear();
+    storage->calls.clear();
+    KeyValueStore store;
+    store.open(*storage, c.path, "seam-test");
+    EXPECT_EQ(store.getFloat("level", -1), c.level);
+    EXPECT_EQ(traced("log"), c.logs);
+    EXPECT_EQ(storage->calls, (std::vector<std::string>{std::string("read ") + c.path}));
+  }
+}
+
+TEST_F(StorageSeam, AssetsAreLookedUpAndReadThroughTheStorage) {
+  storage->files["first/shared.png"] = {1};
+  storage->files["packaged/shared.png"] = {2};
+  storage->files["packaged/only.png"] = {3, 3};
+  stage().files().setSearchPaths({"first"});
+  stage().files().setAssetsDirectory("packaged");
+  EXPECT_EQ(stage().files().readAsset("shared.png", 10), (std::vector<std::uint8_t>{1}));
+  storage->calls.clear();
+  EXPECT_EQ(stage().files().readAsset("only.png", 10), (std::vector<std::uint8_t>{3, 3}));
+  EXPECT_EQ(storage->calls,
+            (std::vector<std::string>{"exists first/only.png", "exists packaged/only.png",
+                                      "asset packaged/only.png"}));
+  EXPECT_FALSE(stage().files().readAsset("only.png", 1));
+  EXPECT_FALSE(stage().files().fullPathFor("missing.png"));
+}
+
+TEST_F(StorageSeam, APictureSaveReplacesTheFileAndThenMakesItDurable) {
+  stage().setRenderDevice(std::make_unique<PictureDevice>());
+  auto picture = RenderPicture::create(3, 2);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(save(*picture));
+  EXPECT_EQ(writes(),
+            (std::vector<std::string>{"folder data/", "replace data/Image_Save.png", "durable"}));
+  std::vector<std::uint8_t> expected{3, 2};
+  expected.resize(2 + 3 * 2 * 4, 200);
+  EXPECT_EQ(storage->files["data/Image_Save.png"], expected);
+  EXPECT_EQ(traced("picture"), (std::vector<std::string>{"saved Image_Save.png"}));
+}
+
+TEST_F(StorageSeam, AFailedPictureSaveKeepsTheEarlierFileAndIsNotMadeDurable) {
+  auto device = std::make_unique<PictureDevice>();
+  PictureDevice& pictures = *device;
+  stage().setRenderDevice(std::move(device));
+  auto picture = RenderPicture::create(3, 2);
+  ASSERT_TRUE(save(*picture));
+  const auto earlier = storage->files["data/Image_Save.png"];
+  storage->diskFull = true;
+  pictures.shade = 7;
+  storage->calls.clear();
+  traceLines.clear();
+  EXPECT_FALSE(save(*picture));
+  EXPECT_EQ(writes(), (std::vector<std::string>{"folder data/", "replace data/Image_Save.png"}));
+  EXPECT_EQ(storage->files["data/Image_Save.png"], earlier);
+  EXPECT_EQ(traced("picture"), (std::vector<std::string>{"failed Image_Save.png"}));
+  EXPECT_EQ(traced("log"),
+            (std::vector<std::string>{"picture: cannot write data/Image_Save.png: disk full"}));
+}
+
+TEST_F(StorageSeam, WithoutAStorageNothingIsFoundAndNothingIsWritten) {
+  stage().files().setStorage(nullptr);
+  stage().files().setAssetsDirectory(assets.path().string());
+  EXPECT_FALSE(stage().files().fullPathFor("foot.png")) << "on disk, yet no storage reads it";
+  EXPECT_FALSE(stage().store().flush());
+  const auto logs = traced("log");
+  ASSERT_FALSE(logs.empty());
+  EXPECT_EQ(logs.back(), "store data/store.txt could not be written: no storage installed");
+}
+
+}  // namespace
+}  // namespace enginetest
