@@ -20,6 +20,7 @@ constexpr Ticks kMilliseconds = 1000;
 class PausingApp : public Application {
  public:
   explicit PausingApp(Lines& log) : log_(log) {}
+  ApplicationNames names() const override { return {"Pausing", "pausing"}; }
   bool launched() override { return true; }
   void enteredBackground() override {
     log_.push_back("background");
