@@ -1,6 +1,7 @@
 // The desktop launcher: a window with the mouse as the finger, or a headless run of a replay
 // script. Exit status 0 done, 1 failed while running, 2 bad options or a bad replay script.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "DesktopHost.h"
+#include "LaunchPlan.h"
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
 #include "engine/HeadlessRunner.h"
@@ -19,16 +21,9 @@
 #include "engine/RecordingAudio.h"
 #include "engine/ReplayScript.h"
 #include "engine/Stage.h"
-#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
-
-/// The game's design space; the picture density is chosen against it.
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
-/// Above this design-to-pixel scale the 2x pictures are used.
-constexpr float kDoubleDensityScale = 1.25f;
 
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "footprint-trails: %s\n", message.c_str());
@@ -68,12 +63,6 @@ struct StageTeardown {
   }
 };
 
-/// 2 when the view magnifies the design space by more than kDoubleDensityScale on either axis.
-float pictureDensityFor(engine::Size frame) {
-  float scale = std::max(frame.width / kDesignWidth, frame.height / kDesignHeight);
-  return scale > kDoubleDensityScale ? 2.0f : 1.0f;
-}
-
 /// The mixer, opened while the first frames are drawn (looking for a sound card can take longer
 /// than the whole start of the game).
 std::unique_ptr<engine::AudioBackend> windowAudio() {
@@ -82,6 +71,99 @@ std::unique_ptr<engine::AudioBackend> windowAudio() {
         engine::log("No audio device (%s): playing silently", error.c_str());
         return std::make_unique<engine::RecordingAudio>();
       });
+}
+
+/// The script of --replay `path`; false, with `error` naming the file (and the line), when it
+/// cannot be read or is malformed.
+bool loadScript(const std::string& path, engine::ReplayScript& script, std::string& error) {
+  auto text = readSmallFile(path, engine::ReplayLimits::kMaxTextBytes, error);
+  if (!text) {
+    error = "--replay: " + error;
+    return false;
+  }
+  engine::ReplayParseResult result = engine::parseReplayScript(*text);
+  if (!result.ok) {
+    error = path + (result.errorLine > 0 ? ":" + std::to_string(result.errorLine) : "") + ": " +
+            result.error;
+    return false;
+  }
+  script = std::move(result.script);
+  return true;
+}
+
+/// Points the stage at the plan's folders, `traceFile` (when open) and the seed.
+void setUpStage(engine::Stage& stage, const desktop::LaunchPlan& plan, std::uint64_t seed,
+                std::ofstream& traceFile) {
+  if (traceFile.is_open()) {
+    stage.trace().setSink([&traceFile](const std::string& line) {
+      traceFile << line << '\n';
+      traceFile.flush();
+    });
+  }
+  stage.random().reseed(seed);
+  stage.files().setAssetsDirectory(plan.assets);
+  stage.files().setWritableDirectory(plan.dataDir);
+  stage.files().setSearchPaths({plan.dataDir});
+  std::error_code fsError;
+  if (!std::filesystem::is_directory(plan.assets, fsError)) {
+    engine::log("No assets folder at %s: pictures and sounds will be missing", plan.assets.c_str());
+  }
+}
+
+/// The headless device of the plan's size, with sound recorded instead of played; false, with
+/// `error`, when there is no device.
+bool useHeadlessView(engine::Stage& stage, const desktop::LaunchPlan& plan, std::string& error) {
+  auto device = engine::sdl::createHeadlessDevice(plan.width, plan.height, error);
+  if (!device) return false;
+  stage.setRenderDevice(std::move(device));
+  stage.setFrameSize({static_cast<float>(plan.width), static_cast<float>(plan.height)});
+  stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
+  return true;
+}
+
+/// The plan's window, with the mixer opening behind it; null, with `error`, when it cannot open.
+std::unique_ptr<engine::sdl::Window> openWindow(engine::Stage& stage,
+                                                const desktop::LaunchPlan& plan,
+                                                std::string& error) {
+  engine::sdl::WindowOptions windowOptions;
+  windowOptions.width = plan.width;
+  windowOptions.height = plan.height;
+  windowOptions.fullscreen = plan.renderer == desktop::Renderer::Fullscreen;
+  auto window = engine::sdl::Window::open(windowOptions, error);
+  if (window) stage.audio().setBackend(windowAudio());
+  return window;
+}
+
+/// The desktop host answering the game: the exit dialog's yes stops the music, saves the store
+/// and calls `endRun` (whatever it holds by then).
+std::unique_ptr<engine::HostChannel> gameHost(const desktop::LauncherOptions& options,
+                                              engine::Stage& stage,
+                                              const std::function<void()>& endRun) {
+  auto host = std::make_unique<desktop::DesktopHost>();
+  desktop::GameHostSettings hostSettings;
+  hostSettings.headless = options.headless;
+  hostSettings.quitOnExitDialog = options.quitOnExitDialog;
+  hostSettings.quit = [&stage, &endRun] {
+    stage.audio().stopMusic();
+    stage.store().flush();
+    if (endRun) endRun();
+  };
+  desktop::addGameHostCalls(*host, applicationHostClass(), std::move(hostSettings));
+  return host;
+}
+
+/// Runs the game in `window`, or headless through `script` when there is none; the exit status.
+int run(engine::Application& app, engine::sdl::Window* window, const engine::ReplayScript& script,
+        const std::string& scriptName, std::function<void()>& endRun) {
+  if (window) {
+    endRun = [window] { window->requestQuit(); };
+    return window->run(app);
+  }
+  engine::HeadlessRunner runner(app);
+  endRun = [&runner] { runner.requestQuit(); };
+  engine::HeadlessResult result = runner.run(script);
+  endRun = nullptr;
+  return result.ok ? 0 : fail(1, scriptName + ": " + result.error);
 }
 
 }  // namespace
@@ -95,34 +177,16 @@ int main(int argc, char** argv) {
     std::fputs(desktop::launcherUsage().c_str(), stdout);
     return 0;
   }
-
   engine::ReplayScript script;
-  if (!options.replay.empty()) {
-    std::string error;
-    auto text = readSmallFile(options.replay, engine::ReplayLimits::kMaxTextBytes, error);
-    if (!text) return fail(2, "--replay: " + error);
-    engine::ReplayParseResult result = engine::parseReplayScript(*text);
-    if (!result.ok) {
-      std::string where = options.replay;
-      if (result.errorLine > 0) where += ":" + std::to_string(result.errorLine);
-      return fail(2, where + ": " + result.error);
-    }
-    script = std::move(result.script);
-  }
+  std::string error;
+  if (!options.replay.empty() && !loadScript(options.replay, script, error)) return fail(2, error);
 
-  std::error_code fsError;
-  std::string assets =
-      options.assets.empty() ? desktop::defaultAssetsDirectory(FT_ASSETS_DIR) : options.assets;
-  if (!options.assets.empty() && !std::filesystem::is_directory(assets, fsError)) {
-    return fail(2, "--assets: " + assets + " is not a folder");
-  }
-  // The application names its window and its data folder.
   std::unique_ptr<engine::Application> app = makeApplication();
   if (!app) return fail(1, "the game did not start");
-  const engine::ApplicationNames names = app->names();
-  std::string dataDir =
-      options.dataDir.empty() ? desktop::defaultDataDirectory(names.shortName) : options.dataDir;
-  if (dataDir.empty()) return fail(1, "no home folder for the game's data: give --data-dir");
+  const desktop::PlannedLaunch planned = desktop::planLaunch(
+      options, {desktop::defaultAssetsDirectory(FT_ASSETS_DIR), desktop::defaultDataDirectory()});
+  if (!planned.ok) return fail(planned.status, planned.error);
+  const desktop::LaunchPlan& plan = planned.plan;
 
   std::ofstream traceFile;
   if (!options.trace.empty()) {
@@ -133,70 +197,21 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::sdl::Window> window;
   std::function<void()> endRun;
   StageTeardown teardown;
-
   engine::Stage& stage = engine::Stage::instance();
-  if (traceFile.is_open()) {
-    stage.trace().setSink([&traceFile](const std::string& line) {
-      traceFile << line << '\n';
-      traceFile.flush();
-    });
-  }
-  stage.random().reseed(options.seed);
-  stage.files().setStorage(engine::posix::createStorage());
-  stage.files().setAssetsDirectory(assets);
-  stage.files().setWritableDirectory(dataDir);
-  stage.files().setSearchPaths({dataDir});
-  if (!std::filesystem::is_directory(assets, fsError)) {
-    engine::log("No assets folder at %s: pictures and sounds will be missing", assets.c_str());
-  }
-
+  setUpStage(stage, plan, options.seed, traceFile);
   // The application says what its drawing context should offer before any device exists.
   stage.requestContext(*app);
-
-  std::string error;
-  if (options.headless) {
-    auto device = engine::sdl::createHeadlessDevice(options.width, options.height, error);
-    if (!device) return fail(1, "cannot draw headless: " + error);
-    stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
+  if (plan.renderer == desktop::Renderer::Headless) {
+    if (!useHeadlessView(stage, plan, error)) return fail(1, "cannot draw headless: " + error);
   } else {
-    engine::sdl::WindowOptions windowOptions;
-    windowOptions.width = options.width;
-    windowOptions.height = options.height;
-    windowOptions.fullscreen = options.fullscreen;
-    windowOptions.title = names.title;
-    window = engine::sdl::Window::open(windowOptions, error);
+    window = openWindow(stage, plan, error);
     if (!window) return fail(1, "cannot open a window: " + error);
-    stage.audio().setBackend(windowAudio());
   }
-  stage.files().setPictureDensity(pictureDensityFor(stage.frameSize()));
-
-  auto host = std::make_unique<desktop::DesktopHost>();
-  desktop::GameHostSettings hostSettings;
-  hostSettings.headless = options.headless;
-  hostSettings.quitOnExitDialog = options.quitOnExitDialog;
-  hostSettings.quit = [&stage, &endRun] {
-    stage.audio().stopMusic();
-    stage.store().flush();
-    if (endRun) endRun();
-  };
-  desktop::addGameHostCalls(*host, applicationHostClass(), std::move(hostSettings));
-  stage.setHostChannel(std::move(host));
-
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
+  stage.setHostChannel(gameHost(options, stage, endRun));
   if (!app->launched()) return fail(1, "the game did not start");
 
-  int status = 0;
-  if (window) {
-    endRun = [&window] { window->requestQuit(); };
-    status = window->run(*app);
-  } else {
-    engine::HeadlessRunner runner(*app);
-    endRun = [&runner] { runner.requestQuit(); };
-    engine::HeadlessResult result = runner.run(script);
-    endRun = nullptr;
-    if (!result.ok) status = fail(1, options.replay + ": " + result.error);
-  }
+  const int status = run(*app, window.get(), script, options.replay, endRun);
   stage.store().flush();
   return status;
 }

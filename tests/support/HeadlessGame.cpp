@@ -7,6 +7,7 @@
 #include "DesktopHost.h"
 #include "Globals.h"
 #include "HostClasses.h"
+#include "LaunchPlan.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Stage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -38,9 +39,7 @@ bool useHeadlessScreen(int width, int height, std::string& error) {
 }
 
 float pictureDensityFor(int width, int height) {
-  const float scale =
-      std::max(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
-  return scale > 1.25f ? 2.0f : 1.0f;
+  return desktop::pictureDensityFor({static_cast<float>(width), static_cast<float>(height)});
 }
 
 std::unique_ptr<engine::HostChannel> answeringHost(std::function<void()> onExitDialog,

@@ -22,7 +22,8 @@ std::filesystem::path makeTemporaryFolder(const std::string& prefix);
 /// Gives the stage a headless device of `width` x `height` pixels and that frame size; false,
 /// with `error` saying why, when there is no device.
 bool useHeadlessScreen(int width, int height, std::string& error);
-/// The launcher's rule: 2x pictures above a design-to-pixel scale of 1.25.
+/// The launcher's picture density (desktop::pictureDensityFor) for a screen of `width` x `height`
+/// pixels.
 float pictureDensityFor(int width, int height);
 /// A host that answers the exit dialog and share, as the headless launcher's does, by calling
 /// `onExitDialog` and `onShare`.
