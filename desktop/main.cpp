@@ -21,6 +21,7 @@
 #include "engine/RecordingAudio.h"
 #include "engine/ReplayScript.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -101,6 +102,7 @@ void setUpStage(engine::Stage& stage, const desktop::LaunchPlan& plan, std::uint
     });
   }
   stage.random().reseed(seed);
+  stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(plan.assets);
   stage.files().setWritableDirectory(plan.dataDir);
   stage.files().setSearchPaths({plan.dataDir});
@@ -121,14 +123,16 @@ bool useHeadlessView(engine::Stage& stage, const desktop::LaunchPlan& plan, std:
   return true;
 }
 
-/// The plan's window, with the mixer opening behind it; null, with `error`, when it cannot open.
+/// The plan's window titled `title`, with the mixer opening behind it; null, with `error`, when
+/// it cannot open.
 std::unique_ptr<engine::sdl::Window> openWindow(engine::Stage& stage,
                                                 const desktop::LaunchPlan& plan,
-                                                std::string& error) {
+                                                const std::string& title, std::string& error) {
   engine::sdl::WindowOptions windowOptions;
   windowOptions.width = plan.width;
   windowOptions.height = plan.height;
   windowOptions.fullscreen = plan.renderer == desktop::Renderer::Fullscreen;
+  windowOptions.title = title;
   auto window = engine::sdl::Window::open(windowOptions, error);
   if (window) stage.audio().setBackend(windowAudio());
   return window;
@@ -181,10 +185,13 @@ int main(int argc, char** argv) {
   std::string error;
   if (!options.replay.empty() && !loadScript(options.replay, script, error)) return fail(2, error);
 
+  // The application names its window and its data folder.
   std::unique_ptr<engine::Application> app = makeApplication();
   if (!app) return fail(1, "the game did not start");
-  const desktop::PlannedLaunch planned = desktop::planLaunch(
-      options, {desktop::defaultAssetsDirectory(FT_ASSETS_DIR), desktop::defaultDataDirectory()});
+  const engine::ApplicationNames names = app->names();
+  const desktop::PlannedLaunch planned =
+      desktop::planLaunch(options, {desktop::defaultAssetsDirectory(FT_ASSETS_DIR),
+                                    desktop::defaultDataDirectory(names.shortName)});
   if (!planned.ok) return fail(planned.status, planned.error);
   const desktop::LaunchPlan& plan = planned.plan;
 
@@ -204,7 +211,7 @@ int main(int argc, char** argv) {
   if (plan.renderer == desktop::Renderer::Headless) {
     if (!useHeadlessView(stage, plan, error)) return fail(1, "cannot draw headless: " + error);
   } else {
-    window = openWindow(stage, plan, error);
+    window = openWindow(stage, plan, names.title, error);
     if (!window) return fail(1, "cannot open a window: " + error);
   }
   stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
