@@ -36,6 +36,16 @@ std::string fileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The file SDL_image's own saver writes for `image`: what Image_Save.png has always held.
+std::string savedBySdlImage(const engine::PixelImage& image, const std::filesystem::path& path) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  return fileBytes(path);
+}
+
 class RenderPictureTest : public MediaTest {
  protected:
   void SetUp() override {
@@ -112,6 +122,8 @@ TEST_F(RenderPictureTest, ASavedPictureReadsBackWithTheDrawnPixels) {
   }
   EXPECT_NEAR(pixelAt(saved, 41, 19).a, 128, 3);  // Half blue over nothing.
   EXPECT_EQ(saved.rgba, picture->pixels().rgba);
+  EXPECT_TRUE(fileBytes(path) == savedBySdlImage(saved, root_ / "by-sdl-image.png"))
+      << "the shared picture's bytes are the ones players have always had";
   EXPECT_EQ(events().back(), "picture saved Image_Save.png");
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(data_)) {
