@@ -1,0 +1,161 @@
+// The browser launcher: the game on the page's canvas, or (with --replay, which the page passes
+// for ?replay=FILE) a replay script played at fixed 1/60 s steps, its trace, dumps and
+// screenshots handed back to the page. The page passes its query as launcher options.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LaunchPlan.h"
+#include "LauncherOptions.h"
+#include "MakeApplication.h"
+#include "PageHost.h"
+#include "engine/HeadlessRunner.h"
+#include "engine/Log.h"
+#include "engine/RecordingAudio.h"
+#include "engine/ReplayScript.h"
+#include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
+#include "engine/web/WebBackend.h"
+
+namespace {
+
+// Where the page puts what it fetched, and where a replay's outputs go.
+constexpr const char* kAssetsFolder = "/assets";
+constexpr const char* kDataFolder = "/data/";
+constexpr const char* kOutputFolder = "/out";
+
+struct Launch {
+  desktop::LauncherOptions options;
+  engine::ReplayScript script;
+  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<engine::web::Canvas> canvas;
+};
+
+Launch& current() {
+  static Launch launch;
+  return launch;
+}
+
+// Fetches the pictures of `density` and everything else the game plays, then calls
+// ft_assets_ready.
+EM_JS(void, fetchAssets, (float density), { Module.ftFetchAssets(density); });
+EM_JS(void, addTraceLine, (const char* line), { Module.ftTrace.push(UTF8ToString(line)); });
+// Hands the end of a run to the page: its status, the error and every file in `folder`.
+EM_JS(void, handBack, (int status, const char* error, const char* folder),
+      { Module.ftFinished(status, UTF8ToString(error), UTF8ToString(folder)); });
+
+int finish(int status, const std::string& error) {
+  if (!error.empty()) engine::log("%s", error.c_str());
+  handBack(status, error.c_str(), kOutputFolder);
+  return status;
+}
+
+bool loadScript(const std::string& path, engine::ReplayScript& script, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "--replay: cannot read " + path;
+    return false;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (text.size() > engine::ReplayLimits::kMaxTextBytes) {
+    error = "--replay: " + path + " is too large";
+    return false;
+  }
+  engine::ReplayParseResult result = engine::parseReplayScript(text);
+  if (!result.ok) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    error = name + (result.errorLine > 0 ? ":" + std::to_string(result.errorLine) : "") + ": " +
+            result.error;
+    return false;
+  }
+  script = std::move(result.script);
+  return true;
+}
+
+void setUpStage(engine::Stage& stage, const desktop::LauncherOptions& options) {
+  if (!options.trace.empty()) {
+    stage.trace().setSink([](const std::string& line) { addTraceLine(line.c_str()); });
+  }
+  stage.random().reseed(options.seed);
+  stage.files().setStorage(engine::posix::createStorage());
+  stage.files().setAssetsDirectory(kAssetsFolder);
+  stage.files().setWritableDirectory(kDataFolder);
+  stage.files().setSearchPaths({kDataFolder});
+}
+
+std::unique_ptr<engine::HostChannel> pageHost(const desktop::LauncherOptions& options) {
+  web::PageHostSettings settings;
+  settings.classPath = applicationHostClass();
+  settings.headless = options.headless;
+  settings.quitOnExitDialog = options.quitOnExitDialog;
+  settings.sharedPicture = std::string(kDataFolder) + "Image_Save.png";
+  settings.quit = [] {
+    engine::Stage& stage = engine::Stage::instance();
+    stage.audio().stopMusic();
+    stage.store().flush();
+    if (current().canvas) current().canvas->requestQuit();
+  };
+  return std::make_unique<web::PageHost>(std::move(settings));
+}
+
+int playReplay(Launch& launch) {
+  // The script's dumps and screenshots land here for the page to hand back.
+  std::error_code error;
+  std::filesystem::create_directories(kOutputFolder, error);
+  std::filesystem::current_path(kOutputFolder, error);
+  engine::HeadlessRunner runner(*launch.app);
+  engine::HeadlessResult result = runner.run(launch.script);
+  engine::Stage::instance().store().flush();
+  return result.ok ? finish(0, "") : finish(1, launch.options.replay + ": " + result.error);
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
+  Launch& launch = current();
+  if (!launch.app->launched()) {
+    finish(1, "the game did not start");
+    return;
+  }
+  if (launch.options.headless) {
+    playReplay(launch);
+    return;
+  }
+  launch.canvas->run(*launch.app);
+}
+
+int main(int argc, char** argv) {
+  Launch& launch = current();
+  desktop::ParsedOptions parsed = desktop::parseLauncherOptions(
+      std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (!parsed.ok) return finish(2, parsed.error);
+  launch.options = parsed.options;
+  std::string error;
+  if (!launch.options.replay.empty() && !loadScript(launch.options.replay, launch.script, error)) {
+    return finish(2, error);
+  }
+  launch.app = makeApplication();
+  if (!launch.app) return finish(1, "the game did not start");
+
+  engine::Stage& stage = engine::Stage::instance();
+  setUpStage(stage, launch.options);
+  stage.requestContext(*launch.app);
+  launch.canvas = engine::web::Canvas::open("#canvas", error);
+  if (!launch.canvas) return finish(1, "cannot draw: " + error);
+  if (launch.options.headless) {
+    // A replay draws at the size its script was written for, whatever the page's size.
+    launch.canvas->fixPixelSize(
+        {static_cast<float>(launch.options.width), static_cast<float>(launch.options.height)});
+  }
+  stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
+  stage.setHostChannel(pageHost(launch.options));
+  fetchAssets(stage.files().pictureDensity());
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The page's half of the launcher: the query as launcher options, the replay script and the
+// asset packs fetched into the module's files, the trace and a replay's outputs kept for
+// whoever drives the page (window.ftTrace, window.ftResult).
+(function () {
+  "use strict";
+  var query = new URLSearchParams(window.location.search);
+  var args = [];
+  var replay = query.get("replay");
+  if (replay) {
+    args.push("--headless", "--replay", "/replay/" + replay.split("/").pop());
+    if (query.get("window")) args.push("--window", query.get("window"));
+    if (query.get("quit-on-exit-dialog") !== null) args.push("--quit-on-exit-dialog");
+  }
+  if (replay || query.get("trace") !== null) args.push("--trace", "page");
+  if (query.get("seed")) args.push("--seed", query.get("seed"));
+
+  var loading = document.getElementById("loading");
+  window.ftTrace = [];
+  window.ftResult = null;
+
+  function fetchBytes(url) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+      return response.arrayBuffer();
+    });
+  }
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    arguments: args,
+    ftTrace: window.ftTrace,
+    preRun: [function () {
+      if (!replay) return;
+      // The module waits for the script before main() reads it.
+      Module.addRunDependency("replay");
+      fetchBytes(replay).then(function (bytes) {
+        Module.FS.mkdirTree("/replay");
+        Module.FS.writeFile("/replay/" + replay.split("/").pop(), new Uint8Array(bytes));
+      }).catch(function (error) {
+        console.error("replay: " + error.message);
+      }).then(function () {
+        Module.removeRunDependency("replay");
+      });
+    }],
+    // The packs of `density`'s pictures and of everything else, unpacked into /assets. A pack
+    // that cannot be fetched leaves its files missing: the game shows placeholders and says so.
+    ftFetchAssets: function (density) {
+      var packs = ["common", density >= 2 ? "2x" : "1x"];
+      fetch("assets.json").then(function (response) {
+        if (!response.ok) throw new Error("assets.json: HTTP " + response.status);
+        return response.json();
+      }).then(function (index) {
+        return Promise.all(packs.map(function (pack) {
+          return fetchBytes("assets-" + pack + ".bin").then(function (bytes) {
+            index[pack].forEach(function (entry) {
+              var path = "/assets/" + entry.path;
+              Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+              Module.FS.writeFile(path, new Uint8Array(bytes, entry.offset, entry.size));
+            });
+          });
+        }));
+      }).catch(function (error) {
+        console.error("assets: " + error.message);
+      }).then(function () {
+        Module._ft_assets_ready();
+        loading.classList.add("done");
+      });
+    },
+    ftFinished: function (status, error, folder) {
+      var files = {};
+      try {
+        Module.FS.readdir(folder).forEach(function (name) {
+          if (name === "." || name === "..") return;
+          files[name] = Array.from(Module.FS.readFile(folder + "/" + name));
+        });
+      } catch (e) {
+        // No outputs: the run ended before it wrote any.
+      }
+      window.ftResult = {status: status, error: error, trace: window.ftTrace, files: files};
+      loading.classList.add("done");
+    },
+    // Offers the file at `path` as a download named after the time; false when it cannot be read.
+    ftOfferDownload: function (path, mimeType) {
+      var bytes;
+      try {
+        bytes = Module.FS.readFile(path);
+      } catch (e) {
+        return false;
+      }
+      var link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([bytes], {type: mimeType}));
+      var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
+      link.download = "footprint-trails-" + stamp + ".png";
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      return true;
+    },
+    printErr: function (text) { console.error(text); },
+  };
+})();

@@ -1,0 +1,60 @@
+// Serves a folder on 127.0.0.1 (a secure origin for the browser) with the types the page needs.
+//   node serve.js FOLDER [PORT]    PORT 0 takes a free one; the address is printed
+"use strict";
+const http = require("http");
+const fs = require("fs");
+const path = require("path");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".json": "application/json",
+  ".wasm": "application/wasm",
+  ".bin": "application/octet-stream",
+  ".replay": "text/plain; charset=utf-8",
+  ".png": "image/png",
+};
+
+// Starts serving `root` on `port`; resolves with the server once it listens.
+function serve(root, port) {
+  const base = path.resolve(root);
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const file = path.join(base, decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
+    if (!file.startsWith(base + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-cache",
+      });
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => resolve(server));
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const [root, port = "8080"] = process.argv.slice(2);
+  if (!root) {
+    console.error("usage: node serve.js FOLDER [PORT]");
+    process.exit(2);
+  }
+  serve(root, Number(port)).then((server) => {
+    console.log(`Footprint Trails: http://127.0.0.1:${server.address().port}/`);
+  }, (error) => {
+    console.error(`serve.js: ${error.message}`);
+    process.exit(1);
+  });
+}
