@@ -1,5 +1,5 @@
-// Emitter files: the property-list parser, then an embedded picture through the headless
-// device, as an emitter loads it.
+// Emitter files: the property-list parser, then an embedded picture through the engine's PNG
+// decoder, as an emitter loads it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/Particles.h"
+#include "engine/PngCodec.h"
 
 namespace {
 
@@ -29,14 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(d.embeddedPicture.size() <= engine::kMaxEmbeddedPictureBytes);
   FUZZ_CHECK(!d.embeddedPicture.empty() || !d.textureFileName.empty());
   if (!d.embeddedPicture.empty()) {
-    const auto texture =
-        fuzz::headlessDevice().createTexture(d.embeddedPicture, "fuzz.plist", 1.0f);
-    if (texture) {
-      FUZZ_CHECK(texture->pixelWidth() > 0 &&
-                 texture->pixelWidth() <= engine::kMaxEmbeddedPictureSide);
-      FUZZ_CHECK(texture->pixelHeight() > 0 &&
-                 texture->pixelHeight() <= engine::kMaxEmbeddedPictureSide);
-    }
+    const engine::PixelImage picture =
+        engine::decodePng(d.embeddedPicture, engine::kMaxEmbeddedPictureSide).image;
+    FUZZ_CHECK(picture.width >= 0 && picture.width <= engine::kMaxEmbeddedPictureSide);
+    FUZZ_CHECK(picture.height >= 0 && picture.height <= engine::kMaxEmbeddedPictureSide);
+    FUZZ_CHECK(picture.rgba.size() == std::size_t(picture.width) * std::size_t(picture.height) * 4);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
-// Pictures as the engine loads them: PNG bytes into the headless device, whose checks (size in
-// the header, whole chunks) run before SDL2_image decodes anything.
+// Pictures as the engine reads them: PNG bytes through its one decoder, whose checks (size in the
+// header, whole chunks, checksums) run before stb_image decodes anything. What decodes is encoded
+// again and must decode to the very same pixels.
 #include <zlib.h>
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <span>
 
 #include "FuzzSupport.h"
-#include "engine/TextureCache.h"
+#include "engine/PngCodec.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
@@ -44,13 +45,21 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto texture = fuzz::headlessDevice().createTexture(
-      std::span<const std::uint8_t>(data, size), "fuzz.png", 2.0f);
-  if (!texture) return 0;
-  FUZZ_CHECK(!texture->isPlaceholder());
-  FUZZ_CHECK(texture->pixelWidth() > 0 && texture->pixelWidth() <= engine::TextureCache::kMaxSide);
-  FUZZ_CHECK(texture->pixelHeight() > 0 &&
-             texture->pixelHeight() <= engine::TextureCache::kMaxSide);
-  FUZZ_CHECK(texture->size().width * 2 == static_cast<float>(texture->pixelWidth()));
+  const std::span<const std::uint8_t> png(data, size);
+  const engine::DecodedPng decoded = engine::decodePng(png);
+  const engine::PixelImage& image = decoded.image;
+  if (!decoded.fault.empty()) {
+    FUZZ_CHECK(image.width == 0 && image.height == 0 && image.rgba.empty());
+    return 0;
+  }
+  const engine::PngHeader header = engine::readPngHeader(png);
+  FUZZ_CHECK(header.fault.empty());
+  FUZZ_CHECK(image.width == header.width && image.height == header.height);
+  FUZZ_CHECK(image.width > 0 && image.width <= engine::kMaxPictureSide);
+  FUZZ_CHECK(image.height > 0 && image.height <= engine::kMaxPictureSide);
+  FUZZ_CHECK(image.rgba.size() == std::size_t(image.width) * std::size_t(image.height) * 4);
+  const auto encoded = engine::encodePng(image);
+  FUZZ_CHECK(encoded);
+  FUZZ_CHECK(engine::decodePng(*encoded).image.rgba == image.rgba);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/HeadlessRunner.h"
 
 #include "engine/Node.h"
+#include "engine/PngCodec.h"
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
 
@@ -85,7 +86,7 @@ bool HeadlessRunner::screenshot(const ReplayEvent& event, HeadlessResult& result
   if (pixels.width <= 0 || pixels.height <= 0) {
     return fail(result, event, "the view could not be read for " + event.file);
   }
-  const auto png = device->encodePng(pixels);
+  const auto png = encodePng(pixels);
   std::string error;
   if (!png || !stage.files().storage().replaceFile(event.file, *png, error)) {
     return fail(result, event, "cannot write the screenshot " + event.file);

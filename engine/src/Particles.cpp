@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
 #include "engine/Trace.h"
@@ -173,29 +174,12 @@ bool inflateBounded(const std::vector<std::uint8_t>& packed, std::vector<std::ui
   return false;
 }
 
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-// Checks the PNG signature and the size in its header before anything decodes it.
+// Reads the size in the header before anything decodes the picture.
 bool checkPng(const std::vector<std::uint8_t>& png, std::string& fault) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (png.size() < 33 || !std::equal(kSignature, kSignature + 8, png.begin()) ||
-      bigEndian32(&png[8]) != 13 ||
-      std::string_view(reinterpret_cast<const char*>(&png[12]), 4) != "IHDR") {
-    fault = "embedded picture is not a PNG";
-    return false;
-  }
-  const std::uint32_t w = bigEndian32(&png[16]);
-  const std::uint32_t h = bigEndian32(&png[20]);
-  if (w == 0 || h == 0 || w > kMaxEmbeddedPictureSide || h > kMaxEmbeddedPictureSide) {
-    fault = "embedded picture of " + std::to_string(w) + "x" + std::to_string(h) +
-            " pixels is empty or larger than " + std::to_string(kMaxEmbeddedPictureSide) +
-            " on a side";
-    return false;
-  }
-  return true;
+  const PngHeader header = readPngHeader(png, kMaxEmbeddedPictureSide);
+  if (header.fault.empty()) return true;
+  fault = "embedded picture " + header.fault;
+  return false;
 }
 
 bool unpackPicture(const std::string& text, std::vector<std::uint8_t>& png, std::string& fault) {
@@ -365,7 +349,8 @@ std::shared_ptr<Texture> pictureFor(Effect& effect, const std::string& file) {
   if (!device || effect.pictureBroken) return nullptr;
   auto picture = effect.pictureDevice == device ? effect.picture.lock() : nullptr;
   if (!picture) {
-    picture = device->createTexture(d.embeddedPicture, file, 1.0f);
+    const DecodedPng decoded = decodePng(d.embeddedPicture, kMaxEmbeddedPictureSide);
+    if (decoded.fault.empty()) picture = device->createTextureFromPixels(decoded.image);
     if (!picture) {
       effect.pictureBroken = true;
       log("particles: %s: embedded picture cannot be decoded", file.c_str());

@@ -120,6 +120,14 @@ std::string printable(std::string_view name) {
   return out;
 }
 
+// Whether the decoder is handed `chunk`: the critical chunks but empty data (the decoder would
+// copy its nothing into a buffer it has not made yet), and transparency when its checksum
+// matches. It would skip the other ancillary chunks anyway.
+bool handedOn(const Chunk& chunk, bool matches) {
+  if (chunk.name() == "tRNS") return matches;
+  return chunk.isCritical() && !(chunk.name() == "IDAT" && chunk.data.empty());
+}
+
 // The chunks the decoder reads, checked, in their order. A palette is filled out to 256
 // entries, so a pixel that picks an entry the file never set gets opaque black rather than
 // whatever the decoder's memory held. Empty, with `fault` set, when the picture is refused.
@@ -144,7 +152,7 @@ std::vector<std::uint8_t> decodableCopy(std::span<const std::uint8_t> png, std::
     }
     if (name == "PLTE" && chunk->data.size() <= kPaletteBytes && chunk->data.size() % 3 == 0) {
       append(copy, *chunk, kPaletteBytes);
-    } else if (chunk->isCritical() || (name == "tRNS" && matches)) {
+    } else if (handedOn(*chunk, matches)) {
       append(copy, *chunk, chunk->data.size());
     }
     if (name == "IEND") return copy;

@@ -1,6 +1,7 @@
 #include "engine/RenderPicture.h"
 
 #include "engine/Log.h"
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
 
 namespace engine {
@@ -19,9 +20,8 @@ float inheritedOpacity(const Node& node) {
 
 // Encodes `image` and replaces the file at `path` with it at once, then makes it durable; the
 // earlier file stays intact on any failure.
-bool savePicture(RenderDevice& device, Storage& storage, const PixelImage& image,
-                 const std::string& path) {
-  const auto png = device.encodePng(image);
+bool savePicture(Storage& storage, const PixelImage& image, const std::string& path) {
+  const auto png = encodePng(image);
   if (!png) {
     log("picture: cannot encode %s", path.c_str());
     return false;
@@ -87,9 +87,8 @@ void RenderPicture::saveToFile(const std::string& fileName,
     Stage& stage = Stage::instance();
     const std::string path = stage.files().writablePath() + fileName;
     RenderDevice* device = stage.renderDevice();
-    const bool ok =
-        !fileName.empty() && device &&
-        savePicture(*device, stage.files().storage(), device->readPixels(*self->target_), path);
+    const bool ok = !fileName.empty() && device &&
+                    savePicture(stage.files().storage(), device->readPixels(*self->target_), path);
     stage.trace().record("picture", (ok ? "saved " : "failed ") + fileName);
     if (done) done(path, ok);
   });

@@ -1,49 +1,35 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
 
 namespace engine {
 
 namespace {
 
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-// Reads the picture size from the PNG header, before anything is decoded.
-bool hasSaneSize(const std::vector<std::uint8_t>& png, const std::string& name) {
-  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                             '\r', '\n', 0x1a, '\n'};
-  if (png.size() < 24 || std::memcmp(png.data(), kSignature.data(), kSignature.size()) != 0 ||
-      std::memcmp(png.data() + 12, "IHDR", 4) != 0) {
-    log("picture %s is not a PNG", name.c_str());
-    return false;
-  }
-  const std::uint32_t width = bigEndian32(png.data() + 16);
-  const std::uint32_t height = bigEndian32(png.data() + 20);
-  if (width == 0 || height == 0 || width > TextureCache::kMaxSide ||
-      height > TextureCache::kMaxSide) {
-    log("picture %s is %ux%u pixels; the limit is %d on a side", name.c_str(), width, height,
-        TextureCache::kMaxSide);
-    return false;
-  }
-  return true;
-}
-
-std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file,
-                              const std::string& name, float density) {
+std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file, float density) {
   const auto bytes = Stage::instance().files().readAsset(file, TextureCache::kMaxFileBytes);
-  if (!bytes || !hasSaneSize(*bytes, file)) return nullptr;
-  auto texture = device.createTexture(*bytes, name, density);
-  if (!texture) log("picture %s could not be decoded", file.c_str());
+  if (!bytes) {
+    log("picture %s cannot be read or is over %zu MiB", file.c_str(),
+        TextureCache::kMaxFileBytes >> 20);
+    return nullptr;
+  }
+  const DecodedPng decoded = decodePng(*bytes);
+  if (!decoded.fault.empty()) {
+    log("picture %s %s", file.c_str(), decoded.fault.c_str());
+    return nullptr;
+  }
+  auto texture = device.createTextureFromPixels(decoded.image);
+  if (!texture) {
+    log("picture %s could not be uploaded", file.c_str());
+    return nullptr;
+  }
+  texture->setDensity(density);
   return texture;
 }
 
@@ -60,11 +46,11 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   const FileSystem& files = stage.files();
   std::shared_ptr<Texture> texture;
   if (files.pictureDensity() >= 2 && files.fullPathFor("2x/" + name)) {
-    texture = load(*device, "2x/" + name, name, 2.0f);
+    texture = load(*device, "2x/" + name, 2.0f);
   }
   if (!texture) {
     if (files.fullPathFor(name)) {
-      texture = load(*device, name, name, 1.0f);
+      texture = load(*device, name, 1.0f);
     } else {
       log("picture %s not found", name.c_str());
     }

@@ -142,7 +142,7 @@ TEST_F(FilesTest, TheWritableFolderIsCreatedOnFirstUse) {
 }
 
 TEST_F(FilesTest, PicturesLoadOnceAndPreferTheDoubleDensityVersion) {
-  assets.write("2x/foot.png", pngHeader(80, 120));
+  assets.write("2x/foot.png", pngPicture(80, 120));
   auto first = stage().textures().get("foot.png");
   EXPECT_EQ(first->size(), (Size{40, 60}));
   EXPECT_EQ(stage().textures().get("foot.png"), first);

@@ -159,6 +159,11 @@ std::vector<DecodeCase> decodeCases() {
        2,
        2,
        {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255}},
+      {"empty data chunk before the data",
+       simple(1, 1, 8, 0, {{6}}, {chunk("IDAT", {})}),
+       1,
+       1,
+       {6, 6, 6, 255}},
       {"ancillary chunk with a wrong checksum is left out",
        simple(1, 1, 8, 0, {{5}}, {chunk("tEXt", {'a', 0, 'b'}, false)}),
        1,
@@ -265,6 +270,9 @@ TEST(PngCodec, TheHeaderAloneGivesTheSizeAgainstTheCallersLimit) {
   EXPECT_EQ(engine::readPngHeader(cut(picture, 33)).fault, "");
   EXPECT_EQ(engine::readPngHeader(picture, 2).fault, "is 3x2 pixels; the limit is 2 on a side");
   EXPECT_EQ(engine::decodePng(picture, 2).fault, "is 3x2 pixels; the limit is 2 on a side");
+  // Only the limit keeps a picture wider than the cap out: with a higher one it decodes.
+  const Bytes wide = simple(8193, 1, 8, 0, {Bytes(8193, 1)});
+  EXPECT_EQ(engine::decodePng(wide, 8193).image.width, 8193);
 }
 
 engine::PixelImage noise(int width, int height) {

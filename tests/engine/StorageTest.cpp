@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "engine/Files.h"
+#include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
 
 namespace enginetest {
@@ -58,8 +59,7 @@ class RecordingStorage : public Storage {
   mutable std::vector<std::string> calls;
 };
 
-/// Off-screen pictures of one colour whose "PNG" is their size and pixels, so a test can tell
-/// which picture reached the storage.
+/// Off-screen pictures of one colour, so a test can tell which picture reached the storage.
 class PictureDevice : public FakeDevice {
  public:
   struct Target : RenderTarget {
@@ -74,12 +74,6 @@ class PictureDevice : public FakeDevice {
   PixelImage readPixels(RenderTarget& target) override {
     const auto& t = static_cast<Target&>(target);
     return {t.width, t.height, std::vector<std::uint8_t>(t.width * t.height * 4, shade)};
-  }
-  std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) override {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(image.width),
-                                    static_cast<std::uint8_t>(image.height)};
-    bytes.insert(bytes.end(), image.rgba.begin(), image.rgba.end());
-    return bytes;
   }
   std::uint8_t shade = 200;
 };
@@ -202,8 +196,7 @@ TEST_F(StorageSeam, APictureSaveReplacesTheFileAndThenMakesItDurable) {
   EXPECT_TRUE(save(*picture));
   EXPECT_EQ(writes(),
             (std::vector<std::string>{"folder data/", "replace data/Image_Save.png", "durable"}));
-  std::vector<std::uint8_t> expected{3, 2};
-  expected.resize(2 + 3 * 2 * 4, 200);
+  const auto expected = encodePng({3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)});
   EXPECT_EQ(storage->files["data/Image_Save.png"], expected);
   EXPECT_EQ(traced("picture"), (std::vector<std::string>{"saved Image_Save.png"}));
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "engine/PngCodec.h"
 #include "engine/posix/PosixStorage.h"
 
 namespace enginetest {
@@ -13,15 +14,8 @@ namespace {
 
 class FakeTexture : public engine::Texture {
  public:
-  FakeTexture(std::string name, engine::Size size, int w, int h, bool placeholder)
-      : Texture(size, w, h, placeholder), name(std::move(name)) {}
-  std::string name;
+  FakeTexture(int w, int h, bool placeholder) : Texture(w, h, placeholder) {}
 };
-
-std::uint32_t readBigEndian(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
 
 // name -> pixel size of the pictures every StageTest finds in its assets folder.
 const std::map<std::string, std::pair<int, int>> kPictures = {
@@ -29,25 +23,14 @@ const std::map<std::string, std::pair<int, int>> kPictures = {
 
 }  // namespace
 
-std::shared_ptr<engine::Texture> FakeDevice::createTexture(std::span<const std::uint8_t> png,
-                                                           const std::string& name, float density) {
-  if (png.size() < 24) return nullptr;
-  const auto w = static_cast<int>(readBigEndian(png.data() + 16));
-  const auto h = static_cast<int>(readBigEndian(png.data() + 20));
-  return std::make_shared<FakeTexture>(
-      name, engine::Size{static_cast<float>(w) / density, static_cast<float>(h) / density}, w, h,
-      false);
-}
-
 std::shared_ptr<engine::Texture> FakeDevice::createPlaceholder() {
-  return std::make_shared<FakeTexture>("placeholder", engine::Size{64, 64}, 64, 64, true);
+  return std::make_shared<FakeTexture>(64, 64, true);
 }
 
 std::shared_ptr<engine::Texture> FakeDevice::createTextureFromPixels(
     const engine::PixelImage& image) {
-  return std::make_shared<FakeTexture>(
-      "pixels", engine::Size{static_cast<float>(image.width), static_cast<float>(image.height)},
-      image.width, image.height, false);
+  uploaded.push_back(image);
+  return std::make_shared<FakeTexture>(image.width, image.height, false);
 }
 
 void FakeDevice::beginFrame(engine::Color4) {
@@ -56,7 +39,18 @@ void FakeDevice::beginFrame(engine::Color4) {
 
 void FakeDevice::drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
                              engine::Color4 color, engine::BlendFunc) {
-  if (draws_) draws_->push_back({static_cast<const FakeTexture&>(texture).name, toDesign, color});
+  if (draws_) draws_->push_back({&texture, toDesign, color});
+}
+
+std::vector<std::uint8_t> pngPicture(int width, int height) {
+  // Made once per size: the board's picture is encoded for every test otherwise.
+  static std::map<std::pair<int, int>, std::vector<std::uint8_t>> made;
+  auto& png = made[{width, height}];
+  if (png.empty()) {
+    png = *engine::encodePng(
+        {width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)});
+  }
+  return png;
 }
 
 std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
@@ -101,7 +95,7 @@ void StageTest::SetUp() {
   s.setDesignSize({1024, 768});
   s.setRenderDevice(std::make_unique<FakeDevice>(&draws));
   for (const auto& [name, size] : kPictures) {
-    assets.write(name, pngHeader(size.first, size.second));
+    assets.write(name, pngPicture(size.first, size.second));
   }
   s.files().setStorage(engine::posix::createStorage());
   s.files().setAssetsDirectory(assets.path().string());

@@ -1,6 +1,5 @@
-// Shared fixtures of the engine tests: a recording drawing device whose textures get their size
-// from a PNG header alone, picture files written into a scratch assets folder, and a stage set up
-// for a 1024 x 768 design space.
+// Shared fixtures of the engine tests: a recording drawing device, picture files written into a
+// scratch assets folder, and a stage set up for a 1024 x 768 design space.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,17 +17,15 @@
 namespace enginetest {
 
 struct DrawCall {
-  std::string texture;
+  const engine::Texture* texture;
   engine::Affine toDesign;
   engine::Color4 color;
 };
 
-/// Records what is drawn; decodes only the size of a PNG (from its header).
+/// Records the pixels it is handed and what is drawn.
 class FakeDevice : public engine::RenderDevice {
  public:
   explicit FakeDevice(std::vector<DrawCall>* draws = nullptr) : draws_(draws) {}
-  std::shared_ptr<engine::Texture> createTexture(std::span<const std::uint8_t> png,
-                                                 const std::string& name, float density) override;
   std::shared_ptr<engine::Texture> createPlaceholder() override;
   std::shared_ptr<engine::Texture> createTextureFromPixels(
       const engine::PixelImage& image) override;
@@ -43,15 +40,17 @@ class FakeDevice : public engine::RenderDevice {
   void endTarget() override {}
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
-  std::optional<std::vector<std::uint8_t>> encodePng(const engine::PixelImage&) override {
-    return std::nullopt;
-  }
+
+  /// Every image handed to createTextureFromPixels, in order.
+  std::vector<engine::PixelImage> uploaded;
 
  private:
   std::vector<DrawCall>* draws_;
 };
 
-/// The bytes of a PNG signature and header for a picture of `width` x `height` pixels.
+/// A whole PNG of `width` x `height` transparent pixels.
+std::vector<std::uint8_t> pngPicture(int width, int height);
+/// The bytes of a PNG signature and header alone, claiming `width` x `height` pixels.
 std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height);
 
 /// A scratch folder, removed at the end of the test.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/TextureCache.h"
 
 namespace enginetest {
 namespace {
@@ -132,10 +133,11 @@ TEST_F(TransformTest, DrawOrderFollowsZThenOrderOfAddingAndOpacityMultiplies) {
   layer->children().back()->setColor({10, 20, 30});
   stage().draw();
   ASSERT_EQ(draws.size(), 4u);
-  EXPECT_EQ(draws[0].texture, "foot.png");
-  EXPECT_EQ(draws[1].texture, "board.png");
-  EXPECT_EQ(draws[2].texture, "foot.png");
-  EXPECT_EQ(draws[3].texture, "button.png");
+  const auto picture = [&](const char* name) { return stage().textures().get(name).get(); };
+  EXPECT_EQ(draws[0].texture, picture("foot.png"));
+  EXPECT_EQ(draws[1].texture, picture("board.png"));
+  EXPECT_EQ(draws[2].texture, picture("foot.png"));
+  EXPECT_EQ(draws[3].texture, picture("button.png"));
   EXPECT_EQ(draws[0].color.a, 128);
   EXPECT_EQ(draws[3].color, (Color4{10, 20, 30, 64}));
   layer->setVisible(false);

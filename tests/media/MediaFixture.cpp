@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -47,8 +48,7 @@ void MediaTest::writeAsset(const std::string& name, const std::string& text) con
 
 void MediaTest::writePicture(const std::string& name, int width, int height,
                              engine::Color4 color) const {
-  const auto png =
-      engine::Stage::instance().renderDevice()->encodePng(solidImage(width, height, color));
+  const auto png = engine::encodePng(solidImage(width, height, color));
   ASSERT_TRUE(png);
   std::ofstream(assets_ / name, std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));

@@ -5,6 +5,7 @@
 
 #include "MediaFixture.h"
 #include "engine/Particles.h"
+#include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 
@@ -170,9 +171,9 @@ TEST_F(MediaTest, ARadiusFileParsesToItsDefinition) {
   EXPECT_EQ(d->yCoordFlipped, 1);
 }
 
-// PNG bytes of a plain 8 x 8 picture, encoded by the device.
+// PNG bytes of a plain 8 x 8 picture.
 std::vector<std::uint8_t> pngBytes(engine::Color4 color) {
-  auto png = Stage::instance().renderDevice()->encodePng(solidImage(8, 8, color));
+  auto png = engine::encodePng(solidImage(8, 8, color));
   EXPECT_TRUE(png);
   return png.value_or(std::vector<std::uint8_t>{});
 }

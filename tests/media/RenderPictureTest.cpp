@@ -6,6 +6,7 @@
 #include <set>
 
 #include "MediaFixture.h"
+#include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 
@@ -34,16 +35,6 @@ engine::PixelImage readPng(const std::filesystem::path& path) {
 std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The file SDL_image's own saver writes for `image`: what Image_Save.png has always held.
-std::string savedBySdlImage(const engine::PixelImage& image, const std::filesystem::path& path) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
-  SDL_FreeSurface(surface);
-  return fileBytes(path);
 }
 
 class RenderPictureTest : public MediaTest {
@@ -122,8 +113,10 @@ TEST_F(RenderPictureTest, ASavedPictureReadsBackWithTheDrawnPixels) {
   }
   EXPECT_NEAR(pixelAt(saved, 41, 19).a, 128, 3);  // Half blue over nothing.
   EXPECT_EQ(saved.rgba, picture->pixels().rgba);
-  EXPECT_TRUE(fileBytes(path) == savedBySdlImage(saved, root_ / "by-sdl-image.png"))
-      << "the shared picture's bytes are the ones players have always had";
+  const auto encoded = engine::encodePng(saved);
+  ASSERT_TRUE(encoded);
+  EXPECT_TRUE(fileBytes(path) == std::string(encoded->begin(), encoded->end()))
+      << "the file holds the engine's encoding of the drawn pixels, byte for byte";
   EXPECT_EQ(events().back(), "picture saved Image_Save.png");
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(data_)) {

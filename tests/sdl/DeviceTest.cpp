@@ -1,16 +1,15 @@
 // The headless drawing device on its own: placeholder, tint and opacity, blending, render
-// targets, PNG refusal and density.
+// targets and density.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <tuple>
 
 #include "TestPictures.h"
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
-#include "engine/TextureCache.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -200,10 +199,10 @@ TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
   EXPECT_EQ(pixelAt(view, 5, 60), kRed);
   EXPECT_EQ(pixelAt(view, 5, 63), kBlue);
 
-  // Encoded as a PNG with its transparency, the very bytes SDL_image's file saver writes.
-  const auto png = device.encodePng(pixels);
+  // Encoded as a PNG with its transparency, read back by SDL2_image, a decoder apart from the
+  // engine's.
+  const auto png = engine::encodePng(pixels);
   ASSERT_TRUE(png);
-  EXPECT_EQ(*png, sdltest::pngBytes(pixels));
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png->data(), int(png->size())), 1);
   ASSERT_NE(loaded, nullptr);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -220,72 +219,14 @@ TEST_F(SdlDevice, RenderTargetIsDrawnOneToOneUprightAndReadsBack) {
   EXPECT_EQ(reread.rgba, pixels.rgba);
 }
 
-TEST_F(SdlDevice, EncodePngRefusesAnImageWhosePixelsDoNotFitItsSize) {
-  engine::RenderDevice& device = openView(8, 8);
-  EXPECT_FALSE(device.encodePng(engine::PixelImage{4, 4, {1, 2, 3}}));
-  EXPECT_FALSE(device.encodePng(engine::PixelImage{}));
-}
-
-// `png` with its IHDR claiming `width` x `height` (CRC fixed so only the size is wrong).
-std::vector<std::uint8_t> withClaimedSize(std::vector<std::uint8_t> png, std::uint32_t width,
-                                          std::uint32_t height) {
-  const auto put = [&](std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) png[at + i] = std::uint8_t(value >> (24 - 8 * i));
-  };
-  put(16, width);
-  put(20, height);
-  put(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
-  return png;
-}
-
-TEST_F(SdlDevice, RefusesBytesThatAreNotASanePng) {
-  engine::RenderDevice& device = openView(8, 8);
-  const auto valid = sdltest::pngBytes(sdltest::solidImage(16, 16, kRed));
-  // Small enough to decode in no time, so only the size check can refuse it.
-  const auto wide =
-      sdltest::pngBytes(sdltest::solidImage(engine::TextureCache::kMaxSide + 1, 1, kRed));
-  SDL_Surface* decodable = IMG_Load_RW(SDL_RWFromConstMem(wide.data(), int(wide.size())), 1);
-  ASSERT_NE(decodable, nullptr) << "the decoder itself would take the wide picture";
-  SDL_FreeSurface(decodable);
-
-  std::vector<std::uint8_t> junkAfterHeader(valid.begin(), valid.begin() + 33);
-  junkAfterHeader.resize(300, 0x5a);
-  // A text chunk claiming more bytes than the file has left (this one hung the decoder).
-  std::vector<std::uint8_t> chunkPastTheEnd(valid.begin(), valid.begin() + 33);
-  const std::uint8_t tail[] = {0,   0,    0,    0xca, 'z',  'T',  'X',
-                               't', 0xc0, 0xbc, 0xaa, 0x81, 0x25, 0x94};
-  chunkPastTheEnd.insert(chunkPastTheEnd.end(), std::begin(tail), std::end(tail));
-  const std::string gif = "GIF89a\x10\x00\x10\x00 not a png at all";
-  const struct {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-  } cases[] = {
-      {"empty", {}},
-      {"another format", {gif.begin(), gif.end()}},
-      {"truncated header", {valid.begin(), valid.begin() + 20}},
-      {"header claims 100000 x 100000", withClaimedSize(valid, 100000, 100000)},
-      {"header claims zero width", withClaimedSize(valid, 0, 16)},
-      {"wider than the cap", wide},
-      {"taller than the cap",
-       sdltest::pngBytes(sdltest::solidImage(1, engine::TextureCache::kMaxSide + 1, kRed))},
-      {"corrupt data after a valid header", junkAfterHeader},
-      {"a chunk running past the end", chunkPastTheEnd},
-      {"cut short before its end chunk", {valid.begin(), valid.end() - 12}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(device.createTexture(c.bytes, "picture.png", 1), nullptr);
-  }
-  EXPECT_NE(device.createTexture(valid, "picture.png", 1), nullptr);
-}
-
 TEST_F(SdlDevice, DensityTwoPictureCountsHalfItsPixels) {
   engine::RenderDevice& device = openView(64, 64);
-  const auto bytes = sdltest::pngBytes(sdltest::solidImage(40, 20, kRed));
-  auto normal = device.createTexture(bytes, "picture.png", 1);
-  auto dense = device.createTexture(bytes, "2x/picture.png", 2);
+  const auto pixels = sdltest::solidImage(40, 20, kRed);
+  auto normal = device.createTextureFromPixels(pixels);
+  auto dense = device.createTextureFromPixels(pixels);
   ASSERT_NE(normal, nullptr);
   ASSERT_NE(dense, nullptr);
+  dense->setDensity(2);
   EXPECT_EQ(normal->size(), (engine::Size{40, 20}));
   EXPECT_EQ(dense->size(), (engine::Size{20, 10}));
   EXPECT_EQ(dense->pixelWidth(), 40);

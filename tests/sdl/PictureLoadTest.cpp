@@ -1,5 +1,5 @@
-// Pictures loaded by name through the texture cache on the headless device: missing and broken
-// files, and the 2x pictures of a dense view.
+// Pictures loaded by name through the texture cache on the headless device: a file's pixels as
+// drawn, missing and broken files, and the 2x pictures of a dense view.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,6 +88,22 @@ TEST_F(SdlPictures, SpriteOfAMissingPictureShowsTheChecker) {
   EXPECT_EQ(sdltest::pixelAt(view, 35, 35), kMagenta);
   EXPECT_EQ(sdltest::pixelAt(view, 43, 35), (engine::Color4{255, 255, 255, 255}));
   EXPECT_EQ(logLinesNaming("nowhere.png"), 1);
+}
+
+TEST_F(SdlPictures, APictureFileIsDrawnWithExactlyItsOwnPixels) {
+  engine::Stage& stage = engine::Stage::instance();
+  const engine::PixelImage noise = sdltest::noiseImage(128, 128, 7, sdltest::NoiseAlpha::Opaque);
+  sdltest::writePng(noise, assets_ / "noise.png");
+  auto scene = engine::Scene::create();
+  auto sprite = engine::Sprite::create("noise.png");
+  ASSERT_NE(sprite, nullptr);
+  sprite->setPosition(64, 64);
+  scene->addChild(sprite);
+  stage.runWithScene(scene);
+  stage.step(1.0f / 60);
+  stage.draw();
+  EXPECT_EQ(stage.renderDevice()->readViewPixels().rgba, noise.rgba);
+  EXPECT_EQ(logLinesNaming("noise.png"), 0);
 }
 
 TEST_F(SdlPictures, DenseViewPrefersThe2xPictureAtHalfItsPixels) {

@@ -1,15 +1,13 @@
 #include "SdlRenderDevice.h"
 
-#include <SDL_image.h>
-
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
+#include "engine/PngCodec.h"
 #include "engine/Stage.h"
-#include "engine/TextureCache.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace engine::sdl {
@@ -18,8 +16,8 @@ namespace engine::sdl {
 class SdlTexture final : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
   SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, SDL_Texture* viewCopy,
-             Size size, int pixelWidth, int pixelHeight, bool placeholder, bool opaque)
-      : Texture(size, pixelWidth, pixelHeight, placeholder),
+             int pixelWidth, int pixelHeight, bool placeholder, bool opaque)
+      : Texture(pixelWidth, pixelHeight, placeholder),
         context_(std::move(context)),
         texture_(texture),
         viewCopy_(viewCopy),
@@ -114,42 +112,9 @@ class SdlRenderTarget final : public RenderTarget {
   int height_;
 };
 
-std::uint32_t readBigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-// True when the bytes start like a PNG whose header declares a size we are willing to decode.
-// Checked before decoding so a tiny file cannot make the decoder allocate gigabytes.
-bool hasSanePngHeader(std::span<const std::uint8_t> png) {
-  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
-                                                          '\r', '\n', 0x1a, '\n'};
-  if (png.size() < 24 || png.size() > TextureCache::kMaxFileBytes) return false;
-  if (std::memcmp(png.data(), kSignature.data(), kSignature.size()) != 0) return false;
-  if (std::memcmp(png.data() + 12, "IHDR", 4) != 0) return false;
-  const std::uint32_t width = readBigEndian32(png.data() + 16);
-  const std::uint32_t height = readBigEndian32(png.data() + 20);
-  const auto maxSide = static_cast<std::uint32_t>(TextureCache::kMaxSide);
-  return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
-}
-
-// True when the bytes after the signature are whole chunks up to IEND. The decoder treats the
-// end of a cut-short picture as more data and can loop for ever on a damaged last chunk.
-bool hasWholeChunks(std::span<const std::uint8_t> png) {
-  std::size_t at = 8;
-  while (png.size() - at >= 12) {
-    const std::size_t length = readBigEndian32(png.data() + at);
-    if (length > png.size() - at - 12) return false;
-    const bool last = std::memcmp(png.data() + at + 4, "IEND", 4) == 0;
-    at += 12 + length;
-    if (last) return true;
-  }
-  return false;
-}
-
 bool isSaneImage(const PixelImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= TextureCache::kMaxSide &&
-         image.height <= TextureCache::kMaxSide &&
+  return image.width > 0 && image.height > 0 && image.width <= kMaxPictureSide &&
+         image.height <= kMaxPictureSide &&
          image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
 }
 
@@ -274,7 +239,7 @@ SDL_Texture* makeTextureIn(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 
 // A texture of `surface`'s RGBA32 pixels; takes ownership of the surface. An opaque picture also
 // gets a copy in `viewCopyFormat` when that is not UNKNOWN.
 std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& context,
-                                            SDL_Surface* surface, float density, bool placeholder,
+                                            SDL_Surface* surface, bool placeholder,
                                             Uint32 viewCopyFormat) {
   if (!surface) return nullptr;
   const bool opaque = isOpaque(*surface);
@@ -285,8 +250,7 @@ std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& c
   const int height = surface->h;
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
-  const Size size{static_cast<float>(width) / density, static_cast<float>(height) / density};
-  return std::make_shared<SdlTexture>(context, texture, viewCopy, size, width, height, placeholder,
+  return std::make_shared<SdlTexture>(context, texture, viewCopy, width, height, placeholder,
                                       opaque);
 }
 
@@ -336,7 +300,6 @@ SdlRenderDevice::SdlRenderDevice(std::shared_ptr<SdlContext> context)
   if (isSoftwareWindow(*context_)) {
     viewDraws_ = std::make_unique<ViewDraws>(context_->renderer, context_->window);
   }
-  IMG_Init(IMG_INIT_PNG);
 }
 
 void SdlRenderDevice::redrawWholeView() {
@@ -352,18 +315,6 @@ void SdlRenderDevice::submit(const ViewDraw& draw, std::span<const SDL_Vertex> v
   }
 }
 
-std::shared_ptr<Texture> SdlRenderDevice::createTexture(std::span<const std::uint8_t> png,
-                                                        const std::string& /*name*/,
-                                                        float density) {
-  if (!(density > 0) || !hasSanePngHeader(png) || !hasWholeChunks(png)) return nullptr;
-  SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-  SDL_Surface* decoded = IMG_LoadTyped_RW(bytes, 1, "PNG");
-  if (!decoded) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  return textureFromSurface(context_, rgba, density, false, viewCopyFormat_);
-}
-
 std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSide, kPlaceholderSide, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
@@ -377,7 +328,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
       SDL_FillRect(surface, &cell, even ? magenta : white);
     }
   }
-  return textureFromSurface(context_, surface, 1.0f, true, viewCopyFormat_);
+  return textureFromSurface(context_, surface, true, viewCopyFormat_);
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelImage& image) {
@@ -387,7 +338,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelIma
   // A copy, because the texture upload may happen after the caller's pixels are gone.
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(view);
-  return textureFromSurface(context_, copy, 1.0f, false, viewCopyFormat_);
+  return textureFromSurface(context_, copy, false, viewCopyFormat_);
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {
@@ -601,8 +552,7 @@ void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vert
 }
 
 std::unique_ptr<RenderTarget> SdlRenderDevice::createRenderTarget(int width, int height) {
-  if (width <= 0 || height <= 0 || width > TextureCache::kMaxSide ||
-      height > TextureCache::kMaxSide) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     return nullptr;
   }
   SDL_Texture* texture = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -669,78 +619,8 @@ PixelImage SdlRenderDevice::readViewPixels() {
   return image;
 }
 
-namespace {
-
-// A write-only SDL stream into a growing byte buffer, so the PNG saver encodes into memory.
-struct ByteSink {
-  std::vector<std::uint8_t> bytes;
-  std::size_t at = 0;
-};
-
-ByteSink& sinkOf(SDL_RWops* stream) {
-  return *static_cast<ByteSink*>(stream->hidden.unknown.data1);
-}
-
-Sint64 sinkSize(SDL_RWops* stream) {
-  return static_cast<Sint64>(sinkOf(stream).bytes.size());
-}
-
-Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-  ByteSink& sink = sinkOf(stream);
-  const Sint64 base = whence == RW_SEEK_SET   ? 0
-                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink.at)
-                                              : static_cast<Sint64>(sink.bytes.size());
-  if (base + offset < 0) return SDL_SetError("seek before the start of a PNG in memory");
-  sink.at = static_cast<std::size_t>(base + offset);
-  return base + offset;
-}
-
-std::size_t sinkRead(SDL_RWops*, void*, std::size_t, std::size_t) {
-  SDL_SetError("a PNG in memory is written, not read");
-  return 0;
-}
-
-std::size_t sinkWrite(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
-  ByteSink& sink = sinkOf(stream);
-  const std::size_t length = size * count;
-  if (sink.bytes.size() < sink.at + length) sink.bytes.resize(sink.at + length);
-  std::memcpy(sink.bytes.data() + sink.at, data, length);
-  sink.at += length;
-  return count;
-}
-
-int sinkClose(SDL_RWops* stream) {
-  SDL_FreeRW(stream);
-  return 0;
-}
-
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> SdlRenderDevice::encodePng(const PixelImage& image) {
-  if (!isSaneImage(image)) return std::nullopt;
-  SDL_Surface* surface = surfaceOver(image);
-  if (!surface) return std::nullopt;
-  ByteSink sink;
-  SDL_RWops* stream = SDL_AllocRW();
-  bool ok = stream != nullptr;
-  if (ok) {
-    stream->type = SDL_RWOPS_UNKNOWN;
-    stream->size = sinkSize;
-    stream->seek = sinkSeek;
-    stream->read = sinkRead;
-    stream->write = sinkWrite;
-    stream->close = sinkClose;
-    stream->hidden.unknown.data1 = &sink;
-    ok = IMG_SavePNG_RW(surface, stream, 1) == 0;
-  }
-  SDL_FreeSurface(surface);
-  if (!ok) return std::nullopt;
-  return std::move(sink.bytes);
-}
-
 std::unique_ptr<RenderDevice> createHeadlessDevice(int width, int height, std::string& error) {
-  if (width <= 0 || height <= 0 || width > TextureCache::kMaxSide ||
-      height > TextureCache::kMaxSide) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     error = "headless view size " + std::to_string(width) + "x" + std::to_string(height) +
             " is out of range";
     return nullptr;

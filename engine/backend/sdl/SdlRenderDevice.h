@@ -32,8 +32,6 @@ class SdlRenderDevice : public RenderDevice {
  public:
   explicit SdlRenderDevice(std::shared_ptr<SdlContext> context);
 
-  std::shared_ptr<Texture> createTexture(std::span<const std::uint8_t> png, const std::string& name,
-                                         float density) override;
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
   void beginFrame(Color4 clear) override;
@@ -47,7 +45,6 @@ class SdlRenderDevice : public RenderDevice {
   void endTarget() override;
   PixelImage readPixels(RenderTarget& target) override;
   PixelImage readViewPixels() override;
-  std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) override;
 
   const SdlContext& context() const { return *context_; }
   /// Draws the next frame whole: the window lost what it showed (uncovered, resized).

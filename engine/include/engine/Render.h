@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,25 +11,32 @@
 
 namespace engine {
 
-/// A picture uploaded to a backend. Its size is in design units (a 2x picture counts half its
-/// pixels).
+/// A picture uploaded to a backend. Its size is in design units: its pixels over its density
+/// (a 2x picture counts half its pixels).
 class Texture {
  public:
   virtual ~Texture() = default;
-  Size size() const { return size_; }
+  Size size() const {
+    return {static_cast<float>(pixelWidth_) / density_,
+            static_cast<float>(pixelHeight_) / density_};
+  }
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
+  /// Pixels per design unit: 1, or 2 for a 2x picture. The core sets it when it makes the
+  /// texture, before anything draws it; a backend never needs to know.
+  float density() const { return density_; }
+  void setDensity(float density) { density_ = density; }
   /// True for the stand-in shown when the picture was missing or broken.
   bool isPlaceholder() const { return placeholder_; }
 
  protected:
-  Texture(Size size, int pixelWidth, int pixelHeight, bool placeholder)
-      : size_(size), pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), placeholder_(placeholder) {}
+  Texture(int pixelWidth, int pixelHeight, bool placeholder)
+      : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), placeholder_(placeholder) {}
 
  private:
-  Size size_;
   int pixelWidth_;
   int pixelHeight_;
+  float density_ = 1.0f;
   bool placeholder_;
 };
 
@@ -71,13 +77,12 @@ class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
 
-  /// Decodes PNG bytes into a texture; null when the bytes are not a sane PNG. `density` is the
-  /// pixels per design unit of the picture (1 or 2).
-  virtual std::shared_ptr<Texture> createTexture(std::span<const std::uint8_t> png,
-                                                 const std::string& name, float density) = 0;
   /// A visible stand-in of fixed size for a missing or broken picture.
   virtual std::shared_ptr<Texture> createPlaceholder() = 0;
-  /// A texture from raw RGBA pixels (density 1); null on failure.
+  /// A texture of `image`'s RGBA pixels at density 1. Pictures reach a device as pixels the core
+  /// decoded, never as files. Null when the image has no pixels, is more than kMaxPictureSide on
+  /// a side (engine/PngCodec.h), holds fewer or more bytes than its size says, or the device
+  /// cannot hold it.
   virtual std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) = 0;
 
   /// Starts a frame on the view: clears it to `clear`.
@@ -101,10 +106,8 @@ class RenderDevice {
   virtual void endTarget() = 0;
   /// Reads a render target's pixels back.
   virtual PixelImage readPixels(RenderTarget& target) = 0;
-  /// Reads the view's pixels back (for screenshots).
+  /// Reads the view's pixels back (for screenshots; the core encodes them).
   virtual PixelImage readViewPixels() = 0;
-  /// `image` as the bytes of a PNG with alpha; nothing when it cannot be encoded.
-  virtual std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) = 0;
 };
 
 }  // namespace engine

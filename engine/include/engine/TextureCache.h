@@ -1,4 +1,5 @@
-// Loads each picture once, by file name, through the file system and the render device.
+// Loads each picture once, by file name: read through the file system, decoded by the engine's
+// PNG codec, uploaded to the render device.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,8 @@ class TextureCache {
   /// file. Null only when there is no render device. Pictures nothing uses any more are kept up
   /// to a budget, most recently used first, and loaded again when asked for after that.
   std::shared_ptr<Texture> get(const std::string& name);
-  /// Largest accepted picture: bytes in the file and pixels on a side.
+  /// Largest picture file read, in bytes (the largest side is kMaxPictureSide).
   static constexpr std::size_t kMaxFileBytes = 32u << 20;
-  static constexpr int kMaxSide = 8192;
   void clear();
 
  private:
