@@ -19,6 +19,8 @@
 #include "engine/Log.h"
 #include "engine/RecordingAudio.h"
 #include "engine/ReplayScript.h"
+#include "engine/Node.h"
+#include "engine/SceneDump.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/web/WebBackend.h"
@@ -116,6 +118,14 @@ int playReplay(Launch& launch) {
 }
 
 }  // namespace
+
+/// The running scene as the dump of a replay script writes it (window.ftDump() on the page), so
+/// whoever drives the page sees what a player sees.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ft_dump() {
+  static std::string dump;
+  dump = engine::dumpScene(engine::Stage::instance().runningScene());
+  return dump.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
   Launch& launch = current();

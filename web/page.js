@@ -1,6 +1,6 @@
 // The page's half of the launcher: the query as launcher options, the replay script and the
-// asset packs fetched into the module's files, the trace and a replay's outputs kept for
-// whoever drives the page (window.ftTrace, window.ftResult).
+// asset packs fetched into the module's files, the trace, the scene and a replay's outputs kept
+// for whoever drives the page (window.ftTrace, window.ftDump(), window.ftResult).
 (function () {
   "use strict";
   var query = new URLSearchParams(window.location.search);
@@ -17,6 +17,7 @@
   var loading = document.getElementById("loading");
   window.ftTrace = [];
   window.ftResult = null;
+  window.ftDump = function () { return JSON.parse(Module.UTF8ToString(Module._ft_dump())); };
 
   function fetchBytes(url) {
     return fetch(url).then(function (response) {

@@ -15,13 +15,26 @@ const TYPES = {
   ".png": "image/png",
 };
 
-// Starts serving `root` on `port`; resolves with the server once it listens.
-function serve(root, port) {
-  const base = path.resolve(root);
+// The file a request path names: under the folder of the longest matching prefix of `mounts`
+// ("/" is the site), or null when the path climbs out of it.
+function fileFor(mounts, pathname) {
+  const prefix = Object.keys(mounts)
+    .filter((p) => pathname.startsWith(p))
+    .sort((a, b) => b.length - a.length)[0];
+  const base = mounts[prefix];
+  const file = path.join(base, decodeURIComponent(pathname.slice(prefix.length)) || "index.html");
+  return file.startsWith(base + path.sep) ? file : null;
+}
+
+// Starts serving `root` on `port`, and each folder of `more` under its path prefix
+// ({"/scripts/": DIR}); resolves with the server once it listens.
+function serve(root, port, more = {}) {
+  const mounts = { "/": path.resolve(root) };
+  for (const [prefix, folder] of Object.entries(more)) mounts[prefix] = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
-    const file = path.join(base, decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
-    if (!file.startsWith(base + path.sep)) {
+    const file = fileFor(mounts, url.pathname);
+    if (!file) {
       response.writeHead(403).end();
       return;
     }

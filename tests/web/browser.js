@@ -1,0 +1,77 @@
+// Opens the built page in Debian's headless Chromium through puppeteer-core (which never
+// downloads a browser of its own), served from 127.0.0.1.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("../../web/serve.js");
+
+const repository = path.resolve(__dirname, "../..");
+/// The built page (build-web/site) and a native build with the launcher (build/).
+const site = process.env.FT_WEB_SITE || path.join(repository, "build-web/site");
+const nativeBuild = process.env.FT_NATIVE_BUILD || path.join(repository, "build");
+const chromium = process.env.FT_CHROMIUM || "/usr/bin/chromium";
+
+function chromiumArguments(profile) {
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
+  return args;
+}
+
+/// A browser with a fresh profile and a server of the site (and `mounts`, see serve.js);
+/// close() ends both and removes the profile.
+async function openBrowser(mounts = {}) {
+  if (!fs.existsSync(path.join(site, "index.html"))) {
+    throw new Error(`no page in ${site}: build it with cmake --build --preset web`);
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ft-chromium-"));
+  const server = await serve(site, 0, mounts);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: chromiumArguments(profile),
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return {
+    origin,
+    browser,
+    /// A new tab of `viewport` (1024 x 768 by default) showing the page with `query`.
+    async open(query, viewport = { width: 1024, height: 768 }) {
+      const page = await browser.newPage();
+      const log = [];
+      page.on("console", (message) => log.push(message.text()));
+      page.on("pageerror", (error) => log.push(`page error: ${error.message}`));
+      await page.setViewport(viewport);
+      await page.goto(`${origin}/${query}`);
+      page.ftLog = log;
+      return page;
+    },
+    async close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/// Waits for the replay's end and returns what the page handed back: status, error, trace
+/// lines and output files (as Buffers).
+async function replayResult(page, timeout = 120000) {
+  await page.waitForFunction("window.ftResult", { timeout, polling: 100 });
+  const result = await page.evaluate(() => window.ftResult);
+  const files = {};
+  for (const [name, bytes] of Object.entries(result.files)) files[name] = Buffer.from(bytes);
+  return { ...result, files };
+}
+
+module.exports = { openBrowser, replayResult, repository, nativeBuild, site };
