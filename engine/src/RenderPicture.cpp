@@ -8,9 +8,6 @@ namespace engine {
 
 namespace {
 
-// Largest picture side accepted, in pixels.
-constexpr int kMaxSide = 8192;
-
 // Opacity the parents of `node` hand down to it, 0..1.
 float inheritedOpacity(const Node& node) {
   float opacity = 1.0f;
@@ -39,8 +36,9 @@ bool savePicture(Storage& storage, const PixelImage& image, const std::string& p
 
 std::shared_ptr<RenderPicture> RenderPicture::create(int width, int height) {
   RenderDevice* device = Stage::instance().renderDevice();
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    log("picture: size %dx%d is outside 1..%d", width, height, kMaxSide);
+  // As large as a picture the engine can encode.
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    log("picture: size %dx%d is outside 1..%d", width, height, kMaxPictureSide);
     return nullptr;
   }
   if (!device) {
