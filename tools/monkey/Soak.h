@@ -17,7 +17,7 @@
 namespace engine {
 class AppLoop;
 class RecordingAudio;
-}
+}  // namespace engine
 
 namespace monkey {
 
