@@ -333,12 +333,9 @@ std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
 
 std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelImage& image) {
   if (!isSaneImage(image)) return nullptr;
-  SDL_Surface* view = surfaceOver(image);
-  if (!view) return nullptr;
-  // A copy, because the texture upload may happen after the caller's pixels are gone.
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(view);
-  return textureFromSurface(context_, copy, false, viewCopyFormat_);
+  // SDL copies the pixels into the texture before this returns, so the image's own will do: a
+  // copy of them would only raise the memory a screen's first build takes.
+  return textureFromSurface(context_, surfaceOver(image), false, viewCopyFormat_);
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {
