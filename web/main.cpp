@@ -17,9 +17,9 @@
 #include "PageHost.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/RecordingAudio.h"
 #include "engine/ReplayScript.h"
-#include "engine/Node.h"
 #include "engine/SceneDump.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
@@ -27,8 +27,10 @@
 
 namespace {
 
-// Where the page puts what it fetched, and where a replay's outputs go.
+// Where the page puts what it fetched, the lasting writable folder, and where a replay's outputs
+// go.
 constexpr const char* kAssetsFolder = "/assets";
+constexpr const char* kLastingFolder = "/data";
 constexpr const char* kDataFolder = "/data/";
 constexpr const char* kOutputFolder = "/out";
 
@@ -80,12 +82,26 @@ bool loadScript(const std::string& path, engine::ReplayScript& script, std::stri
   return true;
 }
 
+/// The sounds the page fetched, to be decoded before they are first played.
+std::vector<std::string> packagedSounds() {
+  std::vector<std::string> sounds;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(kAssetsFolder, error)) {
+    if (entry.path().extension() == ".mp3") sounds.push_back(entry.path().string());
+  }
+  return sounds;
+}
+
+/// A replay starts from an empty writable folder each time, as a headless run with a fresh
+/// --data-dir does; a player's settings last in the browser.
 void setUpStage(engine::Stage& stage, const desktop::LauncherOptions& options) {
   if (!options.trace.empty()) {
     stage.trace().setSink([](const std::string& line) { addTraceLine(line.c_str()); });
   }
   stage.random().reseed(options.seed);
-  stage.files().setStorage(engine::posix::createStorage());
+  auto files = engine::posix::createStorage();
+  stage.files().setStorage(options.headless ? std::move(files)
+                                            : engine::web::createLastingStorage(std::move(files)));
   stage.files().setAssetsDirectory(kAssetsFolder);
   stage.files().setWritableDirectory(kDataFolder);
   stage.files().setSearchPaths({kDataFolder});
@@ -129,6 +145,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ft_dump() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
   Launch& launch = current();
+  engine::Stage& stage = engine::Stage::instance();
+  if (!launch.options.headless)
+    stage.audio().setBackend(engine::web::createWebAudio(packagedSounds()));
   if (!launch.app->launched()) {
     finish(1, "the game did not start");
     return;
@@ -163,9 +182,15 @@ int main(int argc, char** argv) {
     launch.canvas->fixPixelSize(
         {static_cast<float>(launch.options.width), static_cast<float>(launch.options.height)});
   }
+  // A replay is silent and recorded, as headless on the desktop; the page plays Web Audio.
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
   stage.setHostChannel(pageHost(launch.options));
-  fetchAssets(stage.files().pictureDensity());
+  const float density = stage.files().pictureDensity();
+  if (launch.options.headless) {
+    fetchAssets(density);
+  } else {
+    engine::web::loadLastingFolder(kLastingFolder, [density] { fetchAssets(density); });
+  }
   return 0;
 }

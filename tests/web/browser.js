@@ -21,6 +21,8 @@ function chromiumArguments(profile) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // WebGL on SwiftShader, which Chromium no longer falls back to by itself.
+    "--enable-unsafe-swiftshader",
     `--user-data-dir=${profile}`,
   ];
   // Chromium's sandbox refuses to start as root.

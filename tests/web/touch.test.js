@@ -5,6 +5,7 @@ const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
+const { traced, tap, drag, sleep, shown, openTitle } = require("./play.js");
 
 let browser;
 before(async () => {
@@ -13,54 +14,6 @@ before(async () => {
 after(async () => {
   await browser.close();
 });
-
-const kTouchScreen = { width: 1024, height: 768, hasTouch: true, isMobile: true };
-
-/// Waits until a trace line after the first `from` lines matches `pattern`; returns its index.
-async function traced(page, pattern, from = 0, timeout = 20000) {
-  const handle = await page.waitForFunction(
-    (source, from) => {
-      const expression = new RegExp(source);
-      const index = window.ftTrace.findIndex((line, i) => i >= from && expression.test(line));
-      return index >= 0 ? index + 1 : 0;
-    },
-    { timeout, polling: 50 },
-    pattern.source,
-    from,
-  );
-  return (await handle.jsonValue()) - 1;
-}
-
-async function tap(page, x, y) {
-  await page.touchscreen.touchStart(x, y);
-  await page.touchscreen.touchEnd();
-}
-
-/// Draws a finger along `way`, one touch move a point.
-async function drag(page, way) {
-  await page.touchscreen.touchStart(way[0].x, way[0].y);
-  for (const point of way.slice(1)) await page.touchscreen.touchMove(point.x, point.y);
-  await page.touchscreen.touchEnd();
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/// The nodes of the page's running scene showing `picture`, each with its place on the view
-/// (its parents neither turned nor scaled, as the game's screens are).
-async function shown(page, picture) {
-  const found = [];
-  const walk = (node, x, y, plain) => {
-    const at = { x: x + node.x, y: y + node.y };
-    if (node.picture === picture) {
-      assert.ok(plain, `${picture} stands in a turned or scaled parent`);
-      found.push({ ...node, view: { x: at.x, y: 768 - at.y } });
-    }
-    const flat = node.scaleX === 1 && node.scaleY === 1 && node.rotation === 0;
-    for (const child of node.children) walk(child, at.x, at.y, plain && flat);
-  };
-  walk(await page.evaluate(() => window.ftDump()), 0, 0, true);
-  return found;
-}
 
 /// Traces level 1 from the Start to the goal, then waits for the popup's stars; the index of
 /// the stars' trace line.
@@ -76,10 +29,7 @@ async function completeLevelOne(page, from) {
 }
 
 test("touches go from the title through Play and level 1's road to the three-star popup, Restart and Next", async () => {
-  const page = await browser.open("?trace", kTouchScreen);
-  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  // The title pops up first; Play takes taps once it stands (as in the README's tour).
-  await sleep(2700);
+  const { page, title } = await openTitle(browser);
   await tap(page, 509, 498);
   const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await sleep(800);

@@ -2,11 +2,15 @@
 // the browser's IndexedDB. Only code outside the engine core includes this header.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Geometry.h"
+#include "engine/Storage.h"
 
 namespace engine::web {
 
@@ -31,5 +35,20 @@ class Canvas {
   /// Stops the frame loop and the page's events after the current frame.
   virtual void requestQuit() = 0;
 };
+
+/// Web Audio: each of `sounds` (full paths) is decoded once with decodeAudioData now, any other
+/// sound when first played; the music and the effects each through a gain of their volume,
+/// effects with their pitch as playback rate and their pan. The browser holds sound back until
+/// the player first touches the page. A sound that does not decode logs one line and stays
+/// silent.
+std::unique_ptr<AudioBackend> createWebAudio(const std::vector<std::string>& sounds);
+
+/// Mounts the browser's lasting storage (IndexedDB) at `folder` of the module's files and reads
+/// what earlier visits saved there, then calls `loaded` (also when it cannot be read: the
+/// folder then starts empty, with one log line).
+void loadLastingFolder(const std::string& folder, std::function<void()> loaded);
+/// `files` (the POSIX storage over the module's files) whose makeDurable() also starts saving
+/// the lasting folder to IndexedDB (one save at a time; a later one follows the running one).
+std::unique_ptr<Storage> createLastingStorage(std::unique_ptr<Storage> files);
 
 }  // namespace engine::web

@@ -1,0 +1,76 @@
+#include <emscripten/emscripten.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/web/WebBackend.h"
+
+// The page's half, in WebStorage.js.
+extern "C" {
+void ft_storage_load(const char* folder);
+void ft_storage_save();
+}
+
+namespace engine::web {
+
+namespace {
+
+struct Loading {
+  std::string folder;
+  std::function<void()> loaded;
+};
+
+Loading& loading() {
+  static Loading state;
+  return state;
+}
+
+/// Files as `files` keeps them, made to last by saving the lasting folder after each change.
+class LastingStorage final : public Storage {
+ public:
+  explicit LastingStorage(std::unique_ptr<Storage> files) : files_(std::move(files)) {}
+  bool assetExists(const std::string& path) const override { return files_->assetExists(path); }
+  std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path,
+                                                     std::size_t maxBytes) const override {
+    return files_->readAsset(path, maxBytes);
+  }
+  StoredFile readFile(const std::string& path) const override { return files_->readFile(path); }
+  bool makeFolder(const std::string& folder, std::string& error) override {
+    return files_->makeFolder(folder, error);
+  }
+  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   std::string& error) override {
+    return files_->replaceFile(path, bytes, error);
+  }
+  void makeDurable() override {
+    files_->makeDurable();
+    ft_storage_save();
+  }
+
+ private:
+  std::unique_ptr<Storage> files_;
+};
+
+}  // namespace
+
+void loadLastingFolder(const std::string& folder, std::function<void()> loaded) {
+  loading() = {folder, std::move(loaded)};
+  ft_storage_load(folder.c_str());
+}
+
+std::unique_ptr<Storage> createLastingStorage(std::unique_ptr<Storage> files) {
+  return std::make_unique<LastingStorage>(std::move(files));
+}
+
+}  // namespace engine::web
+
+/// Heard from the page when the lasting folder has been read (`ok` 0 when it could not be).
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_loaded(int ok) {
+  auto& state = engine::web::loading();
+  if (!ok) {
+    engine::log("The saved data in %s cannot be read: starting without it", state.folder.c_str());
+  }
+  if (auto loaded = std::move(state.loaded)) loaded();
+}

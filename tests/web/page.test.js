@@ -1,0 +1,97 @@
+// The page around the game: the Back key, the sound switches, a hidden tab and what lasts
+// between visits, each checked on the page's trace as a player's actions.
+"use strict";
+const assert = require("node:assert/strict");
+const { test, before, after } = require("node:test");
+const { openBrowser } = require("./browser.js");
+const { traced, tap, sleep, shown, openTitle } = require("./play.js");
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+const timeOf = (line) => Number(line.split(" ")[0]);
+const trace = (page) => page.evaluate(() => window.ftTrace.slice());
+
+test("Escape on the title asks the exit dialog, and no keeps the game running", async () => {
+  const { page, title } = await openTitle(browser);
+  const asked = new Promise((resolve) => page.once("dialog", async (dialog) => {
+    const message = dialog.message();
+    await dialog.dismiss();
+    resolve(message);
+  }));
+  await page.keyboard.press("Escape");
+  assert.equal(await asked, "Quit?");
+  await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, title);
+  // Still running: the title takes Play.
+  await tap(page, 509, 498);
+  await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await page.close();
+});
+
+test("the title's switches set the effects and music volumes", async () => {
+  const { page, title } = await openTitle(browser);
+  const cases = [
+    { picture: "m_sound_on.png", line: /^[\d.]+ effects volume 0$/, after: "m_sound_off.png" },
+    { picture: "M_Music_on.png", line: /^[\d.]+ music volume 0$/, after: "M_Music_off.png" },
+  ];
+  for (const { picture, line, after } of cases) {
+    const [button] = await shown(page, picture);
+    assert.ok(button, `${picture} is on the title`);
+    await tap(page, button.view.x, button.view.y);
+    await traced(page, line, title);
+    assert.equal((await shown(page, after)).length, 1, `${after} shows`);
+    await sleep(300);
+  }
+  await page.close();
+});
+
+test("a hidden tab stops game time and pauses music and effects; shown again they resume", async () => {
+  const { page, title } = await openTitle(browser);
+  const other = await browser.browser.newPage();
+  await other.bringToFront();
+  const paused = await traced(page, /^[\d.]+ music pause$/, title);
+  await traced(page, /^[\d.]+ effects pause$/, paused);
+  assert.equal(await page.evaluate(() => document.hidden), true);
+  await sleep(1500);
+  await page.bringToFront();
+  const resumed = await traced(page, /^[\d.]+ music resume$/, paused);
+  await traced(page, /^[\d.]+ effects resume$/, resumed);
+  const lines = await trace(page);
+  // The second and a half in the background is no game time.
+  assert.ok(timeOf(lines[resumed]) - timeOf(lines[paused]) < 0.2,
+    `${lines[paused]} then ${lines[resumed]}`);
+  await other.close();
+  await page.close();
+});
+
+test("the picture shared from level 1 is still in the writable folder at the next visit", async () => {
+  const { page, title } = await openTitle(browser);
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(800);
+  await tap(page, 512, 358);
+  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
+  await sleep(500);
+  // The settings gear unfolds the row with Share.
+  await tap(page, 47, 58);
+  await sleep(1200);
+  const [share] = await shown(page, "Share.png");
+  assert.ok(share, "Share shows in the unfolded row");
+  await tap(page, share.view.x, share.view.y);
+  await traced(page, /^[\d.]+ picture saved Image_Save\.png$/, board);
+  await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, board);
+  await page.waitForFunction(() => Module.ftSaving === false, { polling: 50 });
+  const saved = await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png")));
+  await page.close();
+
+  const again = await browser.open("?trace");
+  await traced(again, /^[\d.]+ scene Mainscreen$/);
+  const kept = await again.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png")));
+  assert.deepEqual(kept, saved);
+  await again.close();
+});
