@@ -22,7 +22,10 @@ function fileFor(mounts, pathname) {
     .filter((p) => pathname.startsWith(p))
     .sort((a, b) => b.length - a.length)[0];
   const base = mounts[prefix];
-  const file = path.join(base, decodeURIComponent(pathname.slice(prefix.length)) || "index.html");
+  let rest = decodeURIComponent(pathname.slice(prefix.length));
+  // A folder's address means its index page.
+  if (rest === "" || rest.endsWith("/")) rest += "index.html";
+  const file = path.join(base, rest);
   return file.startsWith(base + path.sep) ? file : null;
 }
 

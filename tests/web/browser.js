@@ -1,6 +1,7 @@
 // Opens the built page in Debian's headless Chromium through puppeteer-core (which never
 // downloads a browser of its own), served from 127.0.0.1.
 "use strict";
+const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -68,7 +69,7 @@ async function openBrowser(mounts = {}) {
 
 /// Waits for the replay's end and returns what the page handed back: status, error, trace
 /// lines and output files (as Buffers).
-async function replayResult(page, timeout = 120000) {
+async function replayResult(page, timeout = 60000) {
   await page.waitForFunction("window.ftResult", { timeout, polling: 100 });
   const result = await page.evaluate(() => window.ftResult);
   const files = {};
@@ -76,4 +77,14 @@ async function replayResult(page, timeout = 120000) {
   return { ...result, files };
 }
 
-module.exports = { openBrowser, replayResult, repository, nativeBuild, site };
+/// A copy of the site in `folder` whose asset packs hold the assets of `assets` (the page's
+/// files are linked, not copied).
+function siteWithAssets(folder, assets) {
+  fs.mkdirSync(folder, { recursive: true });
+  for (const name of fs.readdirSync(site)) {
+    if (!/^assets[-.]/.test(name)) fs.symlinkSync(path.join(site, name), path.join(folder, name));
+  }
+  execFileSync("python3", [path.join(repository, "web/pack_assets.py"), assets, folder]);
+}
+
+module.exports = { openBrowser, replayResult, siteWithAssets, repository, nativeBuild, site };

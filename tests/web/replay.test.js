@@ -6,7 +6,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
-const { openBrowser, replayResult, repository, nativeBuild } = require("./browser.js");
+const { openBrowser, replayResult, siteWithAssets, repository, nativeBuild } = require("./browser.js");
 const { dumpDifferences, differingShare } = require("./compare.js");
 
 const scripts = fs.mkdtempSync(path.join(os.tmpdir(), "ft-replays-"));
@@ -26,12 +26,13 @@ function writeScript(name, text) {
   return path.join(scripts, name);
 }
 
-/// Plays the script natively in a folder of its own: its trace lines and output files.
-function playNatively(script) {
+/// Plays the script natively on `assets` in a folder of its own: its trace lines and output
+/// files.
+function playNatively(script, assets) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-native-"));
   execFileSync(path.join(nativeBuild, "footprint-trails"), [
     "--headless", "--replay", script, "--trace", "trace.txt",
-    "--data-dir", path.join(folder, "data"), "--assets", path.join(nativeBuild, "assets"),
+    "--data-dir", path.join(folder, "data"), "--assets", assets,
   ], { cwd: folder, stdio: ["ignore", "ignore", "pipe"] });
   const files = {};
   for (const name of fs.readdirSync(folder)) {
@@ -42,35 +43,81 @@ function playNatively(script) {
   return { trace, files };
 }
 
-test("the tour ends on the native runner's scene dump and trace, with pictures alike", async () => {
-  // The README's tour, with the scene dumped just before it quits.
+/// The built assets as the game's files would be on a machine, with `fault` done to a copy.
+function assetsWith(fault) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-assets-"));
+  const built = path.join(nativeBuild, "assets");
+  fs.cpSync(built, folder, { recursive: true, filter: (from) => !from.includes("CMakeFiles") });
+  if (fault) fault(folder);
+  return folder;
+}
+
+function cutShort(folder, name) {
+  for (const file of [path.join(folder, name), path.join(folder, "2x", name)]) {
+    if (fs.existsSync(file)) fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2));
+  }
+}
+
+function remove(folder, name) {
+  for (const file of [path.join(folder, name), path.join(folder, "2x", name)]) fs.rmSync(file, { force: true });
+}
+
+// The tour on the assets as built, and with each kind of damaged file on a screen it shows.
+const kAssetCases = [
+  { name: "the assets as built" },
+  { name: "a missing picture", file: "Play.png", fault: (dir) => remove(dir, "Play.png") },
+  { name: "a picture cut short", file: "Title.png", fault: (dir) => cutShort(dir, "Title.png") },
+  { name: "a missing sound", file: "click.mp3", fault: (dir) => remove(dir, "click.mp3") },
+  {
+    name: "a particle file cut short",
+    file: "foot_particle.plist",
+    fault: (dir) => cutShort(dir, "foot_particle.plist"),
+  },
+];
+
+/// The README's tour, with the scene dumped just before it quits.
+function tourWithDump() {
   const tour = fs.readFileSync(path.join(repository, "docs/screenshots/tour.replay"), "utf8");
   const quit = tour.match(/^([\d.]+) quit$/m);
   assert.ok(quit, "the tour ends with a quit");
-  const script = writeScript("tour.replay",
+  return writeScript("tour.replay",
     tour.replace(quit[0], `${Number(quit[1]) - 0.05} dump end.json\n${quit[0]}`));
+}
 
-  const native = playNatively(script);
-  const page = await browser.open("?replay=scripts/tour.replay");
-  const web = await replayResult(page);
-  assert.equal(web.status, 0, `${web.error}\n${page.ftLog.join("\n")}`);
+for (const { name, file, fault } of kAssetCases) {
+  test(`the tour in the page ends as the native runner's with ${name}`, async () => {
+    const script = tourWithDump();
+    const assets = assetsWith(fault);
+    // This case's copy of the site, served from a folder of its own under /scripts/.
+    const site = path.join(scripts, name.replace(/ /g, "-"));
+    siteWithAssets(site, assets);
+    const native = playNatively(script, assets);
+    fs.rmSync(assets, { recursive: true, force: true });
+    const page = await browser.open(`scripts/${path.basename(site)}/?replay=/scripts/tour.replay`);
+    const web = await replayResult(page);
+    assert.equal(web.status, 0, `${web.error}\n${page.ftLog.join("\n")}`);
 
-  assert.deepEqual(web.trace, native.trace);
-  const differences = dumpDifferences(JSON.parse(web.files["end.json"]),
-    JSON.parse(native.files["end.json"]), 1e-3);
-  assert.deepEqual(differences, []);
-  const pictures = Object.keys(native.files).filter((name) => name.endsWith(".png"));
-  assert.deepEqual(Object.keys(web.files).sort(), Object.keys(native.files).sort());
-  for (const name of pictures) {
-    const share = await differingShare(page, web.files[name], native.files[name], 16);
-    assert.ok(share <= 0.05, `${name}: ${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
-  }
-  await page.close();
-});
+    assert.deepEqual(web.trace, native.trace);
+    if (file) {
+      // One log line names the damaged file, as on the desktop.
+      const named = native.trace.filter((line) => / log /.test(line) && line.includes(file));
+      assert.equal(named.length, 1, named.join("\n"));
+    }
+    const differences = dumpDifferences(JSON.parse(web.files["end.json"]),
+      JSON.parse(native.files["end.json"]), 1e-3);
+    assert.deepEqual(differences, []);
+    assert.deepEqual(Object.keys(web.files).sort(), Object.keys(native.files).sort());
+    for (const picture of Object.keys(native.files).filter((n) => n.endsWith(".png"))) {
+      const share = await differingShare(page, web.files[picture], native.files[picture], 16);
+      assert.ok(share <= 0.05, `${picture}: ${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+    }
+    await page.close();
+  });
+}
 
 test("a malformed replay line stops the page's run with its line number", async () => {
   writeScript("bad.replay", "0.5 down 10 10\n0.6 tap 10 10\n");
-  const page = await browser.open("?replay=scripts/bad.replay");
+  const page = await browser.open("?replay=/scripts/bad.replay");
   const result = await replayResult(page);
   assert.equal(result.status, 2);
   assert.match(result.error, /^bad\.replay:2: /);
