@@ -95,3 +95,37 @@ test("the picture shared from level 1 is still in the writable folder at the nex
   assert.deepEqual(kept, saved);
   await again.close();
 });
+
+test("the canvas draws at CSS size times the pixel ratio and fetches only that density's pictures", async () => {
+  const cases = [
+    { deviceScaleFactor: 1, pack: "assets-1x.bin", other: "assets-2x.bin" },
+    { deviceScaleFactor: 2, pack: "assets-2x.bin", other: "assets-1x.bin" },
+  ];
+  for (const { deviceScaleFactor, pack, other } of cases) {
+    const page = await browser.browser.newPage();
+    const fetched = [];
+    page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor, hasTouch: true });
+    await page.goto(`${browser.origin}/?trace`);
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    const size = await page.evaluate(() => [document.getElementById("canvas").width,
+      document.getElementById("canvas").height]);
+    assert.deepEqual(size, [800 * deviceScaleFactor, 600 * deviceScaleFactor]);
+    assert.ok(fetched.includes(pack) && fetched.includes("assets-common.bin"), fetched.join());
+    assert.ok(!fetched.includes(other), fetched.join());
+    // A tap in CSS pixels lands where it is drawn: Play, scaled to the 800 x 600 page.
+    await sleep(2700);
+    await tap(page, (509 * 800) / 1024, (498 * 600) / 768);
+    await traced(page, /^[\d.]+ scene LevelScreen$/);
+    await page.close();
+  }
+});
+
+test("the mouse is the finger: a click on Play opens the level select", async () => {
+  const page = await browser.open("?trace");
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  await sleep(2700);
+  await page.mouse.click(509, 498);
+  await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await page.close();
+});

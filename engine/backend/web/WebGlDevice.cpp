@@ -209,6 +209,7 @@ WebGlDevice::WebGlDevice(GLuint program, GLuint vertexArray, GLuint buffer, int 
                         reinterpret_cast<const void*>(offsetof(GlVertex, r)));
   glEnable(GL_BLEND);
   glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
 }
 
 WebGlDevice::~WebGlDevice() {
@@ -229,7 +230,10 @@ std::shared_ptr<Texture> WebGlDevice::createPlaceholder() {
 }
 
 std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& image) {
-  if (!isSaneImage(image)) return nullptr;
+  // A tablet's GPU may take less than the core's largest picture.
+  if (!isSaneImage(image) || image.width > maxTextureSide_ || image.height > maxTextureSide_) {
+    return nullptr;
+  }
   return upload(image, false);
 }
 
@@ -240,8 +244,16 @@ std::shared_ptr<Texture> WebGlDevice::upload(const PixelImage& image, bool place
   if (!id) return nullptr;
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Errors left from before are not this upload's.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                image.rgba.data());
+  if (glGetError() != GL_NO_ERROR) {
+    // Out of GPU memory: no texture rather than a black one.
+    glDeleteTextures(1, &id);
+    return nullptr;
+  }
   // As the desktop draws: linear filtering, edges clamped.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -252,7 +264,6 @@ std::shared_ptr<Texture> WebGlDevice::upload(const PixelImage& image, bool place
 
 void WebGlDevice::beginFrame(Color4 clear) {
   flush();
-  drawCalls_ = 0;
   bindOutput();
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -303,9 +314,8 @@ void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Co
   const GlVertex bottomRight = corner(size.width, 0, 1, 1);
   const GlVertex topRight = corner(size.width, size.height, 1, 0);
   const GlVertex topLeft = corner(0, size.height, 0, 0);
-  const std::array<GlVertex, 6> quad{topLeft, bottomLeft,  bottomRight,
-                                     topLeft, bottomRight, topRight};
-  append(picture->id(), nearestBlend(blend), quad.data(), quad.size());
+  batchFor(picture->id(), nearestBlend(blend));
+  batch_.insert(batch_.end(), {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight});
 }
 
 void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
@@ -314,22 +324,17 @@ void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> 
   if (!picture || vertices.size() < 3) return;
   const Mapping mapping = currentMapping();
   const std::size_t whole = vertices.size() - vertices.size() % 3;
-  std::vector<GlVertex> converted;
-  converted.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) {
-    const Vertex& v = vertices[i];
-    converted.push_back({v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy,
-                         v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+  batchFor(picture->id(), nearestBlend(blend));
+  for (const Vertex& v : vertices.first(whole)) {
+    batch_.push_back({v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy, v.uv.x,
+                      v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
   }
-  append(picture->id(), nearestBlend(blend), converted.data(), converted.size());
 }
 
-void WebGlDevice::append(GLuint texture, GlBlend blend, const GlVertex* vertices,
-                         std::size_t count) {
+void WebGlDevice::batchFor(GLuint texture, GlBlend blend) {
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
   batchTexture_ = texture;
   batchBlend_ = blend;
-  batch_.insert(batch_.end(), vertices, vertices + count);
 }
 
 void WebGlDevice::flush() {
@@ -344,7 +349,6 @@ void WebGlDevice::flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(GlVertex)),
                batch_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  ++drawCalls_;
   batch_.clear();
 }
 

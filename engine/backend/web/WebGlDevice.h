@@ -32,8 +32,6 @@ class WebGlDevice : public RenderDevice {
 
   /// The drawing buffer now has `width` x `height` pixels (canvas resized, pixel ratio changed).
   void resize(int width, int height);
-  /// Draw calls sent to the GPU since the frame began.
-  int drawCallsThisFrame() const { return drawCalls_; }
 
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
@@ -71,8 +69,9 @@ class WebGlDevice : public RenderDevice {
   Mapping currentMapping() const;
   /// A texture of `image`'s pixels, which must be sane.
   std::shared_ptr<Texture> upload(const PixelImage& image, bool placeholder);
-  /// Adds `vertices` to the batch, sending the batch first when the picture or blend differs.
-  void append(GLuint texture, GlBlend blend, const GlVertex* vertices, std::size_t count);
+  /// Readies the batch for vertices of `texture` drawn with `blend`, sending it first when the
+  /// picture or blend differs.
+  void batchFor(GLuint texture, GlBlend blend);
   /// Sends the batch as one draw call.
   void flush();
   void bindOutput();
@@ -88,7 +87,8 @@ class WebGlDevice : public RenderDevice {
   std::vector<GlVertex> batch_;
   GLuint batchTexture_ = 0;
   GlBlend batchBlend_ = GlBlend::Normal;
-  int drawCalls_ = 0;
+  /// The largest texture side the GPU takes, in pixels.
+  int maxTextureSide_ = 0;
 };
 
 }  // namespace engine::web
