@@ -2,16 +2,22 @@
 // between visits, each checked on the page's trace as a player's actions.
 "use strict";
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const { test, before, after } = require("node:test");
-const { openBrowser } = require("./browser.js");
+const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
 const { traced, tap, sleep, shown, openTitle } = require("./play.js");
 
+// Copies of the site with damaged assets, served under /sites/.
+const sites = fs.mkdtempSync(path.join(os.tmpdir(), "ft-sites-"));
 let browser;
 before(async () => {
-  browser = await openBrowser();
+  browser = await openBrowser({ "/sites/": sites });
 });
 after(async () => {
   await browser.close();
+  fs.rmSync(sites, { recursive: true, force: true });
 });
 
 const timeOf = (line) => Number(line.split(" ")[0]);
@@ -126,6 +132,33 @@ test("the mouse is the finger: a click on Play opens the level select", async ()
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   await sleep(2700);
   await page.mouse.click(509, 498);
+  await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await page.close();
+});
+
+test("a sound that does not decode stays silent with one log line, however often it plays", async () => {
+  const assets = path.join(sites, "assets");
+  fs.cpSync(path.join(nativeBuild, "assets"), assets, {
+    recursive: true,
+    filter: (from) => !from.includes("CMakeFiles"),
+  });
+  // The title's sound, played at the start and again when the title is tapped.
+  fs.writeFileSync(path.join(assets, "title.mp3"), Buffer.alloc(4096, 0x55));
+  siteWithAssets(path.join(sites, "damaged-sound"), assets);
+  const page = await browser.open("sites/damaged-sound/?trace", { width: 1024, height: 768, hasTouch: true });
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  const logged = await traced(page, /^[\d.]+ log .*title\.mp3.*$/, 0);
+  await sleep(2700);
+  // The title itself plays its sound again when tapped.
+  await tap(page, 512, 180);
+  await sleep(1000);
+  const lines = await trace(page);
+  const plays = lines.filter((line) => / effect play title\.mp3$/.test(line));
+  const logs = lines.filter((line) => / log /.test(line) && line.includes("title.mp3"));
+  assert.ok(plays.length >= 2, lines.join("\n"));
+  assert.deepEqual(logs, [lines[logged]]);
+  // The game plays on.
+  await tap(page, 509, 498);
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await page.close();
 });
