@@ -120,17 +120,7 @@ std::vector<engine::Vec2> shiftedPath(const std::vector<engine::Vec2>& line, flo
 }
 
 float distanceToPath(const std::vector<engine::Vec2>& path, engine::Vec2 p) {
-  float best = path.front().distance(p);
-  for (std::size_t k = 1; k < path.size(); ++k) {
-    const engine::Vec2 a = path[k - 1];
-    const engine::Vec2 ab = path[k] - a;
-    const float length2 = ab.x * ab.x + ab.y * ab.y;
-    const float t = length2 == 0
-                        ? 0
-                        : std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.f, 1.f);
-    best = std::min(best, (a + ab * t).distance(p));
-  }
-  return best;
+  return nearestOnPath(path, p).distance(p);
 }
 
 bool pathMeetsBox(const std::vector<engine::Vec2>& path, const engine::Rect& box) {
