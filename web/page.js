@@ -1,6 +1,7 @@
 // The page's half of the launcher: the query as launcher options, the replay script and the
 // asset packs fetched into the module's files, the trace, the scene and a replay's outputs kept
-// for whoever drives the page (window.ftTrace, window.ftDump(), window.ftResult).
+// for whoever drives the page (window.ftTrace, window.ftDump(), window.ftResult,
+// window.ftFirstFrameAt: the first frame's time from navigation in ms).
 (function () {
   "use strict";
   var query = new URLSearchParams(window.location.search);
@@ -65,6 +66,8 @@
       }).then(function () {
         Module._ft_assets_ready();
         loading.classList.add("done");
+        // The game's first frame is drawn in the animation frame this one follows.
+        requestAnimationFrame(function () { window.ftFirstFrameAt = performance.now(); });
       });
     },
     ftFinished: function (status, error, folder) {
