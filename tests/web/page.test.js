@@ -162,3 +162,50 @@ test("a sound that does not decode stays silent with one log line, however often
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await page.close();
 });
+
+test("each draw call of a frame changes the picture or the blend of the one before", async () => {
+  const page = await browser.browser.newPage();
+  // Before the page's scripts: every draw call noted with its texture and blend, and what ends
+  // a run of draws into one place (a clear, another framebuffer).
+  await page.evaluateOnNewDocument(() => {
+    const gl = WebGL2RenderingContext.prototype;
+    const ids = new WeakMap();
+    let textures = 0;
+    let texture = 0;
+    let blend = "";
+    window.ftDraws = [];
+    const wrap = (name, note) => {
+      const original = gl[name];
+      gl[name] = function (...args) {
+        note(args);
+        return original.apply(this, args);
+      };
+    };
+    wrap("bindTexture", (args) => {
+      if (args[1] && !ids.has(args[1])) ids.set(args[1], ++textures);
+      texture = args[1] ? ids.get(args[1]) : 0;
+    });
+    wrap("blendFuncSeparate", (args) => { blend = args.join(","); });
+    wrap("blendFunc", (args) => { blend = args.join(","); });
+    wrap("drawArrays", () => window.ftDraws.push(`${texture}|${blend}`));
+    wrap("drawElements", () => window.ftDraws.push(`${texture}|${blend}`));
+    wrap("clear", () => window.ftDraws.push("-"));
+    wrap("bindFramebuffer", () => window.ftDraws.push("-"));
+  });
+  await page.setViewport({ width: 1024, height: 768, hasTouch: true });
+  await page.goto(`${browser.origin}/?trace`);
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  await sleep(2700);
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(800);
+  await tap(page, 512, 358);
+  await traced(page, /^[\d.]+ scene PlayArea1$/, select);
+  await sleep(1000);
+  const draws = await page.evaluate(() => window.ftDraws);
+  const calls = draws.filter((draw) => draw !== "-");
+  assert.ok(calls.length > 100, `${calls.length} draw calls`);
+  const repeats = draws.filter((draw, i) => draw !== "-" && draw === draws[i - 1]);
+  assert.deepEqual(repeats, []);
+  await page.close();
+});
