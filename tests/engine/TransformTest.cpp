@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/Render.h"
 #include "engine/TextureCache.h"
 
 namespace enginetest {
@@ -173,6 +174,25 @@ TEST(DistanceToSegmentTest, MeasuresToTheNearestPointOfTheSegment) {
   EXPECT_FLOAT_EQ(distanceToSegment({13, 4}, {0, 0}, {10, 0}), 5) << "past an end";
   EXPECT_FLOAT_EQ(distanceToSegment({-3, -4}, {0, 0}, {10, 0}), 5) << "before the start";
   EXPECT_FLOAT_EQ(distanceToSegment({3, 4}, {0, 0}, {0, 0}), 5) << "a segment that is a point";
+}
+
+TEST(BlendModeTest, EachParticleBlendDrawsAsItsNearestMode) {
+  struct Case {
+    BlendFunc blend;
+    BlendMode mode;
+  };
+  const std::vector<Case> cases = {
+      {{770, 771}, BlendMode::Normal},  // source alpha, one minus source alpha
+      {{1, 771}, BlendMode::Normal},    // premultiplied: straight pictures blend plainly
+      {{770, 1}, BlendMode::Add},       // additive glow
+      {{1, 1}, BlendMode::Add},
+      {{0x306, 0}, BlendMode::Multiply},  // destination colour, zero
+      {{0, 0x300}, BlendMode::Multiply},  // zero, source colour
+      {{0x304, 0x305}, BlendMode::Normal},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nearestBlendMode(c.blend), c.mode) << c.blend.source << " " << c.blend.destination;
+  }
 }
 
 }  // namespace

@@ -153,13 +153,15 @@ SDL_BlendFactor sdlFactor(int glFactor, bool& known) {
   }
 }
 
-// The built-in mode closest to `blend`: pictures are straight alpha, so "premultiplied" normal
-// blending is plain alpha blending and any "add onto the destination" is additive.
+// SDL's built-in mode for the nearest mode to `blend`.
 SDL_BlendMode nearestBuiltInMode(BlendFunc blend) {
-  if (blend.destination == kOne) return SDL_BLENDMODE_ADD;
-  if ((blend.source == kDstColor && blend.destination == kZero) ||
-      (blend.source == kZero && blend.destination == kSrcColor)) {
-    return SDL_BLENDMODE_MOD;
+  switch (nearestBlendMode(blend)) {
+    case BlendMode::Add:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+      return SDL_BLENDMODE_MOD;
+    case BlendMode::Normal:
+      break;
   }
   return SDL_BLENDMODE_BLEND;
 }

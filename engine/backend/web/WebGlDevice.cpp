@@ -11,11 +11,6 @@ namespace engine::web {
 
 namespace {
 
-constexpr int kZero = 0;
-constexpr int kOne = 1;
-constexpr int kSrcColor = 0x0300;
-constexpr int kDstColor = 0x0306;
-
 // The stand-in for a missing picture: the desktop's magenta and white checks.
 constexpr int kPlaceholderSide = 64;
 constexpr int kPlaceholderCell = 8;
@@ -120,15 +115,15 @@ GLuint link(std::string& error) {
   return 0;
 }
 
-void applyBlend(GlBlend blend) {
+void applyBlend(BlendMode blend) {
   switch (blend) {
-    case GlBlend::Normal:
+    case BlendMode::Normal:
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
-    case GlBlend::Add:
+    case BlendMode::Add:
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       break;
-    case GlBlend::Multiply:
+    case BlendMode::Multiply:
       glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
       break;
   }
@@ -161,15 +156,6 @@ PixelImage checkerboard() {
 }
 
 }  // namespace
-
-GlBlend nearestBlend(BlendFunc blend) {
-  if (blend.destination == kOne) return GlBlend::Add;
-  if ((blend.source == kDstColor && blend.destination == kZero) ||
-      (blend.source == kZero && blend.destination == kSrcColor)) {
-    return GlBlend::Multiply;
-  }
-  return GlBlend::Normal;
-}
 
 std::unique_ptr<WebGlDevice> WebGlDevice::create(int width, int height, std::string& error) {
   const GLuint program = link(error);
@@ -314,7 +300,7 @@ void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Co
   const GlVertex bottomRight = corner(size.width, 0, 1, 1);
   const GlVertex topRight = corner(size.width, size.height, 1, 0);
   const GlVertex topLeft = corner(0, size.height, 0, 0);
-  batchFor(picture->id(), nearestBlend(blend));
+  batchFor(picture->id(), nearestBlendMode(blend));
   batch_.insert(batch_.end(), {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight});
 }
 
@@ -324,14 +310,14 @@ void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> 
   if (!picture || vertices.size() < 3) return;
   const Mapping mapping = currentMapping();
   const std::size_t whole = vertices.size() - vertices.size() % 3;
-  batchFor(picture->id(), nearestBlend(blend));
+  batchFor(picture->id(), nearestBlendMode(blend));
   for (const Vertex& v : vertices.first(whole)) {
     batch_.push_back({v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy, v.uv.x,
                       v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
   }
 }
 
-void WebGlDevice::batchFor(GLuint texture, GlBlend blend) {
+void WebGlDevice::batchFor(GLuint texture, BlendMode blend) {
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
   batchTexture_ = texture;
   batchBlend_ = blend;

@@ -14,13 +14,6 @@
 
 namespace engine::web {
 
-/// The blend a draw is made with, as the software renderer's built-in modes draw straight-alpha
-/// pictures: every particle blend maps to the nearest of these, so frames match the desktop's.
-enum class GlBlend { Normal, Add, Multiply };
-
-/// The built-in mode closest to `blend`.
-GlBlend nearestBlend(BlendFunc blend);
-
 class WebGlDevice : public RenderDevice {
  public:
   /// A device on the current WebGL2 context, whose drawing buffer is `width` x `height`
@@ -71,7 +64,7 @@ class WebGlDevice : public RenderDevice {
   std::shared_ptr<Texture> upload(const PixelImage& image, bool placeholder);
   /// Readies the batch for vertices of `texture` drawn with `blend`, sending it first when the
   /// picture or blend differs.
-  void batchFor(GLuint texture, GlBlend blend);
+  void batchFor(GLuint texture, BlendMode blend);
   /// Sends the batch as one draw call.
   void flush();
   void bindOutput();
@@ -86,7 +79,7 @@ class WebGlDevice : public RenderDevice {
   std::vector<Target> targets_;
   std::vector<GlVertex> batch_;
   GLuint batchTexture_ = 0;
-  GlBlend batchBlend_ = GlBlend::Normal;
+  BlendMode batchBlend_ = BlendMode::Normal;
   /// The largest texture side the GPU takes, in pixels.
   int maxTextureSide_ = 0;
 };

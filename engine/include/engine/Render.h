@@ -48,6 +48,15 @@ struct BlendFunc {
   friend bool operator==(BlendFunc, BlendFunc) = default;
 };
 
+/// The blends every device can draw pictures (straight alpha) with: normal, adding onto what
+/// lies behind, and multiplying it.
+enum class BlendMode { Normal, Add, Multiply };
+
+/// The mode closest to `blend`: "premultiplied" normal blending is plain alpha blending for
+/// straight-alpha pictures, and any blend that adds onto the destination is additive. Devices
+/// that cannot draw `blend` itself draw this, so frames agree across platforms.
+BlendMode nearestBlendMode(BlendFunc blend);
+
 /// One corner of a textured triangle: position in design units, texture coordinate in [0, 1]
 /// (v = 0 at the picture's top), colour multiplied with the texel.
 struct Vertex {
