@@ -8,12 +8,15 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/PngCodec.h"
+
 namespace desktop {
 
 namespace {
 
 constexpr int kMinSide = 16;
-constexpr int kMaxSide = 16384;
+// A view larger than the largest picture could not be drawn or saved.
+constexpr int kMaxSide = engine::kMaxPictureSide;
 
 /// Digits only, no sign, at most `max`.
 std::optional<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max) {
