@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,12 +36,20 @@ void onSanitizerDeath() {
 }
 #endif
 
+// More events than a soak of days sends; also keeps the count inside a long.
+constexpr std::uint64_t kMaxEvents = 1000000000000;
+
 std::optional<std::uint64_t> parseCount(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
   errno = 0;
   const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
   if (errno == ERANGE) return {};
   return value;
+}
+
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 int usage(const char* problem) {
@@ -71,12 +80,20 @@ int main(int argc, char** argv) {
     if (name == "--help") return usage(nullptr);
     if (i + 1 >= argc) return usage((name + " needs a value").c_str());
     const std::string value = argv[++i];
-    if (name == "--seed" || name == "--events") {
+    if (name == "--seed") {
       const auto number = parseCount(value);
-      if (!number) return usage((name + ": '" + value + "' is not a whole number").c_str());
-      if (name == "--seed") options.seed = *number;
-      if (name == "--events") options.events = static_cast<long>(*number);
+      if (!number) return usage(("--seed: '" + value + "' is not a whole number").c_str());
+      options.seed = *number;
+    } else if (name == "--events") {
+      const auto number = parseCount(value);
+      if (!number || *number < 1 || *number > kMaxEvents) {
+        return usage(("--events: '" + value + "' is not a whole number from 1 to " +
+                      std::to_string(kMaxEvents))
+                         .c_str());
+      }
+      options.events = static_cast<long>(*number);
     } else if (name == "--assets") {
+      if (!isFolder(value)) return usage(("--assets: '" + value + "' is not a folder").c_str());
       options.assets = value;
     } else if (name == "--failure") {
       options.failurePrefix = value;
