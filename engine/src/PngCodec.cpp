@@ -204,6 +204,11 @@ PngHeader readPngHeader(std::span<const std::uint8_t> png, int maxSide) {
             "is " + std::to_string(width) + "x" + std::to_string(height) +
                 " pixels; the limit is " + std::to_string(maxSide) + " on a side"};
   }
+  if (std::uint64_t{width} * height > kMaxPicturePixels) {
+    return {0, 0,
+            "is " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels; the limit is " + std::to_string(kMaxPicturePixels) + " pixels"};
+  }
   return {static_cast<int>(width), static_cast<int>(height), {}};
 }
 

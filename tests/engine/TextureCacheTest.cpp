@@ -53,6 +53,7 @@ TEST_F(TextureCacheTest, EachFaultGivesThePlaceholderAndOneLogLineNamingTheFile)
   damaged[damaged.size() - 13] ^= 1;  // the data chunk's checksum
   assets.write("text.png", std::string("not a picture"));
   assets.write("huge.png", pngHeader(100000, 10));
+  assets.write("vast.png", pngHeader(8192, 8192));
   assets.write("cut.png", std::vector<std::uint8_t>(valid.begin(), valid.end() - 12));
   assets.write("damaged.png", damaged);
   assets.write("big.png", std::vector<std::uint8_t>(engine::TextureCache::kMaxFileBytes + 1));
@@ -60,6 +61,7 @@ TEST_F(TextureCacheTest, EachFaultGivesThePlaceholderAndOneLogLineNamingTheFile)
       {"gone.png", "picture gone.png not found"},
       {"text.png", "picture text.png is not a PNG"},
       {"huge.png", "picture huge.png is 100000x10 pixels; the limit is 8192 on a side"},
+      {"vast.png", "picture vast.png is 8192x8192 pixels; the limit is 8388608 pixels"},
       {"cut.png", "picture cut.png is cut short"},
       {"damaged.png", "picture damaged.png has a damaged IDAT chunk (wrong checksum)"},
       {"big.png", "picture big.png cannot be read or is over 32 MiB"},

@@ -15,6 +15,9 @@ namespace engine {
 
 /// Largest picture side decoded or encoded, in pixels.
 inline constexpr int kMaxPictureSide = 8192;
+/// Most pixels a picture decoded may hold (32 MiB as RGBA), whatever its sides: what a larger
+/// header asks for is refused before any of its data is unpacked.
+inline constexpr std::uint64_t kMaxPicturePixels = 4096 * 2048;
 
 /// What a PNG's header says, or why the bytes are not a PNG worth decoding.
 struct PngHeader {
@@ -26,7 +29,8 @@ struct PngHeader {
 };
 
 /// Reads the signature and the header chunk, decoding nothing: a fault when the bytes do not
-/// start like a PNG or the size is zero or more than `maxSide` pixels on a side.
+/// start like a PNG or the size is zero, more than `maxSide` pixels on a side or more than
+/// kMaxPicturePixels in all.
 PngHeader readPngHeader(std::span<const std::uint8_t> png, int maxSide = kMaxPictureSide);
 
 /// The pixels of a PNG, or the fault that kept it from being decoded.
