@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/Log.h"
 
@@ -27,7 +28,7 @@ class NoStorage : public Storage {
                                                      std::size_t) const override {
     return std::nullopt;
   }
-  StoredFile readFile(const std::string&) const override { return {}; }
+  StoredFile readFile(const std::string&, std::size_t) const override { return {}; }
   bool makeFolder(const std::string&, std::string& error) override { return refuse(error); }
   bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
     return refuse(error);
@@ -120,6 +121,11 @@ namespace {
 // Follows the application's tag on the header line; it changes only with the format.
 constexpr const char* kStoreFormat = " store 1";
 
+// Every key escaped whole ("%XX" a byte), a space, the longest "%.9g" and a newline, with room
+// for the header and the footer: the largest file a flush can write reads back.
+static_assert(KeyValueStore::kMaxEntries * (3 * KeyValueStore::kMaxKeyBytes + 17) + 4096 <=
+              KeyValueStore::kMaxFileBytes);
+
 std::string escapeKey(const std::string& key) {
   std::string out;
   for (const unsigned char ch : key) {
@@ -184,13 +190,15 @@ std::optional<Entries> parseStore(const std::string& header, const std::string& 
   unsigned long crc = 0;
   char tail = 0;
   if (std::sscanf(text.c_str() + footerStart, "end %zu %8lx%c", &count, &crc, &tail) != 3 ||
-      tail != '\n' || text.find('\n', footerStart) != text.size() - 1 || crc != checksum(body)) {
+      tail != '\n' || text.find('\n', footerStart) != text.size() - 1 ||
+      count > KeyValueStore::kMaxEntries || crc != checksum(body)) {
     return std::nullopt;
   }
   std::istringstream lines(body);
   std::string line;
   if (!std::getline(lines, line) || line != header) return std::nullopt;
   Entries entries;
+  std::unordered_set<std::string> keys;
   while (std::getline(lines, line)) {
     const auto space = line.find(' ');
     if (space == std::string::npos) return std::nullopt;
@@ -202,8 +210,9 @@ std::optional<Entries> parseStore(const std::string& header, const std::string& 
     // Underflow also reports ERANGE, yet a tiny value is what flush wrote; only overflow is bad.
     const bool overflow = errno == ERANGE && std::isinf(value);
     if (!key || number.empty() || *end != '\0' || overflow) return std::nullopt;
-    for (const auto& e : entries) {
-      if (e.first == *key) return std::nullopt;
+    if (entries.size() == count || key->size() > KeyValueStore::kMaxKeyBytes ||
+        !keys.insert(*key).second) {
+      return std::nullopt;
     }
     entries.emplace_back(std::move(*key), value);
   }
@@ -218,10 +227,10 @@ void KeyValueStore::open(Storage& storage, std::string path, std::string tag) {
   path_ = std::move(path);
   header_ = std::move(tag) + kStoreFormat;
   entries_.clear();
-  const StoredFile file = storage.readFile(path_);
+  const StoredFile file = storage.readFile(path_, kMaxFileBytes);
   if (file.status == StoredFile::Status::Missing) return;  // first run: nothing stored yet
   if (file.status == StoredFile::Status::Unreadable) {
-    log("store %s cannot be read; starting empty", path_.c_str());
+    log("store %s cannot be read (%s); starting empty", path_.c_str(), file.error.c_str());
     return;
   }
   auto entries = parseStore(header_, std::string(file.bytes.begin(), file.bytes.end()));
@@ -238,6 +247,11 @@ void KeyValueStore::setFloat(const std::string& key, float value) {
       entry.second = value;
       return;
     }
+  }
+  if (key.size() > kMaxKeyBytes || entries_.size() >= kMaxEntries) {
+    log("store %s: a new key is not kept (at most %zu keys of %zu bytes)", path_.c_str(),
+        kMaxEntries, kMaxKeyBytes);
+    return;
   }
   entries_.emplace_back(key, value);
 }

@@ -1,3 +1,6 @@
+#include <zlib.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +108,68 @@ TEST_F(FilesTest, ATornOrCorruptStoreIsIgnoredWithALogLineAndRewritten) {
     reopen(again, storePath());
     EXPECT_EQ(again.getFloat("a", -1), 3.0f);
   }
+}
+
+/// A store file of `count` entries "kN 1" under the app's tag, its footer right.
+std::string storeOf(std::size_t count, const std::string& keyTail = "") {
+  std::string body = "files-test store 1\n";
+  for (std::size_t i = 0; i < count; ++i) body += "k" + std::to_string(i) + keyTail + " 1\n";
+  const auto crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()),
+                         static_cast<uInt>(body.size()));
+  char footer[64];
+  std::snprintf(footer, sizeof footer, "end %zu %08lx\n", count, crc);
+  return body + footer;
+}
+
+TEST_F(FilesTest, AStoreBeyondWhatTheGameCouldWriteIsDamaged) {
+  const std::string longest(KeyValueStore::kMaxKeyBytes - 2, 'x');  // "k1" and this
+  const struct {
+    const char* name;
+    std::string text;
+    std::string key;  // of the entry "1" looked up
+    bool kept;
+  } cases[] = {
+      {"as many entries as a store holds", storeOf(KeyValueStore::kMaxEntries), "k1", true},
+      {"one entry more", storeOf(KeyValueStore::kMaxEntries + 1), "k1", false},
+      {"a million entries", storeOf(1000000), "k1", false},
+      {"keys as long as a store holds", storeOf(3, longest), "k1" + longest, true},
+      {"a key longer", storeOf(3, longest + "x"), "k1" + longest + "x", false},
+      {"larger than the cap", storeOf(2) + std::string(KeyValueStore::kMaxFileBytes, '#'), "k1",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets.write("data/store.txt", c.text);
+    traceLines.clear();
+    KeyValueStore store;
+    reopen(store, storePath());
+    EXPECT_EQ(store.getFloat(c.key, -1), c.kept ? 1.0f : -1.0f);
+    EXPECT_EQ(traced("log").size(), c.kept ? 0u : 1u);
+  }
+}
+
+TEST_F(FilesTest, TheLargestStoreAFlushCanWriteReadsBack) {
+  KeyValueStore store;
+  reopen(store, storePath());
+  // Keys of the longest length, every byte escaped, with the longest value text.
+  auto keyOf = [](std::size_t i) {
+    std::string key(KeyValueStore::kMaxKeyBytes, '\n');
+    key[0] = static_cast<char>(1 + i % 31);
+    key[1] = static_cast<char>(1 + i / 31 % 31);
+    key[2] = static_cast<char>(1 + i / 961);
+    return key;
+  };
+  for (std::size_t i = 0; i < KeyValueStore::kMaxEntries; ++i) store.setFloat(keyOf(i), -1e-38f);
+  EXPECT_TRUE(traced("log").empty());
+  store.setFloat("one too many", 1);
+  store.setFloat(std::string(KeyValueStore::kMaxKeyBytes + 1, 'x'), 1);
+  EXPECT_EQ(traced("log").size(), 2u) << "each key not kept says so";
+  ASSERT_TRUE(store.flush());
+  KeyValueStore reread;
+  reopen(reread, storePath());
+  EXPECT_EQ(reread.getFloat(keyOf(KeyValueStore::kMaxEntries - 1), 0), -1e-38f);
+  EXPECT_EQ(reread.getFloat("one too many", -1), -1.0f);
+  EXPECT_EQ(traced("log").size(), 2u);
 }
 
 TEST_F(FilesTest, AFlushThatCannotWriteReportsFailure) {

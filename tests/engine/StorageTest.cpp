@@ -30,11 +30,12 @@ class RecordingStorage : public Storage {
     if (file == files.end() || file->second.size() > maxBytes) return std::nullopt;
     return file->second;
   }
-  StoredFile readFile(const std::string& path) const override {
+  StoredFile readFile(const std::string& path, std::size_t maxBytes) const override {
     calls.push_back("read " + path);
     if (unreadable.count(path)) return {StoredFile::Status::Unreadable, {}, "locked"};
     const auto file = files.find(path);
     if (file == files.end()) return {};
+    if (file->second.size() > maxBytes) return {StoredFile::Status::Unreadable, {}, "too large"};
     return {StoredFile::Status::Read, file->second, {}};
   }
   bool makeFolder(const std::string& folder, std::string&) override {
@@ -159,7 +160,7 @@ TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
   } cases[] = {
       {"kept.txt", 4, {}},
       {"never-written.txt", -1, {}},
-      {"locked.txt", -1, {"store locked.txt cannot be read; starting empty"}},
+      {"locked.txt", -1, {"store locked.txt cannot be read (locked); starting empty"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

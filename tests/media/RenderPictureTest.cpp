@@ -1,5 +1,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -131,13 +132,21 @@ TEST_F(RenderPictureTest, AFailedSaveReportsFalseAndKeepsTheEarlierFile) {
   const std::string earlier = fileBytes(data_ / "Image_Save.png");
   ASSERT_FALSE(earlier.empty());
 
-  // Nothing can be written where the desktop's storage puts its temporary file.
-  std::filesystem::create_directory(data_ / "Image_Save.png.tmp");
+  // A file-size limit, as a full disk: the new picture cannot be written whole.
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = limit;
+  limit.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &limit);
   layer_->setVisible(false);
   auto blank = capture();
-  EXPECT_FALSE(save(*blank).second);
+  const bool written = save(*blank).second;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(written);
   EXPECT_EQ(fileBytes(data_ / "Image_Save.png"), earlier);
   EXPECT_EQ(events().back(), "picture failed Image_Save.png");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data_), {}), 1)
+      << "no temporary file beside it";
 
   // The writable directory is not a directory at all.
   std::ofstream(root_ / "plain-file") << "x";

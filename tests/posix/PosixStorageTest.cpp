@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/posix/PosixStorage.h"
@@ -83,10 +85,10 @@ TEST_F(PosixStorage, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const char* target;
     std::set<std::string> left;
   } cases[] = {
-      {"a folder where the temporary file goes",
-       [](const fs::path& root) { fs::create_directory(root / "kept.png.tmp"); },
-       "kept.png",
-       {"kept.png", "kept.png.tmp"}},
+      {"a pipe in place of the file",
+       [](const fs::path& root) { ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0); },
+       "pipe",
+       {"kept.png", "pipe"}},
       {"a folder in place of the file",
        [](const fs::path& root) { fs::create_directory(root / "dir"); },
        "dir",
@@ -102,7 +104,7 @@ TEST_F(PosixStorage, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(read("kept.png"), "earlier picture");
     EXPECT_EQ(listing(), c.left);
     std::error_code ignored;
-    fs::remove(root_ / "kept.png.tmp", ignored);
+    fs::remove(root_ / "pipe", ignored);
     fs::remove(root_ / "dir", ignored);
   }
 }
@@ -126,10 +128,66 @@ TEST_F(PosixStorage, AFileSizeLimitFailsTheReplaceLikeAFullDisk) {
   EXPECT_EQ(listing(), (std::set<std::string>{"kept.png"}));
 }
 
+TEST_F(PosixStorage, ALinkWhereATemporaryFileCouldBeIsNeverWrittenThrough) {
+  write("victim", "not to be touched");
+  write("store.txt", "old");
+  // The names an earlier writer used, and a link planted under each.
+  for (const char* name : {"store.txt.tmp", "store.txt.part"}) {
+    fs::create_symlink(root_ / "victim", root_ / name);
+  }
+  std::string error;
+  ASSERT_TRUE(replace("store.txt", "new", error)) << error;
+  EXPECT_EQ(read("store.txt"), "new");
+  EXPECT_EQ(read("victim"), "not to be touched");
+  EXPECT_EQ(listing(),
+            (std::set<std::string>{"store.txt", "store.txt.part", "store.txt.tmp", "victim"}));
+  // A link in place of the file itself is replaced, not written through.
+  fs::create_symlink(root_ / "victim", root_ / "linked.txt");
+  ASSERT_TRUE(replace("linked.txt", "own", error)) << error;
+  EXPECT_FALSE(fs::is_symlink(root_ / "linked.txt"));
+  EXPECT_EQ(read("linked.txt"), "own");
+  EXPECT_EQ(read("victim"), "not to be touched");
+}
+
+TEST_F(PosixStorage, WritersOfOneFileAtOnceNeverTearIt) {
+  constexpr int kWriters = 20;
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      const std::string text(64 * 1024, static_cast<char>('a' + w));
+      for (int round = 0; round < 5; ++round) {
+        std::string error;
+        if (!replace("store.txt", text, error)) ++failures;
+      }
+    });
+  }
+  std::set<std::string> seen;
+  for (int look = 0; look < 200; ++look) {
+    const std::string now = read("store.txt");
+    if (now.empty()) continue;  // not written yet
+    EXPECT_EQ(now.size(), 64u * 1024);
+    EXPECT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "a torn file";
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures, 0);
+  const std::string last = read("store.txt");
+  EXPECT_EQ(last.size(), 64u * 1024);
+  EXPECT_EQ(last.find_first_not_of(last[0]), std::string::npos);
+  EXPECT_EQ(listing(), (std::set<std::string>{"store.txt"}));
+}
+
 TEST_F(PosixStorage, ReadingAWritableFileTellsAFirstRunFromAnUnreadableFile) {
   write("store.txt", "entries");
   write("plain", "a file, not a folder");
+  write("full", std::string(100, 'x'));
+  write("over", std::string(101, 'x'));
   fs::create_directory(root_ / "folder");
+  fs::create_symlink(root_ / "store.txt", root_ / "link");
+  fs::create_symlink("/dev/zero", root_ / "zeros");
+  // Sparse: two gigabytes that cost nothing unless read.
+  { std::ofstream(root_ / "huge") << ""; }
+  fs::resize_file(root_ / "huge", std::uintmax_t{2} << 30);
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   const struct {
     const char* name;
@@ -142,10 +200,17 @@ TEST_F(PosixStorage, ReadingAWritableFileTellsAFirstRunFromAnUnreadableFile) {
       {"plain/store.txt", StoredFile::Status::Missing, ""},
       {"folder", StoredFile::Status::Unreadable, ""},
       {"pipe", StoredFile::Status::Unreadable, ""},  // no writer: a blocking open would hang
+      {"full", StoredFile::Status::Read,
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"over", StoredFile::Status::Unreadable, ""},
+      {"huge", StoredFile::Status::Unreadable, ""},
+      {"link", StoredFile::Status::Unreadable, ""},
+      {"zeros", StoredFile::Status::Unreadable, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const StoredFile file = storage_->readFile(path(c.name));
+    const StoredFile file = storage_->readFile(path(c.name), 100);
     EXPECT_EQ(file.status, c.status);
     EXPECT_EQ(file.bytes, bytesOf(c.bytes));
     EXPECT_EQ(file.error.empty(), c.status != StoredFile::Status::Unreadable) << file.error;

@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <system_error>
+#include <utility>
 
 namespace engine::posix {
 
@@ -39,13 +44,8 @@ class Descriptor {
 };
 
 // Pipes and devices are opened without waiting for a writer; they are refused after the open.
-Descriptor openForReading(const std::string& path) {
-  return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-}
-
-bool isRegular(int fd) {
-  struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+Descriptor openForReading(const std::string& path, int flags = 0) {
+  return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
 }
 
 // Appends what `fd` holds from here to its end, or at most `limit` bytes; false (errno set) on a
@@ -107,15 +107,23 @@ class PosixStorage final : public Storage {
     return bytes;
   }
 
-  StoredFile readFile(const std::string& path) const override {
+  StoredFile readFile(const std::string& path, std::size_t maxBytes) const override {
     StoredFile result;
-    const Descriptor file = openForReading(path);
+    // A writable file is never a link: one in its place (to a device, to another file) is
+    // refused rather than followed.
+    const Descriptor file = openForReading(path, O_NOFOLLOW);
     if (!file.isOpen()) {
       if (errno == ENOENT || errno == ENOTDIR) return result;
-      return unreadable(std::strerror(errno));
+      return unreadable(errno == ELOOP ? "a link, not a file" : std::strerror(errno));
     }
-    if (!isRegular(file.get())) return unreadable("not a regular file");
-    if (!readInto(file.get(), result.bytes, SIZE_MAX)) return unreadable(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return unreadable(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return unreadable("not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge(maxBytes);
+    // One byte past the limit tells a file that grew meanwhile from one that fits.
+    const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    if (!readInto(file.get(), result.bytes, limit)) return unreadable(std::strerror(errno));
+    if (result.bytes.size() > maxBytes) return tooLarge(maxBytes);
     result.status = StoredFile::Status::Read;
     return result;
   }
@@ -129,20 +137,10 @@ class PosixStorage final : public Storage {
 
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    std::string& error) override {
-    const std::string temporary = path + ".tmp";
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.isOpen()) {
-      error = std::strerror(errno);
-      return false;
-    }
-    // The rename swaps the whole file at once: a crash leaves the old file or the new one.
-    const bool ok = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close() &&
-                    std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-      error = std::strerror(errno);
-      ::unlink(temporary.c_str());
-    }
-    return ok;
+    ReplacingFile file(path);
+    if (file.isOpen() && file.write(bytes) && file.commit()) return true;
+    error = file.error();
+    return false;
   }
 
   void makeDurable() override {}
@@ -151,12 +149,85 @@ class PosixStorage final : public Storage {
   static StoredFile unreadable(std::string error) {
     return {StoredFile::Status::Unreadable, {}, std::move(error)};
   }
+  static StoredFile tooLarge(std::size_t maxBytes) {
+    return unreadable("larger than " + std::to_string(maxBytes) + " bytes");
+  }
 };
+
+// A name beside `path` that no other writer picks: this process's id and bits that start
+// random and differ at every call, from any thread.
+std::string temporaryNameFor(const std::string& path) {
+  static std::atomic<std::uint64_t> next{std::uint64_t{std::random_device{}()} << 32 |
+                                         std::random_device{}()};
+  const std::uint64_t bits = next.fetch_add(0x9e3779b97f4a7c15u);
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%016llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(bits));
+  return path + suffix;
+}
+
+// Why `path` must not be renamed over (it is a folder, a device), or nothing when it may.
+std::optional<std::string> notReplaceable(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return std::strerror(errno);
+  }
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return std::nullopt;
+  return "not a regular file";
+}
 
 }  // namespace
 
 std::unique_ptr<Storage> createStorage() {
+  std::signal(SIGXFSZ, SIG_IGN);
   return std::make_unique<PosixStorage>();
+}
+
+ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
+  if (auto refused = notReplaceable(path)) {
+    error_ = std::move(*refused);
+    return;
+  }
+  // A name left by a crashed writer (or planted as a link) is passed over, never opened.
+  constexpr int kTries = 16;
+  for (int attempt = 0; attempt < kTries && fd_ < 0; ++attempt) {
+    temporary_ = temporaryNameFor(path);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    temporary_.clear();
+  }
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool ReplacingFile::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0 || !error_.empty()) return false;
+  if (!writeAll(fd_, bytes)) error_ = std::strerror(errno);
+  return error_.empty();
+}
+
+bool ReplacingFile::commit() {
+  if (fd_ < 0 || !error_.empty()) return false;
+  // The rename swaps the whole file at once: a crash leaves the old file or the new one.
+  const bool synced = ::fsync(fd_) == 0;
+  const int fd = std::exchange(fd_, -1);
+  if (!synced || ::close(fd) != 0) {
+    error_ = std::strerror(errno);
+  } else if (auto refused = notReplaceable(path_)) {
+    error_ = std::move(*refused);
+  } else if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    error_ = std::strerror(errno);
+  } else {
+    temporary_.clear();
+  }
+  return error_.empty();
 }
 
 }  // namespace engine::posix

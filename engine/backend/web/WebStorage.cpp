@@ -36,7 +36,9 @@ class LastingStorage final : public Storage {
                                                      std::size_t maxBytes) const override {
     return files_->readAsset(path, maxBytes);
   }
-  StoredFile readFile(const std::string& path) const override { return files_->readFile(path); }
+  StoredFile readFile(const std::string& path, std::size_t maxBytes) const override {
+    return files_->readFile(path, maxBytes);
+  }
   bool makeFolder(const std::string& folder, std::string& error) override {
     return files_->makeFolder(folder, error);
   }

@@ -59,7 +59,9 @@ class KeyValueStore {
   /// The file's header line names `tag` (the application's short name); a file with another
   /// header counts as damaged.
   void open(Storage& storage, std::string path, std::string tag);
-  /// Sets `key` in memory; flush() writes it.
+  /// Sets `key` in memory; flush() writes it. A new key longer than kMaxKeyBytes, or one past
+  /// kMaxEntries, is not kept (a log line says so), so a flush never writes a store too large
+  /// to read back.
   void setFloat(const std::string& key, float value);
   /// The value of `key`, or `fallback` when it was never set.
   float getFloat(const std::string& key, float fallback) const;
@@ -69,6 +71,11 @@ class KeyValueStore {
   bool isOpen() const;
   /// The store's file name in the writable directory.
   static constexpr const char* kFileName = "store.txt";
+  /// What a store holds at most: keys, the bytes of a key, the bytes of its file. A file larger
+  /// or with more entries is damaged and never read whole.
+  static constexpr std::size_t kMaxEntries = 4096;
+  static constexpr std::size_t kMaxKeyBytes = 128;
+  static constexpr std::size_t kMaxFileBytes = 4 << 20;
 
  private:
   Storage* storage_ = nullptr;

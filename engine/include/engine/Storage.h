@@ -30,8 +30,8 @@ class Storage {
   /// The bytes at `path`, or nothing when missing, unreadable or larger than `maxBytes`.
   virtual std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path,
                                                              std::size_t maxBytes) const = 0;
-  /// Reads a writable file whole.
-  virtual StoredFile readFile(const std::string& path) const = 0;
+  /// Reads a writable file whole; one larger than `maxBytes` is unreadable and never read.
+  virtual StoredFile readFile(const std::string& path, std::size_t maxBytes) const = 0;
   /// Makes `folder` and its parents when missing; false, with `error` saying why, when it
   /// cannot.
   virtual bool makeFolder(const std::string& folder, std::string& error) = 0;
