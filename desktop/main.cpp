@@ -76,13 +76,14 @@ std::unique_ptr<engine::AudioBackend> windowAudio() {
 
 /// The script of --replay `path`; false, with `error` naming the file (and the line), when it
 /// cannot be read or is malformed.
-bool loadScript(const std::string& path, engine::ReplayScript& script, std::string& error) {
+bool loadScript(const std::string& path, engine::Size view, engine::ReplayScript& script,
+                std::string& error) {
   auto text = readSmallFile(path, engine::ReplayLimits::kMaxTextBytes, error);
   if (!text) {
     error = "--replay: " + error;
     return false;
   }
-  engine::ReplayParseResult result = engine::parseReplayScript(*text);
+  engine::ReplayParseResult result = engine::parseReplayScript(*text, view);
   if (!result.ok) {
     error = path + (result.errorLine > 0 ? ":" + std::to_string(result.errorLine) : "") + ": " +
             result.error;
@@ -183,7 +184,10 @@ int main(int argc, char** argv) {
   }
   engine::ReplayScript script;
   std::string error;
-  if (!options.replay.empty() && !loadScript(options.replay, script, error)) return fail(2, error);
+  const engine::Size view{static_cast<float>(options.width), static_cast<float>(options.height)};
+  if (!options.replay.empty() && !loadScript(options.replay, view, script, error)) {
+    return fail(2, error);
+  }
 
   // The application names its window and its data folder.
   std::unique_ptr<engine::Application> app = makeApplication();

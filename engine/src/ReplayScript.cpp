@@ -180,9 +180,31 @@ struct LineParser {
   }
 };
 
+// Counts a script's outputs; an error once one goes past the limits.
+struct OutputBudget {
+  double viewPixels;
+  std::size_t screenshots = 0, dumps = 0;
+
+  std::string charge(const ReplayEvent& event) {
+    if (event.kind == Kind::Dump && ++dumps > ReplayLimits::kMaxDumps) {
+      return "the script asks for more than " + std::to_string(ReplayLimits::kMaxDumps) + " dumps";
+    }
+    if (event.kind != Kind::Screenshot) return {};
+    if (++screenshots > ReplayLimits::kMaxScreenshots) {
+      return "the script asks for more than " + std::to_string(ReplayLimits::kMaxScreenshots) +
+             " screenshots";
+    }
+    if (static_cast<double>(screenshots) * viewPixels > ReplayLimits::kMaxPixelsWritten) {
+      return "the script's screenshots would hold more than " +
+             std::to_string(static_cast<long long>(ReplayLimits::kMaxPixelsWritten)) + " pixels";
+    }
+    return {};
+  }
+};
+
 }  // namespace
 
-ReplayParseResult parseReplayScript(std::string_view text) {
+ReplayParseResult parseReplayScript(std::string_view text, Size viewPixels) {
   ReplayParseResult result;
   if (text.size() > ReplayLimits::kMaxTextBytes) {
     result.error =
@@ -191,6 +213,7 @@ ReplayParseResult parseReplayScript(std::string_view text) {
   }
   double previousTime = 0;
   int lineNumber = 0;
+  OutputBudget budget{static_cast<double>(viewPixels.width) * viewPixels.height};
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -215,6 +238,8 @@ ReplayParseResult parseReplayScript(std::string_view text) {
       result.error = std::move(parser.error);
       return result;
     }
+    result.error = budget.charge(parser.event);
+    if (!result.error.empty()) return result;
     parser.event.line = lineNumber;
     previousTime = parser.event.time;
     result.script.events.push_back(std::move(parser.event));

@@ -120,4 +120,38 @@ TEST(ReplayScript, RefusesMoreEventsThanTheCap) {
   EXPECT_NE(result.error.find("more than 250000 events"), std::string::npos);
 }
 
+TEST(ReplayScript, RefusesMoreOutputsThanTheCapsAtTheLineThatPassesThem) {
+  // A comment first, so the line counts are not event counts.
+  auto lines = [](std::size_t count, const std::string& event) {
+    std::string text = "# outputs\n";
+    for (std::size_t i = 0; i < count; ++i) text += "0 " + event + "\n";
+    return text;
+  };
+  struct Case {
+    std::string text;
+    engine::Size view;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {lines(1001, "screenshot s.png"), {16, 16}, 1002, "more than 1000 screenshots"},
+      {lines(1001, "dump d.json"), {16, 16}, 1002, "more than 1000 dumps"},
+      {lines(17, "screenshot s.png"), {8192, 8192}, 18, "more than 1073741824 pixels"},
+      {lines(3, "dump d.json") + lines(2, "screenshot s.png"),
+       {32768, 16385},
+       7,
+       "more than 1073741824 pixels"},
+  };
+  for (const Case& c : cases) {
+    auto result = parseReplayScript(c.text, c.view);
+    EXPECT_FALSE(result.ok) << c.message;
+    EXPECT_EQ(result.errorLine, c.line) << c.message;
+    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+  }
+  // Right at each cap the script is fine.
+  EXPECT_TRUE(
+      parseReplayScript(lines(1000, "screenshot s.png") + lines(1000, "dump d.json"), {16, 16}).ok);
+  EXPECT_TRUE(parseReplayScript(lines(16, "screenshot s.png"), {8192, 8192}).ok);
+}
+
 }  // namespace

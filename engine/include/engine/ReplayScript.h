@@ -61,9 +61,15 @@ struct ReplayLimits {
   static constexpr double kMaxTime = 3600;
   /// Largest coordinate magnitude in view pixels.
   static constexpr double kMaxCoordinate = 1000000;
+  /// Most screenshots and most dumps one script may ask for.
+  static constexpr std::size_t kMaxScreenshots = 1000;
+  static constexpr std::size_t kMaxDumps = 1000;
+  /// Most pixels all of a script's screenshots may hold together (16 of the largest view).
+  static constexpr double kMaxPixelsWritten = 1u << 30;
 };
 
-/// Parses a whole script. Stops at the first malformed line.
-ReplayParseResult parseReplayScript(std::string_view text);
+/// Parses a whole script whose screenshots are of a view of `viewPixels` (empty: their pixels
+/// are not counted). Stops at the first malformed line, or the first output past the limits.
+ReplayParseResult parseReplayScript(std::string_view text, Size viewPixels = {});
 
 }  // namespace engine
