@@ -60,3 +60,52 @@ test("touches go from the title through Play and level 1's road to the three-sta
   assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
   await page.close();
 });
+
+/// The board of level 1, opened from the title with taps; the trace index of its scene line.
+async function openLevelOne(page, title) {
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(800);
+  await tap(page, 512, 358);
+  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
+  await sleep(500);
+  return board;
+}
+
+/// The longest trail the game has logged since trace line `from`.
+async function trailLength(page, from) {
+  const lines = await page.evaluate(() => window.ftTrace.slice());
+  const steps = lines.slice(from).map((line) => line.match(/ log currentStep (\d+)$/))
+    .filter(Boolean).map((match) => Number(match[1]));
+  return Math.max(0, ...steps);
+}
+
+test("a second finger is not followed, and a cancelled touch ends so the next one traces on", async () => {
+  const { page, title } = await openTitle(browser);
+  const board = await openLevelOne(page, title);
+  const way = fingerWay(trailInView(levelOneGuidePoints(), 1, 80, 50), 12);
+  const touch = await page.createCDPSession();
+  const send = (type, points) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const first = (i, id = 1) => ({ x: way[i].x, y: way[i].y, id });
+  // The second finger rests on the settings gear and moves over the board.
+  const second = (i) => ({ x: 47 + i, y: 58 + i, id: 2 });
+
+  await send("touchStart", [first(0)]);
+  await send("touchStart", [first(0), second(0)]);
+  const half = Math.floor(way.length / 2);
+  for (let i = 1; i < half; ++i) await send("touchMove", [first(i), second(i % 40)]);
+  await send("touchCancel", []);
+  const laid = await trailLength(page, board);
+  assert.ok(laid > 5, `the first finger laid ${laid} footprints`);
+  const lines = await page.evaluate(() => window.ftTrace.slice());
+  assert.deepEqual(lines.slice(board).filter((line) => / effect play click\.mp3$/.test(line)), [],
+    "the gear under the second finger was not tapped");
+
+  // A new touch (a new identifier) from where the trail stands goes on.
+  await send("touchStart", [first(half - 1, 3)]);
+  for (let i = half; i < way.length; ++i) await send("touchMove", [first(i, 3)]);
+  await send("touchEnd", []);
+  await traced(page, /^[\d.]+ effect play medalFlyToLock\.mp3$/, board);
+  assert.ok((await trailLength(page, board)) > laid);
+  await page.close();
+});
