@@ -16,6 +16,7 @@
 #include "LaunchPlan.h"
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
+#include "TraceFile.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
 #include "engine/RecordingAudio.h"
@@ -93,14 +94,11 @@ bool loadScript(const std::string& path, engine::Size view, engine::ReplayScript
   return true;
 }
 
-/// Points the stage at the plan's folders, `traceFile` (when open) and the seed.
+/// Points the stage at the plan's folders, `traceFile` (when there is one) and the seed.
 void setUpStage(engine::Stage& stage, const desktop::LaunchPlan& plan, std::uint64_t seed,
-                std::ofstream& traceFile) {
-  if (traceFile.is_open()) {
-    stage.trace().setSink([&traceFile](const std::string& line) {
-      traceFile << line << '\n';
-      traceFile.flush();
-    });
+                desktop::TraceFile* traceFile) {
+  if (traceFile) {
+    stage.trace().setSink([traceFile](const std::string& line) { traceFile->write(line); });
   }
   stage.random().reseed(seed);
   stage.files().setStorage(engine::posix::createStorage());
@@ -199,30 +197,36 @@ int main(int argc, char** argv) {
   if (!planned.ok) return fail(planned.status, planned.error);
   const desktop::LaunchPlan& plan = planned.plan;
 
-  std::ofstream traceFile;
-  if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) return fail(2, "--trace: cannot write " + options.trace);
+  desktop::TraceFile traceFile;
+  if (!options.trace.empty() && !traceFile.open(options.trace, error)) {
+    return fail(2, "--trace: cannot write " + options.trace + ": " + error);
   }
+  // Every exit from here puts the trace in place; one that cannot be written whole fails the run.
+  const auto finish = [&](int status) {
+    if (options.trace.empty() || traceFile.finish(error)) return status;
+    return fail(1, error);
+  };
 
   std::unique_ptr<engine::sdl::Window> window;
   std::function<void()> endRun;
   StageTeardown teardown;
   engine::Stage& stage = engine::Stage::instance();
-  setUpStage(stage, plan, options.seed, traceFile);
+  setUpStage(stage, plan, options.seed, options.trace.empty() ? nullptr : &traceFile);
   // The application says what its drawing context should offer before any device exists.
   stage.requestContext(*app);
   if (plan.renderer == desktop::Renderer::Headless) {
-    if (!useHeadlessView(stage, plan, error)) return fail(1, "cannot draw headless: " + error);
+    if (!useHeadlessView(stage, plan, error)) {
+      return finish(fail(1, "cannot draw headless: " + error));
+    }
   } else {
     window = openWindow(stage, plan, names.title, error);
-    if (!window) return fail(1, "cannot open a window: " + error);
+    if (!window) return finish(fail(1, "cannot open a window: " + error));
   }
   stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
   stage.setHostChannel(gameHost(options, stage, endRun));
-  if (!app->launched()) return fail(1, "the game did not start");
+  if (!app->launched()) return finish(fail(1, "the game did not start"));
 
   const int status = run(*app, window.get(), script, options.replay, endRun);
   stage.store().flush();
-  return status;
+  return finish(status);
 }

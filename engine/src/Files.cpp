@@ -227,6 +227,7 @@ void KeyValueStore::open(Storage& storage, std::string path, std::string tag) {
   path_ = std::move(path);
   header_ = std::move(tag) + kStoreFormat;
   entries_.clear();
+  lastFailure_.clear();
   const StoredFile file = storage.readFile(path_, kMaxFileBytes);
   if (file.status == StoredFile::Status::Missing) return;  // first run: nothing stored yet
   if (file.status == StoredFile::Status::Unreadable) {
@@ -275,9 +276,13 @@ bool KeyValueStore::flush() {
   const std::string text = formatStore(header_, entries_);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   if (!storage_->replaceFile(path_, {bytes, text.size()}, error)) {
-    log("store %s could not be written: %s", path_.c_str(), error.c_str());
+    // A folder that stays unwritable says so once, not at every flush.
+    if (error != lastFailure_)
+      log("store %s could not be written: %s", path_.c_str(), error.c_str());
+    lastFailure_ = error;
     return false;
   }
+  lastFailure_.clear();
   storage_->makeDurable();
   return true;
 }

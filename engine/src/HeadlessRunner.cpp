@@ -88,8 +88,9 @@ bool HeadlessRunner::screenshot(const ReplayEvent& event, HeadlessResult& result
   }
   const auto png = encodePng(pixels);
   std::string error;
-  if (!png || !stage.files().storage().replaceFile(event.file, *png, error)) {
-    return fail(result, event, "cannot write the screenshot " + event.file);
+  if (!png) return fail(result, event, "cannot encode the screenshot " + event.file);
+  if (!stage.files().storage().replaceFile(event.file, *png, error)) {
+    return fail(result, event, "cannot write the screenshot " + event.file + ": " + error);
   }
   return true;
 }
@@ -100,7 +101,7 @@ bool HeadlessRunner::dump(const ReplayEvent& event, HeadlessResult& result) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string error;
   if (!stage.files().storage().replaceFile(event.file, {bytes, text.size()}, error)) {
-    return fail(result, event, "cannot write the dump " + event.file);
+    return fail(result, event, "cannot write the dump " + event.file + ": " + error);
   }
   return true;
 }

@@ -65,7 +65,8 @@ class KeyValueStore {
   void setFloat(const std::string& key, float value);
   /// The value of `key`, or `fallback` when it was never set.
   float getFloat(const std::string& key, float fallback) const;
-  /// Writes the store to disk; false (and a log line) when it could not.
+  /// Writes the store to disk; false when it could not, with a log line unless the flush before
+  /// failed the same way.
   bool flush();
   /// True once bound to a file.
   bool isOpen() const;
@@ -82,6 +83,7 @@ class KeyValueStore {
   std::string path_;
   std::string header_;
   std::vector<std::pair<std::string, float>> entries_;
+  std::string lastFailure_;
 };
 
 }  // namespace engine
