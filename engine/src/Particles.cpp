@@ -29,9 +29,17 @@ constexpr double kMaxMagnitude = 1e6;
 float radians(float degrees) {
   return degrees * kPi / 180.0f;
 }
+// NaN gives 0, so what follows may convert the result to an integer.
 float clamp01(float v) {
-  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+  return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
+float clampSize(float v) {
+  return !(v > 0.0f) ? 0.0f : v;
+}
+
+// Particles alive over every emitter, and their area.
+long long alive = 0;
+double aliveArea = 0;
 
 // ---- Reading the property list ----
 
@@ -289,7 +297,9 @@ bool fill(ParticleDefinition& d, const std::map<std::string, pugi::xml_node>& va
     fault = "particleLifespan " + Trace::number(d.lifespan) + " is not above 0";
     return false;
   }
-  if (d.duration < 0) d.duration = -1;
+  // Extremes a file may hold but no effect means: they only overflow the emission count.
+  d.lifespan = std::clamp(d.lifespan, kMinParticleLifespan, kMaxParticleSeconds);
+  d.duration = d.duration < 0 ? -1 : std::min(d.duration, kMaxParticleSeconds);
   d.blend = {static_cast<int>(blendSource), static_cast<int>(blendDestination)};
   if (!isBlendFactor(d.blend.source) || !isBlendFactor(d.blend.destination) ||
       d.blend.source != blendSource || d.blend.destination != blendDestination) {
@@ -386,14 +396,21 @@ std::shared_ptr<const ParticleDefinition> parseParticleDefinition(const std::str
 }
 
 std::shared_ptr<ParticleEmitter> ParticleEmitter::create(const std::string& file) {
+  Effect* effect = loadEffect(file);
+  if (!effect || !effect->definition) return create(nullptr, nullptr);
+  auto picture = pictureFor(*effect, file);
+  if (!picture && Stage::instance().renderDevice()) return create(nullptr, nullptr);
+  return create(effect->definition, std::move(picture));
+}
+
+std::shared_ptr<ParticleEmitter> ParticleEmitter::create(
+    std::shared_ptr<const ParticleDefinition> definition, std::shared_ptr<Texture> picture) {
   auto emitter = std::make_shared<ParticleEmitter>();
   emitter->init();
-  Effect* effect = loadEffect(file);
-  if (!effect || !effect->definition) return emitter;
-  const ParticleDefinition& d = *effect->definition;
-  emitter->texture_ = pictureFor(*effect, file);
-  if (!emitter->texture_ && Stage::instance().renderDevice()) return emitter;
-  emitter->definition_ = effect->definition;
+  if (!definition) return emitter;
+  const ParticleDefinition& d = *definition;
+  emitter->texture_ = std::move(picture);
+  emitter->definition_ = std::move(definition);
   // Pictures here are not premultiplied: "one" as the source factor would brighten the edges.
   emitter->blend_ = d.blend == BlendFunc{1, 771} ? BlendFunc{770, 771} : d.blend;
   emitter->particles_.reserve(static_cast<std::size_t>(d.maxParticles));
@@ -405,6 +422,26 @@ int ParticleEmitter::particleCount() const {
   return static_cast<int>(particles_.size());
 }
 
+int ParticleEmitter::particlesAlive() {
+  return static_cast<int>(alive);
+}
+
+double ParticleEmitter::particleAreaAlive() {
+  return aliveArea;
+}
+
+ParticleEmitter::~ParticleEmitter() {
+  alive -= static_cast<long long>(counted_);
+  aliveArea -= countedArea_;
+}
+
+void ParticleEmitter::recount() {
+  alive += static_cast<long long>(particles_.size()) - static_cast<long long>(counted_);
+  aliveArea += area_ - countedArea_;
+  counted_ = particles_.size();
+  countedArea_ = area_;
+}
+
 bool ParticleEmitter::isActive() const {
   return active_;
 }
@@ -413,13 +450,16 @@ void ParticleEmitter::update(float dt) {
   if (!definition_ || !(dt > 0)) return;
   const ParticleDefinition& d = *definition_;
   std::size_t kept = 0;
+  area_ = 0;
   for (Particle& p : particles_) {
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
     age(p, dt);
+    area_ += p.area;
     particles_[kept++] = p;
   }
   particles_.resize(kept);
+  recount();
   if (!active_) {
     if (particles_.empty()) finish();
     return;
@@ -433,12 +473,16 @@ void ParticleEmitter::update(float dt) {
   }
   // Births due by now, counted from the start so no fraction is lost between frames; those
   // finding no room are dropped, not postponed.
-  const auto due = static_cast<long long>(std::floor(clock * rate + 1e-6));
-  const long long room = d.maxParticles - static_cast<long long>(particles_.size());
-  const long long births = std::min(due - emitted_, room);
+  // Saturating: an emitter left running for ages stops counting rather than overflowing.
+  const double dueNow = std::floor(clock * rate + 1e-6);
+  const long long due = dueNow < 1e18 ? static_cast<long long>(dueNow) : emitted_;
+  const long long room = std::min(d.maxParticles - static_cast<long long>(particles_.size()),
+                                  kMaxParticlesAlive - alive);
+  const long long births = std::min(due - emitted_, std::max(room, 0LL));
   for (long long k = due - births + 1; k <= due; ++k) emit(static_cast<float>(clock - k / rate));
   emitted_ = due;
   emitClock_ = clock;
+  recount();
 }
 
 void ParticleEmitter::emit(float alreadyAged) {
@@ -450,6 +494,7 @@ void ParticleEmitter::emit(float alreadyAged) {
   Particle p{};
   p.timeToLive = vary(d.lifespan, d.lifespanVariance);
   if (p.timeToLive <= 0) return;
+  p.timeToLive = std::clamp(p.timeToLive, kMinParticleLifespan, kMaxParticleSeconds);
   p.origin = position();
   p.spawn = {vary(0, d.sourcePositionVariance.x), vary(0, d.sourcePositionVariance.y)};
   p.offset = p.spawn;
@@ -465,10 +510,11 @@ void ParticleEmitter::emit(float alreadyAged) {
     p.color[i] = start;
     p.colorSpeed[i] = (finish - start) / p.timeToLive;
   }
-  p.size = std::max(0.0f, vary(d.startSize, d.startSizeVariance));
+  p.size = clampSize(vary(d.startSize, d.startSizeVariance));
   const float finishSize =
-      d.finishSize == -1 ? p.size : std::max(0.0f, vary(d.finishSize, d.finishSizeVariance));
+      d.finishSize == -1 ? p.size : clampSize(vary(d.finishSize, d.finishSizeVariance));
   p.sizeSpeed = (finishSize - p.size) / p.timeToLive;
+  p.area = std::max(p.size, finishSize) * std::max(p.size, finishSize);
   p.spin = vary(d.rotationStart, d.rotationStartVariance);
   p.spinSpeed = (vary(d.rotationEnd, d.rotationEndVariance) - p.spin) / p.timeToLive;
 
@@ -490,6 +536,8 @@ void ParticleEmitter::emit(float alreadyAged) {
     if (p.timeToLive <= 0) return;
     age(p, alreadyAged);
   }
+  if (aliveArea + (area_ - countedArea_) + p.area > kMaxParticleArea) return;
+  area_ += p.area;
   particles_.push_back(p);
 }
 
@@ -561,6 +609,8 @@ void ParticleEmitter::finish() {
   // A spent effect stays in the scene as an empty node: it needs neither memory nor frames.
   std::vector<Particle>().swap(particles_);
   std::vector<Vertex>().swap(vertices_);
+  area_ = 0;
+  recount();
   unschedule(kUpdateKey);
 }
 

@@ -440,6 +440,93 @@ TEST_F(EmitterTest, RadiusParticlesOrbitTheirOrigin) {
   EXPECT_EQ(pixelAt(pixels, 208, 128).a, 0);
 }
 
+TEST_F(MediaTest, ExtremeLifespansAndDurationsAreClampedToSaneRanges) {
+  struct Case {
+    const char* lifespan;
+    const char* duration;
+    float expectedLifespan, expectedDuration;
+  };
+  const Case cases[] = {
+      {"1e-45", "-1", engine::kMinParticleLifespan, -1},
+      {"0.0001", "1000000", engine::kMinParticleLifespan, engine::kMaxParticleSeconds},
+      {"999999", "-0.5", engine::kMaxParticleSeconds, -1},
+      {"0.35", "0.1", 0.35f, 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lifespan);
+    Keys keys = stillKeys();
+    keys.push_back({"particleLifespan", std::string("<real>") + c.lifespan + "</real>"});
+    keys.push_back({"duration", std::string("<real>") + c.duration + "</real>"});
+    const auto d = engine::parseParticleDefinition(plist(keys), "extreme.plist");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->lifespan, c.expectedLifespan);
+    EXPECT_EQ(d->duration, c.expectedDuration);
+  }
+}
+
+// Files inside every per-file limit that would swamp a frame once many emitters run them.
+TEST_F(EmitterTest, ManyEmittersTogetherStayWithinTheStagesParticleBudget) {
+  struct Case {
+    const char* what;
+    const char* size;
+    const char* lifespan;
+  };
+  const Case cases[] = {{"many small particles for ever", "4", "1"},
+                        {"a tiny lifespan", "4", "1e-45"},
+                        {"large particles", "120", "5"},
+                        {"particles larger than the view", "1000000", "5"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Keys keys = {{"maxParticles", integer(engine::kMaxParticlesPerEmitter)},
+                       {"duration", real(-1)},
+                       {"particleLifespan", std::string("<real>") + c.lifespan + "</real>"},
+                       {"startParticleSize", std::string("<real>") + c.size + "</real>"},
+                       {"speed", real(50)},
+                       {"angleVariance", real(180)},
+                       {"textureFileName", string("dot.png")}};
+    const std::string name = "swamp" + std::to_string(n++) + ".plist";
+    std::vector<std::shared_ptr<ParticleEmitter>> emitters;
+    for (int i = 0; i < 30; ++i) {
+      emitters.push_back(start(name, keys));
+      run(0.1f);
+    }
+    run(1.0f);
+    int sum = 0;
+    for (const auto& emitter : emitters) sum += emitter->particleCount();
+    EXPECT_EQ(ParticleEmitter::particlesAlive(), sum);
+    EXPECT_LE(sum, engine::kMaxParticlesAlive);
+    EXPECT_LE(ParticleEmitter::particleAreaAlive(), engine::kMaxParticleArea);
+    for (const auto& emitter : emitters) emitter->removeFromParent();
+    emitters.clear();
+    EXPECT_EQ(ParticleEmitter::particlesAlive(), 0);
+    EXPECT_EQ(ParticleEmitter::particleAreaAlive(), 0);
+  }
+}
+
+TEST_F(EmitterTest, AFullStageLeavesRoomAgainAsParticlesDie) {
+  // Two emitters fill the stage between them; a third gets room only as their particles die.
+  const Keys fill = {{"maxParticles", integer(engine::kMaxParticlesPerEmitter)},
+                     {"duration", real(1.5)},
+                     {"particleLifespan", real(2)},
+                     {"textureFileName", string("dot.png")}};
+  auto first = start("fill.plist", fill);
+  auto second = start("fill.plist", fill);
+  run(1.5f);
+  EXPECT_EQ(first->particleCount() + second->particleCount(), engine::kMaxParticlesAlive);
+  auto third = start("rate2.plist", {{"maxParticles", integer(100)},
+                                     {"particleLifespan", real(1)},
+                                     {"textureFileName", string("dot.png")}});
+  run(0.4f);
+  EXPECT_EQ(third->particleCount(), 0);
+  run(1.0f);
+  EXPECT_GT(third->particleCount(), 0);
+  run(2.0f);
+  EXPECT_EQ(first->particleCount() + second->particleCount(), 0);
+  EXPECT_EQ(third->particleCount(), 100);
+  EXPECT_EQ(ParticleEmitter::particlesAlive(), 100);
+}
+
 TEST_F(EmitterTest, AFileIsParsedOncePerName) {
   auto first = start("once.plist", stillKeys());
   writeAsset("once.plist", "garbage");

@@ -46,6 +46,15 @@ struct ParticleDefinition {
 
 /// Most particles one emitter may hold; files asking for more are refused.
 inline constexpr int kMaxParticlesPerEmitter = 10000;
+/// Most particles alive at once over every emitter of the process, and most area their
+/// pictures may cover (each particle counts its largest size squared, in design units²: about
+/// one view of 1024 x 768). A particle that would pass either is not born, so a frame's work
+/// stays bounded however many emitters run.
+inline constexpr int kMaxParticlesAlive = 10000;
+inline constexpr double kMaxParticleArea = 1024.0 * 768.0;
+/// Lifespans and durations are clamped to this range, in seconds.
+inline constexpr float kMinParticleLifespan = 1.0f / 1000;
+inline constexpr float kMaxParticleSeconds = 3600;
 /// Largest emitter file read, in bytes.
 inline constexpr std::size_t kMaxParticleFileBytes = 8u << 20;
 /// Largest embedded picture once unpacked, in bytes, and on a side, in pixels.
@@ -64,9 +73,15 @@ class ParticleEmitter : public Node {
   /// An effect from `file` (parsed once per file and cached). A missing or bad file gives an
   /// effect that shows nothing; never null.
   static std::shared_ptr<ParticleEmitter> create(const std::string& file);
+  /// An effect of a parsed `definition`, drawn with `picture` (null: it draws nothing).
+  static std::shared_ptr<ParticleEmitter> create(
+      std::shared_ptr<const ParticleDefinition> definition, std::shared_ptr<Texture> picture);
   const ParticleDefinition* definition() const { return definition_.get(); }
   /// Particles alive now.
   int particleCount() const;
+  /// Particles alive now over every emitter, and the area they count (design units²).
+  static int particlesAlive();
+  static double particleAreaAlive();
   /// True while it still emits.
   bool isActive() const;
   /// Advances the effect by `dt` seconds: ages and moves particles, emits new ones. The stage
@@ -75,6 +90,7 @@ class ParticleEmitter : public Node {
   void draw(RenderDevice& device, const Affine& world, float opacity) override;
   /// Starts the per-frame updates.
   void onEnter() override;
+  ~ParticleEmitter() override;
 
  private:
   struct Particle {
@@ -88,18 +104,23 @@ class ParticleEmitter : public Node {
     float size, sizeSpeed;
     float spin, spinSpeed;
     float timeToLive;
+    float area;  ///< Its largest size squared.
   };
   void emit(float alreadyAged);
   void finish();
   void age(Particle& p, float dt) const;
+  void recount();
 
   std::shared_ptr<const ParticleDefinition> definition_;
   std::shared_ptr<Texture> texture_;
   BlendFunc blend_;
   std::vector<Particle> particles_;
   std::vector<Vertex> vertices_;
-  double emitClock_ = 0;   ///< Seconds of emitting so far.
-  long long emitted_ = 0;  ///< Births due so far, whether or not there was room.
+  double emitClock_ = 0;     ///< Seconds of emitting so far.
+  long long emitted_ = 0;    ///< Births due so far, whether or not there was room.
+  double area_ = 0;          ///< Area of the particles alive.
+  std::size_t counted_ = 0;  ///< This emitter's share of particlesAlive() ...
+  double countedArea_ = 0;   ///< ... and of particleAreaAlive().
   bool active_ = false;
 };
 
