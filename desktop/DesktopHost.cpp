@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "LauncherOptions.h"
@@ -187,36 +188,39 @@ std::string picturesDirectory() {
 
 std::optional<std::string> copyUnderNewName(const std::string& source, const std::string& folder,
                                             const std::tm& localTime, std::string& error) {
-  int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (from < 0) {
     error = "cannot read " + source + ": " + std::strerror(errno);
     return std::nullopt;
   }
   std::error_code made;
   std::filesystem::create_directories(folder, made);
-  for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
+  // The copy is made whole under a name of this process's own, then linked to a free name: a
+  // viewer never sees part of it, and a failed copy leaves nothing.
+  const std::string temporary = folder + "/.footprint-trails-" + std::to_string(getpid()) + "-" +
+                                std::to_string(std::random_device{}()) + ".part";
+  const int to =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const bool copied = to >= 0 && copyBytes(from, to) && fsync(to) == 0;
+  const int failure = errno;
+  const bool closed = to >= 0 && close(to) == 0;
+  close(from);
+  std::optional<std::string> copy;
+  if (!copied || !closed) {
+    error = "cannot write " + temporary + ": " + std::strerror(copied ? errno : failure);
+  }
+  for (int attempt = 1; copied && closed && !copy && attempt <= kMaxNameTries; ++attempt) {
     std::string target = folder + "/" + newName(localTime, attempt);
-    int to = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (to < 0 && errno == EEXIST) continue;
-    if (to < 0) {
+    if (link(temporary.c_str(), target.c_str()) == 0) {
+      copy = std::move(target);
+    } else if (errno != EEXIST) {
       error = "cannot create " + target + ": " + std::strerror(errno);
       break;
     }
-    bool copied = copyBytes(from, to);
-    int failure = errno;
-    bool closed = close(to) == 0;
-    if (copied && closed) {
-      close(from);
-      return target;
-    }
-    if (copied) failure = errno;
-    error = "cannot write " + target + ": " + std::strerror(failure);
-    unlink(target.c_str());
-    break;
   }
-  if (error.empty()) error = "every name for the picture in " + folder + " is taken";
-  close(from);
-  return std::nullopt;
+  if (to >= 0) unlink(temporary.c_str());
+  if (!copy && error.empty()) error = "every name for the picture in " + folder + " is taken";
+  return copy;
 }
 
 }  // namespace desktop

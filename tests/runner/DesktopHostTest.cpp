@@ -1,8 +1,10 @@
 #include "DesktopHost.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -115,6 +117,30 @@ TEST(DesktopHostCopy, AddsACounterWhenTheNameIsTakenAndNeverReplacesAFile) {
   EXPECT_FALSE(missing);
   EXPECT_NE(error.find("gone.png"), std::string::npos) << error;
   EXPECT_EQ(filesIn(temp / "out").size(), 3u);
+}
+
+TEST(DesktopHostCopy, ACopyThatCannotBeWrittenWholeLeavesNothingAndALinkIsNotFollowed) {
+  TempFolder temp;
+  writeFile(temp / "source.png", std::string(4096, 'p'));
+  fs::create_symlink(temp / "source.png", temp / "linked.png");
+  fs::create_directories(temp / "out");
+  std::tm when{};
+  std::string error;
+  EXPECT_FALSE(desktop::copyUnderNewName(temp / "linked.png", temp / "out", when, error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = limit;
+  limit.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const auto copy = desktop::copyUnderNewName(temp / "source.png", temp / "out", when, error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(copy);
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_TRUE(filesIn(temp / "out").empty()) << "nothing of the cut copy is left";
 }
 
 TEST(DesktopHostExitDialog, HeadlessAnswersNoUnlessToldToQuit) {

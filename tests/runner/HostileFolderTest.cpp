@@ -349,4 +349,27 @@ TEST(HostileFolder, TwentyLaunchersAtOnceLeaveAWholeStoreAfterEveryTrial) {
   }
 }
 
+TEST(HostileFolder, TwentySharesAtOnceEachSaveAWholeCopy) {
+  constexpr int kLaunchers = 20;
+  TempFolder temp;
+  writeFile(temp / "share.replay", "1.2 down 950 74\n1.25 up 950 74\n");
+  std::vector<Child> children;
+  for (int i = 0; i < kLaunchers; ++i) {
+    children.push_back(
+        start(temp, FT_EXAMPLE_LAUNCHER,
+              {"--headless", "--data-dir", temp / "data", "--replay", "share.replay"}, {}));
+  }
+  for (const Child& child : children) {
+    const Outcome run = finish(child);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(linesWith(run.errors, "Share failed"), 0) << run.errors;
+  }
+  const std::string picture = readFile(temp / "data/Image_Save.png");
+  ASSERT_GT(picture.size(), 1000u);
+  const std::set<std::string> copies = namesIn(temp.path() / "home/Pictures");
+  EXPECT_EQ(copies.size(), static_cast<std::size_t>(kLaunchers));
+  for (const auto& name : copies) EXPECT_EQ(readFile(temp / ("home/Pictures/" + name)), picture);
+  EXPECT_EQ(namesIn(temp / "data"), (std::set<std::string>{"Image_Save.png", "store.txt"}));
+}
+
 }  // namespace
