@@ -209,3 +209,36 @@ test("each draw call of a frame changes the picture or the blend of the one befo
   assert.deepEqual(repeats, []);
   await page.close();
 });
+
+test("the music goes on from where it was when a hidden tab is shown again", async () => {
+  const page = await browser.browser.newPage();
+  // Every sound started, with where in it it starts.
+  await page.evaluateOnNewDocument(() => {
+    window.ftStarts = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (when, offset) {
+      window.ftStarts.push({ loop: this.loop, offset: offset || 0, duration: this.buffer.duration });
+      return start.apply(this, arguments);
+    };
+  });
+  await page.setViewport({ width: 1024, height: 768, hasTouch: true });
+  await page.goto(`${browser.origin}/?trace`);
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  // A touch lets the page's sound start; then the music plays for a while.
+  await tap(page, 900, 700);
+  await sleep(2000);
+  const other = await browser.browser.newPage();
+  await other.bringToFront();
+  const paused = await traced(page, /^[\d.]+ music pause$/, title);
+  await sleep(500);
+  await page.bringToFront();
+  await traced(page, /^[\d.]+ music resume$/, paused);
+  await sleep(200);
+  const music = (await page.evaluate(() => window.ftStarts)).filter((start) => start.loop);
+  assert.equal(music.length, 2, JSON.stringify(music));
+  assert.equal(music[0].offset, 0);
+  // Played about two seconds before the tab was hidden; none of the time hidden counts.
+  assert.ok(music[1].offset > 1 && music[1].offset < 3.5, JSON.stringify(music));
+  await other.close();
+  await page.close();
+});
