@@ -12,6 +12,9 @@
 #include "engine/Log.h"
 #include "engine/Stage.h"
 #include "engine/sdl/SdlBackend.h"
+// Last: their macros (None, Status) clash with names in the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -44,13 +47,24 @@ class GlWindow : public ::testing::Test {
     engine::Stage::instance().reset();
   }
 
-  /// Lets an application ask for `wanted`, then opens a window.
-  void openFor(const engine::ContextAttributes& wanted) {
+  /// Lets an application ask for `wanted`, then opens a window (`fullscreen` or 200 x 150).
+  void openFor(const engine::ContextAttributes& wanted, bool fullscreen = false) {
     AskingApp app(wanted);
     engine::Stage::instance().requestContext(app);
     std::string error;
-    window_ = engine::sdl::Window::open({200, 150, false, "test"}, error);
+    window_ = engine::sdl::Window::open({200, 150, fullscreen, "test"}, error);
     ASSERT_NE(window_, nullptr) << error;
+  }
+  /// The size the X server gives the window holding the current GL context, not SDL's idea.
+  static SDL_Point xWindowSize() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (!SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) ||
+        !XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+      return {0, 0};
+    }
+    return {attributes.width, attributes.height};
   }
   /// The name of the renderer drawing into the window that holds the current GL context.
   static std::string glRendererName() {
@@ -95,6 +109,23 @@ TEST_F(GlWindow, ARequestNoContextMeetsStillOpensTheWindowWithOneLine) {
                         "bits; made with the driver's defaults"),
             1);
   EXPECT_EQ(linesSaying("no GL context"), 1);
+}
+
+TEST_F(GlWindow, FullscreenTakesTheWholeDisplayWithOrWithoutAWindowManager) {
+  openFor({8, 8, 8, 8, 24, 8}, true);
+  SDL_DisplayMode display{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0) << SDL_GetError();
+  // A window manager may resize it a moment later; the size settles once its events are in.
+  for (int i = 0; i < 20 && xWindowSize().x != display.w; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(50);
+  }
+  const SDL_Point shown = xWindowSize();
+  EXPECT_EQ(shown.x, display.w);
+  EXPECT_EQ(shown.y, display.h);
+  const engine::Size frame = engine::Stage::instance().frameSize();
+  EXPECT_EQ(frame.width, static_cast<float>(display.w));
+  EXPECT_EQ(frame.height, static_cast<float>(display.h));
 }
 
 }  // namespace

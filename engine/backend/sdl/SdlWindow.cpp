@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,10 @@
 namespace engine::sdl {
 
 namespace {
+
+// While the loop is stopped it still wakes this often (milliseconds), so a quit signal that SDL
+// turned into a pending event is seen promptly.
+constexpr int kPausedWakeMs = 50;
 
 // The performance counter as the loop's clock.
 AppLoop::Ticks ticksNow() {
@@ -72,7 +77,7 @@ int SdlWindow::run(Application& app) {
     while (!quit_ && SDL_PollEvent(&event)) handle(event, loop);
     if (quit_) break;
     if (loop.isPaused()) {
-      if (SDL_WaitEvent(&event)) handle(event, loop);
+      if (SDL_WaitEventTimeout(&event, kPausedWakeMs)) handle(event, loop);
       continue;
     }
     loop.frame(ticksNow());
@@ -259,6 +264,39 @@ SDL_Renderer* createRenderer(SDL_Window* window, const ContextAttributes& reques
   return renderer;
 }
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL's video drivers with a display on this session, in SDL's own order; empty when there is
+// none (SDL would fall back to its off-screen driver and "open" a window nobody sees).
+std::string displayDrivers() {
+  std::string drivers;
+  if (isSet("DISPLAY")) drivers = "x11";
+  if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// Starts SDL's video on a driver with a display (the one named in SDL_VIDEODRIVER as it is);
+// false, with `error`, when there is no display.
+bool startVideo(std::string& error) {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!named || !*named) {
+    const std::string drivers = displayDrivers();
+    if (drivers.empty()) {
+      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -272,18 +310,26 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // The software renderer's frame goes to the window as it is, not through a second, GL
   // renderer (with no GPU that copy costs more than drawing the frame).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot start SDL video: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (!startVideo(error)) return nullptr;
   const ContextAttributes& request = Stage::instance().contextAttributes();
   askGlContext(request);
   auto context = std::make_shared<SdlContext>();
   context->ownsVideo = true;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = options.width;
+  int height = options.height;
+  SDL_DisplayMode desktop{};
+  if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made at the display's size: with no window manager to enlarge it, SDL would draw a
+    // display-sized frame into a window of the asked size.
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      width = desktop.w;
+      height = desktop.h;
+    }
+  }
   context->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                     SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!context->window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
