@@ -177,6 +177,15 @@ std::optional<std::string> notReplaceable(const std::string& path) {
   return "not a regular file";
 }
 
+// The rename lasts only once the folder holding it is synced too; a folder that cannot be opened
+// or synced (not every file system allows it) still holds the whole new file.
+void syncFolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const Descriptor dir(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.isOpen()) ::fsync(dir.get());
+}
+
 }  // namespace
 
 std::unique_ptr<Storage> createStorage() {
@@ -226,6 +235,7 @@ bool ReplacingFile::commit() {
     error_ = std::strerror(errno);
   } else {
     temporary_.clear();
+    syncFolderOf(path_);
   }
   return error_.empty();
 }

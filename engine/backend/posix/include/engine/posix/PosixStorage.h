@@ -20,9 +20,9 @@ std::unique_ptr<Storage> createStorage();
 
 /// A file written in pieces that takes the place of `path` whole or not at all: the bytes go to
 /// a new temporary file beside it (a name of its own, created exclusively, never through a
-/// link), and commit() syncs it and renames it over `path`. Until then `path` is untouched, and
-/// a ReplacingFile destroyed uncommitted removes its temporary file. Concurrent writers of one
-/// path never share a temporary file: the last commit wins.
+/// link), and commit() syncs it, renames it over `path` and syncs the folder. Until then `path` is
+/// untouched, and a ReplacingFile destroyed uncommitted removes its temporary file. Concurrent
+/// writers of one path never share a temporary file: the last commit wins.
 class ReplacingFile {
  public:
   /// Creates the temporary file; isOpen() tells whether it could, error() why not. A `path`
