@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ struct Launch {
   engine::ReplayScript script;
   std::unique_ptr<engine::Application> app;
   std::unique_ptr<engine::web::Canvas> canvas;
+  /// Ends the run going on: the replay, or the page's frame loop.
+  std::function<void()> endRun;
 };
 
 Launch& current() {
@@ -117,7 +120,7 @@ std::unique_ptr<engine::HostChannel> pageHost(const desktop::LauncherOptions& op
     engine::Stage& stage = engine::Stage::instance();
     stage.audio().stopMusic();
     stage.store().flush();
-    if (current().canvas) current().canvas->requestQuit();
+    if (current().endRun) current().endRun();
   };
   return std::make_unique<web::PageHost>(std::move(settings));
 }
@@ -128,7 +131,9 @@ int playReplay(Launch& launch) {
   std::filesystem::create_directories(kOutputFolder, error);
   std::filesystem::current_path(kOutputFolder, error);
   engine::HeadlessRunner runner(*launch.app);
+  launch.endRun = [&runner] { runner.requestQuit(); };
   engine::HeadlessResult result = runner.run(launch.script);
+  launch.endRun = nullptr;
   engine::Stage::instance().store().flush();
   return result.ok ? finish(0, "") : finish(1, launch.options.replay + ": " + result.error);
 }
@@ -156,6 +161,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
     playReplay(launch);
     return;
   }
+  launch.endRun = [&launch] { launch.canvas->requestQuit(); };
   launch.canvas->run(*launch.app);
 }
 

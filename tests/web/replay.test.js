@@ -26,13 +26,13 @@ function writeScript(name, text) {
   return path.join(scripts, name);
 }
 
-/// Plays the script natively on `assets` in a folder of its own: its trace lines and output
-/// files.
-function playNatively(script, assets) {
+/// Plays the script natively on `assets` in a folder of its own, with `more` options: its trace
+/// lines and output files.
+function playNatively(script, assets, more = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-native-"));
   execFileSync(path.join(nativeBuild, "footprint-trails"), [
     "--headless", "--replay", script, "--trace", "trace.txt",
-    "--data-dir", path.join(folder, "data"), "--assets", assets,
+    "--data-dir", path.join(folder, "data"), "--assets", assets, ...more,
   ], { cwd: folder, stdio: ["ignore", "ignore", "pipe"] });
   const files = {};
   for (const name of fs.readdirSync(folder)) {
@@ -122,5 +122,21 @@ test("a malformed replay line stops the page's run with its line number", async 
   assert.equal(result.status, 2);
   assert.match(result.error, /^bad\.replay:2: /);
   assert.deepEqual(result.trace, []);
+  await page.close();
+});
+
+test("the exit dialog's yes ends a replay where it is, as the native runner's does", async () => {
+  // Back on the title asks the exit dialog; the dump after it never comes.
+  const script = writeScript("quit.replay", "1 dump before.json\n2.8 key back\n4 dump after.json\n");
+  const assets = path.join(nativeBuild, "assets");
+  const native = playNatively(script, assets, ["--quit-on-exit-dialog"]);
+  const page = await browser.open("?replay=/scripts/quit.replay&quit-on-exit-dialog");
+  const web = await replayResult(page);
+  assert.equal(web.status, 0, web.error);
+  assert.deepEqual(Object.keys(web.files), ["before.json"]);
+  assert.deepEqual(Object.keys(native.files), ["before.json"]);
+  assert.deepEqual(web.trace, native.trace);
+  assert.ok(web.trace.some((line) => / host showExitDialog \(\)V called$/.test(line)));
+  assert.ok(web.trace.some((line) => / music stop$/.test(line)));
   await page.close();
 });
