@@ -16,6 +16,7 @@
 #include "LaunchPlan.h"
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
+#include "QuitSignals.h"
 #include "TraceFile.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
@@ -164,6 +165,7 @@ int run(engine::Application& app, engine::sdl::Window* window, const engine::Rep
   }
   engine::HeadlessRunner runner(app);
   endRun = [&runner] { runner.requestQuit(); };
+  const desktop::QuitSignals signals(runner);
   engine::HeadlessResult result = runner.run(script);
   endRun = nullptr;
   return result.ok ? 0 : fail(1, scriptName + ": " + result.error);

@@ -2,6 +2,7 @@
 // script, drawing only when a screenshot is due or the stage has work for the next draw.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "engine/AppLoop.h"
@@ -41,8 +42,9 @@ class HeadlessRunner {
   /// requestQuit(), or kSettleSeconds after the last event. Relative output paths are relative
   /// to the working directory.
   HeadlessResult run(const ReplayScript& script);
-  /// Ends the run before the next event or frame (the exit dialog's "yes").
-  void requestQuit() { quit_ = true; }
+  /// Ends the run before the next event or frame (the exit dialog's "yes"); safe to call from a
+  /// signal handler.
+  void requestQuit() { quit_.store(true, std::memory_order_relaxed); }
 
  private:
   bool handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ticks now, HeadlessResult& result);
@@ -50,7 +52,8 @@ class HeadlessRunner {
   bool dump(const ReplayEvent& event, HeadlessResult& result);
 
   Application& app_;
-  bool quit_ = false;
+  std::atomic<bool> quit_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 }  // namespace engine

@@ -26,8 +26,9 @@ class Window {
  public:
   /// Opens the window, installs its drawing device in the Stage and sets the Stage's frame size;
   /// null (and `error` set) when SDL cannot open one or there is no display (SDL's off-screen
-  /// drivers only when SDL_VIDEODRIVER names them). Fullscreen is the display's whole size. A GL renderer's context is asked for the
-  /// Stage's contextAttributes(); one that cannot meet them gets the driver's defaults instead.
+  /// drivers only when SDL_VIDEODRIVER names them). Fullscreen is the display's whole size. A GL
+  /// renderer's context is asked for the Stage's contextAttributes(); one that cannot meet them
+  /// gets the driver's defaults instead.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
   virtual ~Window() = default;
   /// Runs the frame loop until a quit is asked: SDL's events and clock into an engine AppLoop
