@@ -40,6 +40,14 @@ void AppLoop::fingerUp(Vec2 viewPixels, Ticks now) {
   notice(now);
 }
 
+void AppLoop::fingerCancelled(Ticks now) {
+  if (fingerDown_) {
+    fingerDown_ = false;
+    Stage::instance().touchCancelled(lastTouch_);
+  }
+  notice(now);
+}
+
 void AppLoop::keyReleased(KeyCode key, Ticks now) {
   Stage::instance().keyReleased(key);
   notice(now);
@@ -49,10 +57,7 @@ void AppLoop::enterBackground(Ticks now) {
   if (!inBackground_) {
     inBackground_ = true;
     // A finger cannot stay down while the app is away.
-    if (fingerDown_) {
-      fingerDown_ = false;
-      Stage::instance().touchCancelled(lastTouch_);
-    }
+    fingerCancelled(now);
     app_.enteredBackground();
   }
   notice(now);

@@ -161,6 +161,16 @@ TEST_F(AppLoopTest, BackgroundCancelsAHeldFingerFirstAndItsUpIsNoTap) {
                         "began 70 70", "ended 70 70"}));
 }
 
+TEST_F(AppLoopTest, ACancelledFingerIsNoTapAndItsLaterUpIsIgnored) {
+  loop.fingerDown({10, 20}, 0);
+  loop.fingerMoved({30, 40}, 5);
+  loop.fingerCancelled(10);
+  EXPECT_FALSE(loop.isFingerDown());
+  loop.fingerUp({30, 40}, 15);
+  loop.fingerCancelled(20);
+  EXPECT_EQ(log, (Lines{"began 10 20", "moved 30 40", "cancelled 30 40"}));
+}
+
 TEST_F(AppLoopTest, OneFingerAtATime) {
   loop.fingerMoved({1, 1}, 0);
   loop.fingerUp({2, 2}, 0);

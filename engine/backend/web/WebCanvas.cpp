@@ -159,8 +159,11 @@ void WebCanvas::touch(int type, const EmscriptenTouchEvent& event) {
     if (!finger_ || point.identifier != *finger_) continue;
     if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
       loop_->fingerMoved(at, ticksNow());
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+      // The browser took the touch (a gesture, an alert): never a tap.
+      finger_.reset();
+      loop_->fingerCancelled(ticksNow());
     } else {
-      // A lifted or cancelled touch ends where it is.
       finger_.reset();
       loop_->fingerUp(at, ticksNow());
     }

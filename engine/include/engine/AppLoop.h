@@ -49,6 +49,9 @@ class AppLoop {
   void fingerDown(Vec2 viewPixels, Ticks now);
   void fingerMoved(Vec2 viewPixels, Ticks now);
   void fingerUp(Vec2 viewPixels, Ticks now);
+  /// The platform took the finger away (a cancelled touch): listeners get onCancelled at its
+  /// last position, never a tap.
+  void fingerCancelled(Ticks now);
   void keyReleased(KeyCode key, Ticks now);
   /// The app went away (minimised, focus lost, switched from) or is coming back.
   void enterBackground(Ticks now);
