@@ -53,10 +53,21 @@ struct Node::State {
   }
 };
 
-Node::Node() : state_(std::make_unique<State>()) {}
+namespace {
+std::size_t liveNodes = 0;
+}  // namespace
+
+Node::Node() : state_(std::make_unique<State>()) {
+  ++liveNodes;
+}
 
 Node::~Node() {
   for (auto& child : state_->children) child->parent_ = nullptr;
+  --liveNodes;
+}
+
+std::size_t Node::liveCount() {
+  return liveNodes;
 }
 
 std::shared_ptr<Node> Node::create() {

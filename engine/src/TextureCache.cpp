@@ -61,6 +61,17 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   return texture;
 }
 
+std::size_t TextureCache::bytes() const {
+  std::size_t total = 0;
+  for (const auto& [name, entry] : textures_) {
+    if (entry.texture) {
+      total +=
+          std::size_t(entry.texture->pixelWidth()) * std::size_t(entry.texture->pixelHeight()) * 4;
+    }
+  }
+  return total;
+}
+
 // Placeholders stay: a missing picture is reported once, not at every screen that asks for it.
 void TextureCache::dropUnused() {
   std::vector<std::map<std::string, Entry>::iterator> unused;

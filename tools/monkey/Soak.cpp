@@ -54,9 +54,9 @@ Soak::Soak(SoakOptions options)
     : options_(std::move(options)),
       planner_(options_.seed),
 #if defined(__SANITIZE_ADDRESS__)
-      watch_(false)
+      watch_(false, options_.keepScreens)
 #else
-      watch_(true)
+      watch_(true, options_.keepScreens)
 #endif
 {
   root_ = harness::makeTemporaryFolder("monkey").string();
@@ -279,13 +279,12 @@ void Soak::printTotals(double seconds) const {
     std::printf(
         "monkey: resident memory not followed (the sanitizer owns the heap; its leak "
         "checker runs at exit)\n");
-  } else {
+  }
+  for (const MemoryTrend* trend : watch_.trends()) {
     std::printf(
-        "monkey: resident memory: %ld windows of %d scene changes judged, the largest "
-        "growth over a warm-up %.1f MiB (allowed %lld)\n",
-        watch_.memory().judgedWindows(), MemoryTrend::kWindowChanges,
-        static_cast<double>(watch_.memory().largestGrowthBytes()) / (1 << 20),
-        static_cast<long long>(MemoryTrend::kAllowedGrowthBytes >> 20));
+        "monkey: %ld windows of %d scene changes judged, the largest growth over a "
+        "warm-up: %s\n",
+        trend->judgedWindows(), MemoryTrend::kWindowChanges, trend->growthText().c_str());
   }
 }
 

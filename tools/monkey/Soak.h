@@ -33,6 +33,8 @@ struct SoakOptions {
   std::string record;
   /// The launcher, for the command that replays a failure.
   std::string launcher = "build/footprint-trails";
+  /// The soak's own test: every screen is kept alive, a leak its memory rules must catch.
+  bool keepScreens = false;
 };
 
 class Soak {

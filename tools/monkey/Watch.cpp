@@ -1,5 +1,6 @@
 #include "Watch.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "PlayArea1.h"
 #include "Pop_menu.h"
 #include "engine/Stage.h"
+#include "engine/TextureCache.h"
 
 namespace monkey {
 
@@ -71,6 +73,7 @@ bool isScreen(const engine::Node& root) {
 }  // namespace
 
 std::int64_t residentBytes() {
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   std::int64_t size = 0, resident = 0;
   if (!(statm >> size >> resident)) return 0;
@@ -90,13 +93,18 @@ std::string MemoryTrend::sample(std::int64_t bytes) {
   }
   ++judged_;
   largestGrowth_ = std::max(largestGrowth_, lastLow_ - baseline_);
-  windowsOver_ = lastLow_ - baseline_ > kAllowedGrowthBytes ? windowsOver_ + 1 : 0;
+  windowsOver_ = lastLow_ - baseline_ > allowedGrowth_ ? windowsOver_ + 1 : 0;
   if (windowsOver_ < 2) return {};
   return text(
-      "resident memory keeps growing: %lld MiB at its lowest over the last %d scene "
-      "changes, %lld MiB after the warm-up",
-      static_cast<long long>(lastLow_ >> 20), kWindowChanges,
-      static_cast<long long>(baseline_ >> 20));
+      "%s keeps growing: %lld %s at its lowest over the last %d scene changes, %lld %s "
+      "after the warm-up",
+      what_, static_cast<long long>(lastLow_ / unit_), unitName_, kWindowChanges,
+      static_cast<long long>(baseline_ / unit_), unitName_);
+}
+
+std::string MemoryTrend::growthText() const {
+  return text("%s %.1f %s of %lld allowed", what_, static_cast<double>(largestGrowth_) / unit_,
+              unitName_, static_cast<long long>(allowedGrowth_ / unit_));
 }
 
 void MemoryTrend::restart() {
@@ -109,6 +117,8 @@ void MemoryTrend::restart() {
 void Watch::startSession(const std::string& screenKey) {
   screenKey_ = screenKey;
   memory_.restart();
+  pictures_.restart();
+  nodes_.restart();
   scene_.reset();
   leftBehind_.clear();
   framesScene_.reset();
@@ -176,8 +186,22 @@ std::string Watch::arrived(engine::Scene& scene, const engine::Node& root) {
   if (!isNew && first->second != nodes) {
     return text("%s opened with %zu nodes, %zu the first time", key.c_str(), nodes, first->second);
   }
-  if (followMemory_) return memory_.sample(residentBytes());
-  return {};
+  if (keepScreens_) keptScreens_.push_back(root.shared_from_this());
+  return sampleTrends();
+}
+
+std::string Watch::sampleTrends() {
+  const auto pictures = static_cast<std::int64_t>(engine::Stage::instance().textures().bytes());
+  if (auto failure = pictures_.sample(pictures); !failure.empty()) return failure;
+  const auto nodes = static_cast<std::int64_t>(engine::Node::liveCount());
+  if (auto failure = nodes_.sample(nodes); !failure.empty()) return failure;
+  return followMemory_ ? memory_.sample(residentBytes()) : std::string();
+}
+
+std::vector<const MemoryTrend*> Watch::trends() const {
+  std::vector<const MemoryTrend*> followed = {&pictures_, &nodes_};
+  if (followMemory_) followed.push_back(&memory_);
+  return followed;
 }
 
 std::string Watch::checkBoard(const PlayArea1& board) {

@@ -14,28 +14,37 @@ class PlayArea1;
 
 namespace monkey {
 
-/// Resident memory across scene changes: sampled at every change; after a warm-up, windows of
-/// changes are compared by their lowest sample, so a passing peak does not count, only growth
-/// that stays. Pictures stay in the texture cache once loaded, so the soak loads them all at the
-/// start of a game: first visits of a screen then do not count as growth.
+/// One measure of what the game holds (resident memory, the texture cache's bytes, live nodes)
+/// across scene changes: sampled at every change; after a warm-up, windows of changes are
+/// compared by their lowest sample, so a passing peak does not count, only growth that stays.
 class MemoryTrend {
  public:
   /// Scene changes before the first window, and per window.
   static constexpr int kWarmUpChanges = 100;
   static constexpr int kWindowChanges = 100;
-  /// Growth of a window's low point over the first window's that fails the run.
-  static constexpr std::int64_t kAllowedGrowthBytes = 32ll << 20;
+
+  /// `what` names the measure in the failure; growth of a window's low point over the first
+  /// window's by more than `allowedGrowth` fails the run. Samples are shown divided by `unit`
+  /// and followed by `unitName`.
+  MemoryTrend(const char* what, std::int64_t allowedGrowth, std::int64_t unit, const char* unitName)
+      : what_(what), allowedGrowth_(allowedGrowth), unit_(unit), unitName_(unitName) {}
 
   /// Records one sample; the failure once growth has lasted two windows, else empty.
-  std::string sample(std::int64_t residentBytes);
+  std::string sample(std::int64_t value);
   /// A new game with a texture cache of its own: warm up again.
   void restart();
   /// Windows compared with the one after their warm-up, over the whole run.
   long judgedWindows() const { return judged_; }
   /// The most a window's low point lay above its baseline.
-  std::int64_t largestGrowthBytes() const { return largestGrowth_; }
+  std::int64_t largestGrowth() const { return largestGrowth_; }
+  /// "28.4 MiB of 32 allowed": the largest growth and the allowance, in the measure's unit.
+  std::string growthText() const;
 
  private:
+  const char* what_;
+  std::int64_t allowedGrowth_;
+  std::int64_t unit_;
+  const char* unitName_;
   int changes_ = 0;
   int windows_ = 0;
   std::int64_t windowLow_ = 0;
@@ -46,7 +55,8 @@ class MemoryTrend {
   std::int64_t largestGrowth_ = 0;
 };
 
-/// Resident set size of this process in bytes (0 when /proc cannot tell).
+/// Resident set size of this process in bytes (0 when /proc cannot tell), after the allocator
+/// has handed back the free memory it can.
 std::int64_t residentBytes();
 
 /// Totals of a run, for the closing lines.
@@ -61,8 +71,11 @@ struct Tally {
 
 class Watch {
  public:
-  /// Whether resident memory is followed (off where a sanitizer owns the heap).
-  explicit Watch(bool followMemory) : followMemory_(followMemory) {}
+  /// Whether resident memory is followed (off where a sanitizer owns the heap); with
+  /// `keepScreens`, every screen's layer is kept alive, a leak the memory rules must catch
+  /// (the soak's own test).
+  Watch(bool followMemory, bool keepScreens)
+      : followMemory_(followMemory), keepScreens_(keepScreens) {}
 
   /// A new game starts on a screen of that `screenKey` ("1024x768"); everything of the last one
   /// is forgotten except the first node counts of each screen.
@@ -73,7 +86,8 @@ class Watch {
   std::string check();
 
   const Tally& tally() const { return tally_; }
-  const MemoryTrend& memory() const { return memory_; }
+  /// The trends followed, named.
+  std::vector<const MemoryTrend*> trends() const;
   bool followsMemory() const { return followMemory_; }
 
  private:
@@ -84,10 +98,16 @@ class Watch {
   std::string checkTrail(const PlayArea1& board) const;
   std::string checkRating(const PlayArea1& board);
 
+  std::string sampleTrends();
+
   bool followMemory_;
+  bool keepScreens_;
+  std::vector<std::shared_ptr<const engine::Node>> keptScreens_;
   std::string screenKey_;
   Tally tally_;
-  MemoryTrend memory_;
+  MemoryTrend memory_{"resident memory", 32ll << 20, 1 << 20, "MiB"};
+  MemoryTrend pictures_{"the texture cache", 16ll << 20, 1 << 20, "MiB"};
+  MemoryTrend nodes_{"the count of live nodes", 2000, 1, "nodes"};
   /// The node count of each screen (by type, level and screen size) when it first opened.
   std::map<std::string, std::size_t> firstNodeCounts_;
   /// The scene seen at the last check, and those shown before it: all of those must be gone.

@@ -56,7 +56,7 @@ int usage(const char* problem) {
   if (problem) std::fprintf(stderr, "monkey: %s\n", problem);
   std::fprintf(problem ? stderr : stdout,
                "Usage: monkey [--seed N] [--events N] [--assets DIR] [--failure PREFIX]\n"
-               "              [--record FILE] [--launcher PATH]\n"
+               "              [--record FILE] [--launcher PATH] [--keep-screens]\n"
                "  --seed N          seed of the event stream (default: a fresh one, printed)\n"
                "  --events N        events to send (default 10000)\n"
                "  --assets DIR      the built game assets (default: the build's)\n"
@@ -64,7 +64,9 @@ int usage(const char* problem) {
                "                    PREFIX.json the scene (default monkey-failure)\n"
                "  --record FILE     also on success, FILE gets the last session's replay,\n"
                "                    FILE.json the scene at its end\n"
-               "  --launcher PATH   the launcher named in the replay command\n");
+               "  --launcher PATH   the launcher named in the replay command\n"
+               "  --keep-screens    keep every screen alive: a leak the memory rules must\n"
+               "                    catch (the soak's own test)\n");
   return problem ? 2 : 0;
 }
 
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--help") return usage(nullptr);
+    if (name == "--keep-screens") {
+      options.keepScreens = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage((name + " needs a value").c_str());
     const std::string value = argv[++i];
     if (name == "--seed") {

@@ -2,6 +2,7 @@
 // input listeners. Children are owned by their parent.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
   /// A plain node, or null when `init` fails.
   static std::shared_ptr<Node> create();
+  /// Nodes alive in the process now, of every type (for soaks that look for leaks).
+  static std::size_t liveCount();
   /// Builds the node after construction; factories return null when it returns false.
   virtual bool init();
 

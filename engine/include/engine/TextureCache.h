@@ -21,6 +21,8 @@ class TextureCache {
   /// Largest picture file read, in bytes (the largest side is kMaxPictureSide).
   static constexpr std::size_t kMaxFileBytes = 32u << 20;
   void clear();
+  /// Pixel bytes (4 a pixel) of every picture held, in use or kept.
+  std::size_t bytes() const;
 
  private:
   struct Entry {
