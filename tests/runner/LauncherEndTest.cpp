@@ -24,7 +24,8 @@ using runner_test::readFile;
 using runner_test::TempFolder;
 using runner_test::writeFile;
 
-/// The environment without the variables that name a display or SDL drivers, plus `extra`.
+/// The environment without the variables that name a display or SDL drivers, with no sound
+/// unless `extra` says otherwise.
 std::vector<std::string> environmentWith(const TempFolder& temp,
                                          const std::vector<std::string>& extra) {
   std::vector<std::string> environment = {
@@ -37,7 +38,8 @@ std::vector<std::string> environmentWith(const TempFolder& temp,
       environment.push_back(line);
     }
   }
-  environment.insert(environment.end(), extra.begin(), extra.end());
+  // First, so that they win over the defaults above (getenv takes the first).
+  environment.insert(environment.begin(), extra.begin(), extra.end());
   return environment;
 }
 
@@ -142,6 +144,31 @@ TEST(LauncherEnd, TermAndIntEndARunningGameWithStatusZeroAndTheStoreSaved) {
     ASSERT_FALSE(store.empty()) << c.name << ": the store was not saved at the end";
     EXPECT_EQ(store.back().rfind("end ", 0), 0u) << c.name << ": " << store.back();
   }
+}
+
+TEST(LauncherEnd, WithNoSoundCardTheGamePlaysSilentlyWithOneLineAndNoneFromTheSoundLibrary) {
+  TempFolder temp;
+  // An empty ALSA configuration has no device at all, as a machine without a sound card.
+  writeFile(temp / "alsa.conf", "");
+  const pid_t child = start(temp, {"--data-dir", "data"},
+                            environmentWith(temp, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa",
+                                                   "ALSA_CONFIG_PATH=" + (temp / "alsa.conf")}));
+  ASSERT_GT(child, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (readFile(temp / "stderr.txt").find("playing silently") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGTERM);
+  EXPECT_EQ(waitFor(child, std::chrono::seconds(10)), 0);
+  const std::string errors = readFile(temp / "stderr.txt");
+  int silent = 0;
+  for (const auto& line : linesOf(errors)) {
+    EXPECT_EQ(line.find("ALSA lib"), std::string::npos) << line;
+    silent += line.rfind("No audio device (", 0) == 0 &&
+              line.find("): playing silently") != std::string::npos;
+  }
+  EXPECT_EQ(silent, 1) << errors;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "AlsaErrors.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/sdl/SdlBackend.h"
@@ -300,6 +301,8 @@ class MixerAudio : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> createMixerAudio(std::string& error) {
+  // Without a sound card ALSA would print a screenful before SDL's one-line reason.
+  keepAlsaErrorsQuiet();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio: ") + SDL_GetError();
     return nullptr;
