@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using Kind = engine::ReplayEvent::Kind;
   using Limits = engine::ReplayLimits;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const engine::ReplayParseResult result = engine::parseReplayScript(text);
+  // The largest view: its screenshots reach the pixel cap soonest.
+  const engine::Size view{8192, 8192};
+  const engine::ReplayParseResult result = engine::parseReplayScript(text, view);
   if (!result.ok) {
     FUZZ_CHECK(!result.error.empty());
     FUZZ_CHECK(result.errorLine >= 0);
@@ -35,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(result.script.events.size() <= Limits::kMaxEvents);
   double previousTime = 0;
   int previousLine = 0;
+  std::size_t screenshots = 0, dumps = 0;
   for (const engine::ReplayEvent& event : result.script.events) {
+    screenshots += event.kind == Kind::Screenshot;
+    dumps += event.kind == Kind::Dump;
     FUZZ_CHECK(std::isfinite(event.time) && event.time >= previousTime);
     FUZZ_CHECK(event.time <= Limits::kMaxTime);
     FUZZ_CHECK(event.line > previousLine);
@@ -51,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previousTime = event.time;
     previousLine = event.line;
   }
+  FUZZ_CHECK(screenshots <= Limits::kMaxScreenshots && dumps <= Limits::kMaxDumps);
+  FUZZ_CHECK(screenshots * double(view.width) * view.height <= Limits::kMaxPixelsWritten);
   return 0;
 }
