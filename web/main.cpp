@@ -63,7 +63,8 @@ int finish(int status, const std::string& error) {
   return status;
 }
 
-bool loadScript(const std::string& path, engine::ReplayScript& script, std::string& error) {
+bool loadScript(const std::string& path, engine::Size view, engine::ReplayScript& script,
+                std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "--replay: cannot read " + path;
@@ -74,7 +75,7 @@ bool loadScript(const std::string& path, engine::ReplayScript& script, std::stri
     error = "--replay: " + path + " is too large";
     return false;
   }
-  engine::ReplayParseResult result = engine::parseReplayScript(text);
+  engine::ReplayParseResult result = engine::parseReplayScript(text, view);
   if (!result.ok) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     error = name + (result.errorLine > 0 ? ":" + std::to_string(result.errorLine) : "") + ": " +
@@ -172,7 +173,11 @@ int main(int argc, char** argv) {
   if (!parsed.ok) return finish(2, parsed.error);
   launch.options = parsed.options;
   std::string error;
-  if (!launch.options.replay.empty() && !loadScript(launch.options.replay, launch.script, error)) {
+  // The replay's screenshots are counted at the size the replay draws at.
+  const engine::Size view{static_cast<float>(launch.options.width),
+                          static_cast<float>(launch.options.height)};
+  if (!launch.options.replay.empty() &&
+      !loadScript(launch.options.replay, view, launch.script, error)) {
     return finish(2, error);
   }
   launch.app = makeApplication();
