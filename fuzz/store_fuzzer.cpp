@@ -2,6 +2,8 @@
 // reader keeps must write back to a file that reads back the same (write, read, write gives the
 // same bytes twice), and a value set under any key must survive a flush and a reopen. The key
 // is the input's first bytes and the value its last four, so the seeds stay real store files.
+// The same bytes are then met in the shapes a hostile data folder gives them: behind a link,
+// past the size cap, and a folder in the store's place.
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +63,44 @@ std::string reloadAndFlush(const fs::path& path) {
   return readFile(path);
 }
 
+// Behind a link the store is not read, and a flush never writes through the link.
+void checkLinked(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  const fs::path target = folder() / "linked.txt";
+  writeFile(target, data, size);
+  fs::remove_all(path);
+  fs::create_symlink(target, path);
+  engine::KeyValueStore store;
+  store.open(storage(), path.string(), kTag);
+  FUZZ_CHECK(store.getFloat("AdScaleRatio", -1.0f) == -1.0f);
+  store.setFloat("AdScaleRatio", 1.0f);
+  store.flush();
+  FUZZ_CHECK(readFile(target) == std::string(reinterpret_cast<const char*>(data), size));
+  fs::remove_all(path);
+}
+
+// Past the cap (a hole after the bytes) the store is damaged: nothing is read, a flush mends it.
+void checkOversized(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  writeFile(path, data, size);
+  fs::resize_file(path, engine::KeyValueStore::kMaxFileBytes + 1);
+  engine::KeyValueStore store;
+  store.open(storage(), path.string(), kTag);
+  FUZZ_CHECK(store.getFloat("AdScaleRatio", -1.0f) == -1.0f);
+  FUZZ_CHECK(store.flush());
+  FUZZ_CHECK(fs::file_size(path) < engine::KeyValueStore::kMaxFileBytes);
+}
+
+// A folder in the store's place stays a folder, and the flush says it failed.
+void checkFolder(const fs::path& path) {
+  fs::remove_all(path);
+  fs::create_directory(path);
+  engine::KeyValueStore store;
+  store.open(storage(), path.string(), kTag);
+  store.setFloat("AdScaleRatio", 1.0f);
+  FUZZ_CHECK(!store.flush());
+  FUZZ_CHECK(fs::is_directory(path));
+  fs::remove_all(path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reopened.open(storage(), path.string(), kTag);
   const float back = reopened.getFloat(key, 12345.0f);
   FUZZ_CHECK(std::isnan(value) ? std::isnan(back) : back == value);
+
+  checkLinked(path, data, size);
+  checkOversized(path, data, size);
+  checkFolder(path);
   return 0;
 }
