@@ -8,7 +8,7 @@ const path = require("path");
 const zlib = require("zlib");
 const { openBrowser, site } = require("../../tests/web/browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("../../tests/web/level.js");
-const { traced, tap, drag, sleep } = require("../../tests/web/play.js");
+const { traced, drag, sleep, openLevelOne } = require("../../tests/web/play.js");
 
 const kRuns = 10;
 
@@ -72,12 +72,7 @@ async function popupDrawCalls(browser) {
   await page.goto(`${browser.origin}/?trace`);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   await sleep(2700);
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  await tap(page, 512, 358);
-  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
-  await sleep(500);
+  const board = await openLevelOne(page, title);
   await drag(page, fingerWay(trailInView(levelOneGuidePoints(), 1, 80, 50), 12));
   await traced(page, /^[\d.]+ effect play star\.mp3$/, board, 30000);
   await sleep(1500);

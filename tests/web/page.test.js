@@ -7,7 +7,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
-const { traced, tap, sleep, shown, openTitle } = require("./play.js");
+const { traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
 const sites = fs.mkdtempSync(path.join(os.tmpdir(), "ft-sites-"));
@@ -77,12 +77,7 @@ test("a hidden tab stops game time and pauses music and effects; shown again the
 
 test("the picture shared from level 1 is still in the writable folder at the next visit", async () => {
   const { page, title } = await openTitle(browser);
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  await tap(page, 512, 358);
-  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
-  await sleep(500);
+  const board = await openLevelOne(page, title);
   // The settings gear unfolds the row with Share.
   await tap(page, 47, 58);
   await sleep(1200);
@@ -196,12 +191,8 @@ test("each draw call of a frame changes the picture or the blend of the one befo
   await page.goto(`${browser.origin}/?trace`);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   await sleep(2700);
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  await tap(page, 512, 358);
-  await traced(page, /^[\d.]+ scene PlayArea1$/, select);
-  await sleep(1000);
+  await openLevelOne(page, title);
+  await sleep(500);
   const draws = await page.evaluate(() => window.ftDraws);
   const calls = draws.filter((draw) => draw !== "-");
   assert.ok(calls.length > 100, `${calls.length} draw calls`);

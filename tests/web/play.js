@@ -61,4 +61,15 @@ async function openTitle(browser) {
   return { page, title };
 }
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle };
+/// The board of level 1, opened from the title with taps; the trace index of its scene line.
+async function openLevelOne(page, title) {
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(800);
+  await tap(page, 512, 358);
+  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
+  await sleep(500);
+  return board;
+}
+
+module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevelOne };

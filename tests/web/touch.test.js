@@ -5,7 +5,7 @@ const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { traced, tap, drag, sleep, shown, openTitle } = require("./play.js");
+const { traced, tap, drag, sleep, shown, openTitle, openLevelOne } = require("./play.js");
 
 let browser;
 before(async () => {
@@ -30,13 +30,7 @@ async function completeLevelOne(page, from) {
 
 test("touches go from the title through Play and level 1's road to the three-star popup, Restart and Next", async () => {
   const { page, title } = await openTitle(browser);
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  // The middle panel of the first page is level 1.
-  await tap(page, 512, 358);
-  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
-  await sleep(500);
+  const board = await openLevelOne(page, title);
 
   const stars = await completeLevelOne(page, board);
   for (const star of ["Star_1.png", "Star_2.png", "Star_3.png"]) {
@@ -60,17 +54,6 @@ test("touches go from the title through Play and level 1's road to the three-sta
   assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
   await page.close();
 });
-
-/// The board of level 1, opened from the title with taps; the trace index of its scene line.
-async function openLevelOne(page, title) {
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  await tap(page, 512, 358);
-  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
-  await sleep(500);
-  return board;
-}
 
 /// The longest trail the game has logged since trace line `from`.
 async function trailLength(page, from) {
