@@ -289,18 +289,18 @@ int PlayArea1::nextGuideSlot() const {
 // first point of the shortest road way (free points a step apart, at most two missing) from
 // the newest footprint to it, every point of which the finger came near; else, when the
 // newest footprint is a side step the finger brushed, that footprint is taken back.
-bool PlayArea1::catchUpWithFinger() {
-  const int next = firstStepTowardsFinger();
+void PlayArea1::catchUpWithFinger() {
+  const std::vector<int> targets = freeGuidesUnderFinger();
+  if (targets.empty()) return;
+  const int next = firstStepTowardsFinger(targets);
   if (next != 0) {
     layFootprint(next);
-    return true;
+    return;
   }
-  return takeBackSideStep();
+  takeBackSideStep(targets);
 }
 
-int PlayArea1::firstStepTowardsFinger() const {
-  const std::vector<int> targets = freeGuidesUnderFinger();
-  if (targets.empty()) return 0;
+int PlayArea1::firstStepTowardsFinger(const std::vector<int>& targets) const {
   const float reach = stepReachOfLevel(Current_level);
   // Breadth first from the newest footprint; `first` holds the first step of each way found.
   std::array<int, kStepSlots + 1> first{};
@@ -346,19 +346,18 @@ bool PlayArea1::isOnTheWay(int slot) const {
   return false;
 }
 
-bool PlayArea1::takeBackSideStep() {
+void PlayArea1::takeBackSideStep(const std::vector<int>& targets) {
   // The first footprint is never taken back.
-  if (currentStep < 3) return false;
+  if (currentStep < 3) return;
   const float reach = stepReachOfLevel(Current_level);
   const engine::Vec2 before = trailSteps[currentStep - 2]->position();
-  for (int ahead : freeGuidesUnderFinger()) {
+  for (int ahead : targets) {
     if (before.distance(guideSteps[ahead]->position()) < reach) {
       trailSteps[currentStep - 1]->setPosition(kRewindParking);
       --currentStep;
-      return true;
+      return;
     }
   }
-  return false;
 }
 
 std::vector<int> PlayArea1::freeGuidesUnderFinger() const {

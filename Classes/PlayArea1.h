@@ -78,16 +78,16 @@ class PlayArea1 : public engine::Layer {
   void traceAt(engine::Vec2 point);
   /// The lowest guide slot under `touchPoint` that is free and within reach, or 0.
   int nextGuideSlot() const;
-  /// When the finger stands over a free point out of reach, one step towards it; false when
-  /// there is none.
-  bool catchUpWithFinger();
-  /// The first point of the shortest way from the newest footprint to a free point under the
-  /// finger, or 0.
-  int firstStepTowardsFinger() const;
+  /// When the finger stands over a free point out of reach, one step towards it.
+  void catchUpWithFinger();
+  /// The first point of the shortest way from the newest footprint to one of `targets` (free
+  /// points under the finger), or 0.
+  int firstStepTowardsFinger(const std::vector<int>& targets) const;
   /// True when `slot` is free and the finger came within the road's half-width of its box.
   bool isOnTheWay(int slot) const;
-  /// Takes back a newest footprint that a free point under the finger bypasses.
-  bool takeBackSideStep();
+  /// Takes back a newest footprint that one of `targets` (free points under the finger)
+  /// bypasses.
+  void takeBackSideStep(const std::vector<int>& targets);
   /// Free guide slots whose box holds `touchPoint`, lowest first.
   std::vector<int> freeGuidesUnderFinger() const;
   /// Starts the hint timers again and stops a pulse when the trail's newest footprint moved.
