@@ -27,6 +27,15 @@
     });
   }
 
+  // The service worker keeps this build and the pictures of `pack`'s density for offline
+  // starts; a replay plays a script, not the player's game, and keeps nothing.
+  function keepOffline(pack) {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("service-worker.js?pictures=" + pack).catch(function (error) {
+      console.error("offline: the service worker cannot be installed: " + error.message);
+    });
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args,
@@ -68,6 +77,7 @@
         loading.classList.add("done");
         // The game's first frame is drawn in the animation frame this one follows.
         requestAnimationFrame(function () { window.ftFirstFrameAt = performance.now(); });
+        if (!replay) keepOffline(packs[1]);
       });
     },
     ftFinished: function (status, error, folder) {

@@ -31,6 +31,23 @@ function chromiumArguments(profile) {
   return args;
 }
 
+/// Debian's headless Chromium on the profile folder `profile`, which outlasts the browser.
+function launchChromium(profile) {
+  return puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArguments(profile) });
+}
+
+/// A new tab of `browser` of `viewport` showing `address`, its console lines in page.ftLog.
+async function openTab(browser, address, viewport = { width: 1024, height: 768 }) {
+  const page = await browser.newPage();
+  const log = [];
+  page.on("console", (message) => log.push(message.text()));
+  page.on("pageerror", (error) => log.push(`page error: ${error.message}`));
+  await page.setViewport(viewport);
+  await page.goto(address);
+  page.ftLog = log;
+  return page;
+}
+
 /// A browser with a fresh profile and a server of the site (and `mounts`, see serve.js);
 /// close() ends both and removes the profile.
 async function openBrowser(mounts = {}) {
@@ -39,26 +56,13 @@ async function openBrowser(mounts = {}) {
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ft-chromium-"));
   const server = await serve(site, 0, mounts);
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: chromiumArguments(profile),
-  });
+  const browser = await launchChromium(profile);
   const origin = `http://127.0.0.1:${server.address().port}`;
   return {
     origin,
     browser,
     /// A new tab of `viewport` (1024 x 768 by default) showing the page with `query`.
-    async open(query, viewport = { width: 1024, height: 768 }) {
-      const page = await browser.newPage();
-      const log = [];
-      page.on("console", (message) => log.push(message.text()));
-      page.on("pageerror", (error) => log.push(`page error: ${error.message}`));
-      await page.setViewport(viewport);
-      await page.goto(`${origin}/${query}`);
-      page.ftLog = log;
-      return page;
-    },
+    open: (query, viewport) => openTab(browser, `${origin}/${query}`, viewport),
     async close() {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));
@@ -87,4 +91,6 @@ function siteWithAssets(folder, assets) {
   execFileSync("python3", [path.join(repository, "web/pack_assets.py"), assets, folder]);
 }
 
-module.exports = { openBrowser, replayResult, siteWithAssets, repository, nativeBuild, site };
+module.exports = {
+  openBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
+};
