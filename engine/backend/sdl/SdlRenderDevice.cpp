@@ -26,7 +26,9 @@ class SdlTexture final : public Texture, public std::enable_shared_from_this<Sdl
   ~SdlTexture() override {
     SDL_DestroyTexture(texture_);
     if (viewCopy_) SDL_DestroyTexture(viewCopy_);
-    if (tinted_) SDL_DestroyTexture(tinted_);
+    for (const DrawnCopy& copy : copies_) {
+      if (copy.texture) SDL_DestroyTexture(copy.texture);
+    }
   }
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
@@ -39,23 +41,21 @@ class SdlTexture final : public Texture, public std::enable_shared_from_this<Sdl
   bool opaque() const { return opaque_; }
   /// Tells this picture from every other, even one made later at the same address.
   std::uint64_t serial() const { return serial_; }
-  bool hasTintedCopy() const { return tinted_ != nullptr; }
-  /// The copy with `tint` multiplied into its pixels; null when there is none for that tint.
-  SDL_Texture* tintedCopy(Color4 tint) const {
-    return tinted_ && tintedWith_ == tint ? tinted_ : nullptr;
+  /// The entry for the copy drawn as `key` (added without a copy when there is none yet).
+  DrawnCopy& copyFor(const CopyKey& key) const {
+    for (DrawnCopy& copy : copies_) {
+      if (copy.key == key) return copy;
+    }
+    return copies_.emplace_back(DrawnCopy{key, nullptr, 0});
   }
-  /// Takes `copy` as the picture with `tint` multiplied in, in place of any earlier one.
-  void keepTintedCopy(SDL_Texture* copy, Color4 tint) const {
-    if (tinted_) SDL_DestroyTexture(tinted_);
-    tinted_ = copy;
-    tintedWith_ = tint;
-  }
-  /// Notes a draw with `tint` in frame `frame`; true when the frame before drew it so too.
-  bool noteTint(Color4 tint, std::uint64_t frame) const {
-    const bool steady = lastTint_ == tint && lastTintFrame_ + 1 == frame;
-    lastTint_ = tint;
-    lastTintFrame_ = frame;
-    return steady;
+  bool hasCopies() const { return !copies_.empty(); }
+  /// Drops the copies not drawn in `frame`.
+  void dropCopiesUnusedIn(std::uint64_t frame) const {
+    std::erase_if(copies_, [frame](const DrawnCopy& copy) {
+      if (copy.lastFrame == frame) return false;
+      if (copy.texture) SDL_DestroyTexture(copy.texture);
+      return true;
+    });
   }
 
  private:
@@ -65,11 +65,8 @@ class SdlTexture final : public Texture, public std::enable_shared_from_this<Sdl
   bool opaque_;
   std::uint64_t serial_;
   static inline std::atomic<std::uint64_t> lastSerial{0};
-  // Drawing caches: they change what a draw costs, never what it shows.
-  mutable SDL_Texture* tinted_ = nullptr;
-  mutable Color4 tintedWith_{};
-  mutable Color4 lastTint_{};
-  mutable std::uint64_t lastTintFrame_ = 0;
+  // A drawing cache: it changes what a draw costs, never what it shows.
+  mutable std::vector<DrawnCopy> copies_;
 };
 
 namespace {
@@ -257,11 +254,13 @@ std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& c
 }
 
 // True when the view is a window's on the software renderer. That one keeps the frame's pixels
-// between frames, so only what changed is drawn again. Its tinted blend is also several times
-// slower than its plain one (a 600 x 260 picture at opacity 254 costs it over a millisecond a
-// frame), so a picture drawn with the same tint frame after frame gets a copy with the tint in
-// it. That copy blends with other rounding, so a pixel may differ by a level or two from the
-// tinted blend; the headless canvas keeps the tinted blend, so its frames stay as they were.
+// between frames, so only what changed is drawn again. Its scaled and tinted copies are also
+// several times slower than its plain one (it scales the whole picture again for every draw, and
+// a 600 x 260 picture at opacity 254 costs it over a millisecond a frame), so a picture drawn at
+// the same size and tint frame after frame gets a copy at that size with the tint in it, and
+// later frames copy that one to one. A tint so multiplied in rounds otherwise, so a pixel may
+// differ by a level or two from the tinted blend; the headless canvas keeps the tinted blend, so
+// its frames stay as they were.
 bool isSoftwareWindow(const SdlContext& context) {
   SDL_RendererInfo info{};
   return !context.canvas && context.window && SDL_GetRendererInfo(context.renderer, &info) == 0 &&
@@ -371,6 +370,7 @@ void SdlRenderDevice::endFrame() {
   clearIfPending();
   if (viewDraws_) {
     viewDraws_->endFrame();
+    dropUnusedCopies();
   } else {
     SDL_RenderPresent(context_->renderer);
   }
@@ -456,51 +456,87 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   // An opaque picture at full opacity drawn one texel to one pixel hides what is behind it
   // exactly, so blending it would only cost time. Scaled copies keep the blend: the software
   // renderer would filter an unblended one differently.
-  const bool hidesBehind = plainCopy && sdlTexture->opaque() && color.a == 255 &&
-                           isNormalBlend(blend) && static_cast<int>(width) == pixelWidth &&
-                           static_cast<int>(height) == pixelHeight;
-  if (hidesBehind) {
-    if (targets_.empty() && sdlTexture->viewCopy()) draw.handle = sdlTexture->viewCopy();
+  const bool hides = plainCopy && sdlTexture->opaque() && color.a == 255 && isNormalBlend(blend);
+  const bool fromCopy = viewDraws_ && targets_.empty() &&
+                        useDrawnCopy(draw, *sdlTexture, isNormalBlend(blend), hides);
+  const bool oneToOne = static_cast<int>(draw.destination.w) == draw.pixelWidth &&
+                        static_cast<int>(draw.destination.h) == draw.pixelHeight;
+  if (hides && oneToOne) {
+    if (!fromCopy && targets_.empty() && sdlTexture->viewCopy()) {
+      draw.handle = sdlTexture->viewCopy();
+    }
     draw.blend = SDL_BLENDMODE_NONE;
     // Every pixel of the view is drawn over: clearing it first would be wasted.
     if (coversView(draw.destination)) pendingClear_.reset();
-  } else if (isNormalBlend(blend)) {
-    if (SDL_Texture* tinted = steadyTintCopy(*sdlTexture, color)) {
-      draw.handle = tinted;
-      draw.color = {255, 255, 255, 255};
-    }
   }
   clearIfPending();
   submit(draw, {}, sdlTexture);
 }
 
-SDL_Texture* SdlRenderDevice::steadyTintCopy(const SdlTexture& texture, Color4 tint) {
-  if (!viewDraws_ || tint == Color4{255, 255, 255, 255}) return nullptr;
-  if (SDL_Texture* copy = texture.tintedCopy(tint)) return copy;
-  // A tint that changes every frame (a fade) would cost a copy a frame.
-  if (!texture.noteTint(tint, frame_)) return nullptr;
+bool SdlRenderDevice::useDrawnCopy(ViewDraw& draw, const SdlTexture& texture, bool normalBlend,
+                                   bool hides) {
+  // SDL places a copy at whole pixels, cutting the size toward zero.
+  const auto width = static_cast<int>(draw.destination.w);
+  const auto height = static_cast<int>(draw.destination.h);
+  constexpr Color4 kWhite{255, 255, 255, 255};
+  const bool foldTint = normalBlend && draw.color != kWhite;
+  const bool scaled = width != draw.pixelWidth || height != draw.pixelHeight;
+  if ((!scaled && !foldTint) || width < 1 || height < 1) return false;
+  SDL_Texture* copy = steadyCopy(texture, {foldTint ? draw.color : kWhite, width, height, hides});
+  if (!copy) return false;
+  draw.handle = copy;
+  draw.pixelWidth = width;
+  draw.pixelHeight = height;
+  draw.destination.w = static_cast<float>(width);
+  draw.destination.h = static_cast<float>(height);
+  if (foldTint) draw.color = kWhite;
+  return true;
+}
+
+SDL_Texture* SdlRenderDevice::steadyCopy(const SdlTexture& texture, const CopyKey& key) {
+  if (!texture.hasCopies()) withCopies_.push_back(texture.weak_from_this());
+  DrawnCopy& entry = texture.copyFor(key);
+  // A size or tint that changes every frame (a pulse, a fade) would cost a copy a frame.
+  const bool steady = entry.lastFrame != 0 && entry.lastFrame + 1 == frame_;
+  entry.lastFrame = frame_;
+  if (!entry.texture && steady) entry.texture = makeDrawnCopy(texture, key);
+  return entry.texture;
+}
+
+SDL_Texture* SdlRenderDevice::makeDrawnCopy(const SdlTexture& texture, const CopyKey& key) {
   SDL_Renderer* renderer = context_->renderer;
+  SDL_Texture* source = texture.handle();
+  // In the picture's own format SDL scales it exactly as it does for a scaled draw.
+  Uint32 format = viewCopyFormat_;
+  if ((!key.viewFormat || format == SDL_PIXELFORMAT_UNKNOWN) &&
+      SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0) {
+    return nullptr;
+  }
   SDL_Texture* copy =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                        texture.pixelWidth(), texture.pixelHeight());
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
   if (!copy) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   if (SDL_SetRenderTarget(renderer, copy) != 0) {
     SDL_DestroyTexture(copy);
     return nullptr;
   }
-  SDL_Texture* source = texture.handle();
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(source, tint.a);
+  SDL_SetTextureColorMod(source, key.tint.r, key.tint.g, key.tint.b);
+  SDL_SetTextureAlphaMod(source, key.tint.a);
   SDL_RenderCopy(renderer, source, nullptr, nullptr);
   SDL_SetRenderTarget(renderer, previous);
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
-  // Draws kept for the end of the frame may still use the copy this one replaces.
-  if (texture.hasTintedCopy() && viewDraws_) viewDraws_->drawThrough();
-  texture.keepTintedCopy(copy, tint);
   return copy;
+}
+
+void SdlRenderDevice::dropUnusedCopies() {
+  std::erase_if(withCopies_, [this](const std::weak_ptr<const SdlTexture>& held) {
+    const auto texture = held.lock();
+    if (!texture) return true;
+    texture->dropCopiesUnusedIn(frame_);
+    return !texture->hasCopies();
+  });
 }
 
 void SdlRenderDevice::drawGeometry(ViewDraw draw, const Affine& texelToPixel,

@@ -28,6 +28,23 @@ struct SdlContext {
 
 class SdlTexture;
 
+/// How a picture is drawn into the view: its size in output pixels and the tint multiplied into
+/// it; `viewFormat` for an opaque one that is copied unblended in the view's own pixel format.
+struct CopyKey {
+  Color4 tint;
+  int width = 0;
+  int height = 0;
+  bool viewFormat = false;
+  friend bool operator==(const CopyKey&, const CopyKey&) = default;
+};
+
+/// A picture's copy drawn as `key` (null until it is made), and the last frame that drew it so.
+struct DrawnCopy {
+  CopyKey key;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t lastFrame = 0;
+};
+
 class SdlRenderDevice : public RenderDevice {
  public:
   explicit SdlRenderDevice(std::shared_ptr<SdlContext> context);
@@ -68,9 +85,16 @@ class SdlRenderDevice : public RenderDevice {
   void clearIfPending();
   /// True when a copy to `rect` (output pixels) draws every pixel of the view.
   bool coversView(const SDL_FRect& rect) const;
-  /// `texture` with `tint` multiplied in, when that tint is kept from one frame to the next and
-  /// such copies pay; null otherwise.
-  SDL_Texture* steadyTintCopy(const SdlTexture& texture, Color4 tint);
+  /// Points `draw` at a copy of `texture` at its size in the view, with its tint in it when
+  /// `normalBlend` (unblended when it `hides` what is behind it); false when it needs none or
+  /// there is none yet.
+  bool useDrawnCopy(ViewDraw& draw, const SdlTexture& texture, bool normalBlend, bool hides);
+  /// `texture` drawn as `key` into a picture of its own, once it is drawn so in two frames
+  /// running, so that drawing it costs a plain unscaled copy; null until then.
+  SDL_Texture* steadyCopy(const SdlTexture& texture, const CopyKey& key);
+  SDL_Texture* makeDrawnCopy(const SdlTexture& texture, const CopyKey& key);
+  /// Drops the copies that this frame did not draw.
+  void dropUnusedCopies();
 
   std::shared_ptr<SdlContext> context_;
   /// Format of the opaque pictures' copies for the view; UNKNOWN when they need none.
@@ -85,6 +109,8 @@ class SdlRenderDevice : public RenderDevice {
   std::unique_ptr<ViewDraws> viewDraws_;
   /// Frames begun so far.
   std::uint64_t frame_ = 0;
+  /// The pictures that hold drawn copies.
+  std::vector<std::weak_ptr<const SdlTexture>> withCopies_;
 };
 
 }  // namespace engine::sdl
