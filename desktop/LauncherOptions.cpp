@@ -182,14 +182,26 @@ std::string defaultDataDirectory(const std::string& folderName) {
   return home + "/.local/share/" + folderName;
 }
 
-std::string defaultAssetsDirectory(const std::string& builtAssets) {
+std::string assetsDirectoryFor(const std::filesystem::path& program,
+                               const std::string& installedAssets, const std::string& builtAssets) {
   std::error_code error;
+  const std::filesystem::path folder = program.parent_path();
+  if (!program.empty() && !installedAssets.empty()) {
+    const std::filesystem::path installed = (folder / installedAssets).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+  }
   if (!builtAssets.empty() && std::filesystem::is_directory(builtAssets, error)) {
     return builtAssets;
   }
+  return program.empty() ? "assets" : (folder / "assets").string();
+}
+
+std::string defaultAssetsDirectory(const std::string& installedAssets,
+                                   const std::string& builtAssets) {
+  std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "assets";
-  return (program.parent_path() / "assets").string();
+  if (error) program.clear();
+  return assetsDirectoryFor(program, installedAssets, builtAssets);
 }
 
 }  // namespace desktop

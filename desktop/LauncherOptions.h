@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,16 @@ std::string launcherUsage();
 /// path, else $HOME/.local/share/`folderName`. Empty when neither is known.
 std::string defaultDataDirectory(const std::string& folderName);
 
-/// The assets folder when none is given: `builtAssets` when it exists, else "assets" next to
-/// the running program.
-std::string defaultAssetsDirectory(const std::string& builtAssets);
+/// The assets folder of the program at `program` when none is given: `installedAssets` (a path
+/// relative to the program's folder, as `cmake --install` lays them out) when that is a folder,
+/// else `builtAssets` when it exists, else "assets" next to the program. An installed launcher
+/// thus takes its own assets even while the build tree it came from is still there.
+std::string assetsDirectoryFor(const std::filesystem::path& program,
+                               const std::string& installedAssets, const std::string& builtAssets);
+
+/// assetsDirectoryFor the running program (/proc/self/exe).
+std::string defaultAssetsDirectory(const std::string& installedAssets,
+                                   const std::string& builtAssets);
 
 /// The user's home folder ($HOME, else the password database); empty when unknown.
 std::string homeDirectory();

@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Application> app = makeApplication();
   if (!app) return fail(1, "the game did not start");
   const engine::ApplicationNames names = app->names();
-  const desktop::PlannedLaunch planned =
-      desktop::planLaunch(options, {desktop::defaultAssetsDirectory(FT_ASSETS_DIR),
-                                    desktop::defaultDataDirectory(names.shortName)});
+  const desktop::PlannedLaunch planned = desktop::planLaunch(
+      options, {desktop::defaultAssetsDirectory(FT_INSTALLED_ASSETS, FT_ASSETS_DIR),
+                desktop::defaultDataDirectory(names.shortName)});
   if (!planned.ok) return fail(planned.status, planned.error);
   const desktop::LaunchPlan& plan = planned.plan;
 

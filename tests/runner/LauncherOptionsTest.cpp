@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -81,6 +84,44 @@ TEST(LauncherOptions, DataFolderFollowsXdgDataHomeThenHome) {
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(desktop::defaultDataDirectory("footprint-trails"),
             "/home/kid/.local/share/footprint-trails");
+}
+
+TEST(LauncherOptions, AssetsFolderIsTheInstalledOneThenTheBuiltOneThenOneBesideTheProgram) {
+  namespace fs = std::filesystem;
+  const runner_test::TempFolder temp;
+  const fs::path root = temp.path();
+  const std::string installed = "../share/footprint-trails";
+  const fs::path program = root / "usr/bin/footprint-trails";
+  const fs::path installedAssets = root / "usr/share/footprint-trails";
+  const std::string built = temp / "build/assets";
+  struct Case {
+    const char* what;
+    bool hasInstalled;
+    bool hasBuilt;
+    fs::path program;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"installed, with the build tree still there", true, true, program, installedAssets.string()},
+      {"installed only", true, false, program, installedAssets.string()},
+      {"a build-tree run", false, true, program, built},
+      {"neither: beside the program", false, false, program, (root / "usr/bin/assets").string()},
+      {"no program path, built", false, true, {}, built},
+      {"no program path, nothing", false, false, {}, "assets"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root / "usr");
+    fs::remove_all(root / "build");
+    fs::create_directories(program.parent_path());
+    if (c.hasInstalled) fs::create_directories(installedAssets);
+    if (c.hasBuilt) fs::create_directories(built);
+    EXPECT_EQ(desktop::assetsDirectoryFor(c.program, installed, built), c.expected) << c.what;
+  }
+  // An installed folder that is a file is no assets folder.
+  fs::create_directories(installedAssets.parent_path());
+  runner_test::writeFile(installedAssets.string(), "not a folder");
+  EXPECT_EQ(desktop::assetsDirectoryFor(program, installed, ""),
+            (root / "usr/bin/assets").string());
 }
 
 }  // namespace
