@@ -11,6 +11,7 @@
 
 #include "GameApplication.h"
 #include "Globals.h"
+#include "LaunchPlan.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
 #include "SdlCallLog.h"
@@ -51,6 +52,8 @@ BenchGame::BenchGame(Output output, engine::Size view) {
     window_ = engine::sdl::Window::open(options, error_);
     if (!window_) return;
   }
+  // The pictures the launcher would pick for this view.
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   Current_level = 1;
   isIphone5 = false;
@@ -123,6 +126,11 @@ void BenchGame::up(const PlayArea1& board) {
 }
 
 void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw) {
+  dragAlong(board, slots, [this, draw] { frame(draw); });
+}
+
+void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots,
+                          const std::function<void()>& eachFrame) {
   engine::Stage& stage = engine::Stage::instance();
   for (int slot : slots) {
     const engine::Vec2 to = board.guideSteps[slot]->position();
@@ -131,7 +139,7 @@ void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots, bool 
     for (int s = 1; s <= steps; ++s) {
       finger_ = from + (to - from) * (static_cast<float>(s) / steps);
       stage.touchMoved(toView(board, finger_));
-      frame(draw);
+      eachFrame();
     }
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace bench {
 enum class Output { Headless, Window };
 
 /// The game started on a view of `view` pixels (1024 x 768 unless said), with its pictures from
-/// the built assets, a fresh data folder and silent recorded audio.
+/// the built assets at the density the launcher picks for that view, a fresh data folder and silent
+/// recorded audio.
 class BenchGame {
  public:
   explicit BenchGame(Output output, engine::Size view = {1024, 768});
@@ -49,6 +51,9 @@ class BenchGame {
   void up(const PlayArea1& board);
   /// Drags a finger through the guide points of `slots` (strides of 4 units, a frame each).
   void dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw = false);
+  /// The same, with `eachFrame` making each frame.
+  void dragAlong(PlayArea1& board, const std::vector<int>& slots,
+                 const std::function<void()>& eachFrame);
   /// A tap (down, a frame, up) on a view point.
   void tap(engine::Vec2 view);
   /// Runs the window's own frame loop for `seconds` of game time; the process's CPU time over it

@@ -1,6 +1,6 @@
 // Whole frames of the game against a raw SDL2 loop that makes the same SDL calls, alternating
 // frame by frame in one process: the heaviest board (level 7) and a growing field of sprites.
-// Usage: ft_frame_bench headless|window [growth]
+// Usage: ft_frame_bench headless|window [growth | tracing WxH]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,17 +26,19 @@ constexpr int kFootEffectEvery = 9;     // frames; an effect lives about 27, so 
 constexpr int kUnfoldFrames = 75;       // the panel's hops take 1.0 s
 
 struct Samples {
-  std::vector<double> engine, raw, engineBeforePresent, rawBeforePresent;
+  std::vector<double> engine, raw, engineBeforePresent, rawBeforePresent, engineWall, rawWall;
 };
 
 // One engine frame noted into `calls`, then the same calls made raw; CPU milliseconds.
 void timePair(bench::BenchGame& game, bench::SdlFrame& calls, Samples& out) {
   calls.clear();
   bench::noteCallsInto(&calls);
+  const std::int64_t wall0 = bench::wallNanos();
   const std::int64_t cpu0 = bench::processCpuNanos();
   const std::int64_t thread0 = bench::threadCpuNanos();
   game.frame(true);
   const std::int64_t cpu1 = bench::processCpuNanos();
+  out.engineWall.push_back((bench::wallNanos() - wall0) / 1e6);
   bench::noteCallsInto(nullptr);
   out.engine.push_back((cpu1 - cpu0) / 1e6);
   // A frame in which nothing changed presents nothing: all of it came before.
@@ -44,10 +46,12 @@ void timePair(bench::BenchGame& game, bench::SdlFrame& calls, Samples& out) {
   out.engineBeforePresent.push_back(
       ((present >= thread0 ? present : bench::threadCpuNanos()) - thread0) / 1e6);
 
+  const std::int64_t rawWall0 = bench::wallNanos();
   const std::int64_t raw0 = bench::processCpuNanos();
   const std::int64_t rawThread0 = bench::threadCpuNanos();
   const std::int64_t rawPresent = bench::replay(calls);
   const std::int64_t raw1 = bench::processCpuNanos();
+  out.rawWall.push_back((bench::wallNanos() - rawWall0) / 1e6);
   out.raw.push_back((raw1 - raw0) / 1e6);
   out.rawBeforePresent.push_back((rawPresent - rawThread0) / 1e6);
 }
@@ -129,6 +133,44 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
   row(section, "frames timed, SDL calls per frame",
       std::to_string(samples.engine.size()) + " each, " + std::to_string(drawCalls) + " calls");
   return true;
+}
+
+// A child tracing level 7 from its start to its goal in a window of `view` pixels, a frame drawn
+// for each move of the finger (4 design units), each frame against the same calls made raw.
+// Every frame must be done within the frame interval.
+void tracing(engine::Size view, const std::string& label) {
+  const std::string section = "tracing, " + label + " " + std::to_string(int(view.width)) + "x" +
+                              std::to_string(int(view.height));
+  bench::BenchGame game(bench::Output::Window, view);
+  const std::vector<int> path =
+      shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
+  PlayArea1* board = game.ok() ? game.openBoard(kLevel) : nullptr;
+  if (!board || path.size() < 2) {
+    row(section, "frames", "not available (" + (game.ok() ? "no board" : game.error()) + ")");
+    return;
+  }
+  game.frames(30, true);
+  Samples samples;
+  bench::SdlFrame calls;
+  game.down(*board, board->guideSteps[path.front()]->position());
+  game.dragAlong(*board, std::vector<int>(path.begin() + 1, path.end()),
+                 [&] { timePair(game, calls, samples); });
+  if (!board->levelComplete) {
+    row(section, "frames", "the trail did not reach the goal");
+    return;
+  }
+  constexpr double kFrameMs = 1000.0 / 60;
+  const auto figures = [](const std::vector<double>& ms) {
+    return fixed(bench::percentile(ms, 0.5), 2) + " / " + fixed(bench::percentile(ms, 0.95), 2) +
+           " / " + fixed(bench::percentile(ms, 1.0), 2);
+  };
+  const double worst = bench::percentile(samples.engineWall, 1.0);
+  row(section,
+      "frame ms, wall, median / p95 / worst of " + std::to_string(samples.engineWall.size()),
+      figures(samples.engineWall), figures(samples.rawWall), "", "<= " + fixed(kFrameMs, 1),
+      verdict(worst <= kFrameMs));
+  row(section, "frame ms, CPU, median / p95 / worst", figures(samples.engine),
+      figures(samples.raw));
 }
 
 // A scene of `count` footprints, each turned and scaled differently, spread over the view. When
@@ -225,7 +267,7 @@ void growth(bench::Output output, const std::string& label) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || (std::strcmp(argv[1], "headless") != 0 && std::strcmp(argv[1], "window") != 0)) {
-    std::fprintf(stderr, "usage: ft_frame_bench headless|window [growth]\n");
+    std::fprintf(stderr, "usage: ft_frame_bench headless|window [growth | tracing WxH]\n");
     return 2;
   }
   const bool headless = std::strcmp(argv[1], "headless") == 0;
@@ -241,6 +283,14 @@ int main(int argc, char** argv) {
   }
   if (argc > 2 && std::strcmp(argv[2], "growth") == 0) {
     growth(output, label);
+  } else if (argc > 3 && !headless && std::strcmp(argv[2], "tracing") == 0) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+      std::fprintf(stderr, "ft_frame_bench: bad view size '%s'\n", argv[3]);
+      return 2;
+    }
+    tracing({static_cast<float>(width), static_cast<float>(height)}, label);
   } else {
     heaviestFrame(output, label);
   }

@@ -2,8 +2,11 @@
 // Usage: ft_startup_bench launch headless|window   launch to the first drawn title frame
 //        ft_startup_bench scenes [2x]              boards of the ten levels, memory (2x: on a
 //                                                  1920 x 1080 view, with the 2x pictures)
-//        ft_startup_bench idle                     CPU of the title screen idling in a window
-//        ft_startup_bench idle-screens             the same of the level select and a board
+//        ft_startup_bench idle [WxH]               CPU of the title screen idling in a window
+//                                                  of the launcher (1024x768 unless said)
+//        ft_startup_bench idle-screens [WxH]       the same of the title, the level select, a
+//                                                  board and the popup in this process, against
+//                                                  the same frames' SDL calls made whole
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -214,7 +217,29 @@ PresentCounts readCounts(const std::filesystem::path& file) {
   return counts;
 }
 
-void idle() {
+// "WxH" as a view size; 1024 x 768 when empty or malformed.
+engine::Size viewSize(const std::string& text) {
+  int width = 0;
+  int height = 0;
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+    return {1024, 768};
+  }
+  return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+std::string sizeText(engine::Size view) {
+  return std::to_string(static_cast<int>(view.width)) + "x" +
+         std::to_string(static_cast<int>(view.height));
+}
+
+// The idle goals in per cent of one core: 5 for the title in the design's own window; for a
+// large window without a GPU 8 for the title and 10 for the other screens.
+double idleGoal(engine::Size view, bool title) {
+  if (view.width == 1024 && view.height == 768) return title ? 5 : -1;
+  return title ? 8 : 10;
+}
+
+void idle(engine::Size view) {
   if (!std::getenv("DISPLAY")) {
     row("idle", "title screen in a window", "not available (no display)");
     return;
@@ -223,10 +248,10 @@ void idle() {
   const std::filesystem::path trace = dir / "idle.trace";
   const std::filesystem::path countsFile = dir / "presents";
   std::ofstream(countsFile, std::ios::binary).write(std::string(24, '\0').data(), 24);
-  const pid_t pid = spawnLauncher(
-      {"--window", "1024x768", "--data-dir", (dir / "data").string(), "--trace", trace.string()},
-      {std::string("LD_PRELOAD=") + FT_FIRST_FRAME_PROBE,
-       "FT_PRESENT_COUNTS=" + countsFile.string()});
+  const pid_t pid = spawnLauncher({"--window", sizeText(view), "--data-dir",
+                                   (dir / "data").string(), "--trace", trace.string()},
+                                  {std::string("LD_PRELOAD=") + FT_FIRST_FRAME_PROBE,
+                                   "FT_PRESENT_COUNTS=" + countsFile.string()});
   if (pid < 0) {
     row("idle", "title screen in a window", "failed");
     return;
@@ -249,47 +274,92 @@ void idle() {
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   const double percent = 100.0 * (cpu1 - cpu0) / wall;
-  row("idle", "title screen in a window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
-      fixed(percent, 1) + (stayedForeground ? "" : " (went to background!)"), "", "", "<= 5",
-      verdict(percent <= 5 && stayedForeground));
+  const double goal = idleGoal(view, true);
+  const std::string section = "idle, " + sizeText(view);
+  row(section,
+      "title screen in the launcher's window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
+      fixed(percent, 1) + (stayedForeground ? "" : " (went to background!)"), "", "",
+      "<= " + fixed(goal, 0), verdict(percent <= goal && stayedForeground));
   const double frames = static_cast<double>(counts1.presents - counts0.presents);
   const double outside = (counts1.outsideNanos - counts0.outsideNanos) / 1e9;
   const double inside = (counts1.insideNanos - counts0.insideNanos) / 1e9;
-  row("idle", "frames sent per second; main thread % of a core outside / inside sending",
+  row(section, "frames sent per second; main thread % of a core outside / inside sending",
       fixed(frames / wall, 1) + "; " + fixed(100 * outside / wall, 1) + " / " +
           fixed(100 * inside / wall, 1));
 }
 
-// The other screens a child may leave standing, in a window of this process: the level select,
-// and level 7's board with its whole trail laid and the markers pulsing (once the foot effects
-// are over).
-void idleScreens() {
-  for (const bool board : {false, true}) {
-    const std::string what = board ? "board of level 7, trail laid" : "level select";
-    bench::BenchGame game(bench::Output::Window);
+enum class IdleScreen { Title, LevelSelect, Board, Popup };
+
+struct IdleCase {
+  IdleScreen screen;
+  const char* what;
+};
+const IdleCase kIdleCases[] = {
+    {IdleScreen::Title, "title screen"},
+    {IdleScreen::LevelSelect, "level select"},
+    {IdleScreen::Board, "board of level 7, trail laid"},
+    {IdleScreen::Popup, "level-complete popup of level 7"},
+};
+
+// Lays level 7's trail (up to the goal when `complete`, else all but the goal, so the board
+// stays open); false when it could not.
+bool layTrail(bench::BenchGame& game, bool complete) {
+  PlayArea1* area = game.openBoard(kBenchLevel);
+  const std::vector<int> path =
+      shortestTrail(kBenchLevel, kStepCounts.at(static_cast<std::size_t>(kBenchLevel - 1)));
+  if (!area || path.size() < 3) return false;
+  game.down(*area, area->guideSteps[path.front()]->position());
+  game.dragAlong(*area, std::vector<int>(path.begin() + 1, path.end() - (complete ? 0 : 1)), true);
+  game.up(*area);
+  return area->levelComplete == complete;
+}
+
+// What a raw SDL2 loop costs that draws the screen's frames whole at 60 a second: the calls of
+// one frame drawn whole, made again and timed; per cent of one core.
+double rawWholePercent(bench::BenchGame& game) {
+  constexpr int kFrames = 30;
+  bench::SdlFrame whole;
+  bench::noteCallsInto(&whole);
+  game.redrawWholeView();
+  game.frame(true);
+  bench::noteCallsInto(nullptr);
+  const std::int64_t cpu0 = bench::processCpuNanos();
+  for (int i = 0; i < kFrames; ++i) bench::replay(whole);
+  const double perFrame = static_cast<double>(bench::processCpuNanos() - cpu0) / kFrames;
+  return 100.0 * perFrame * 60 / 1e9;
+}
+
+// The screens a child may leave standing, in a window of this process: the title, the level
+// select, level 7's board with its whole trail laid and the markers pulsing (once the foot effects
+// are over), and its popup once the stars have popped.
+void idleScreens(engine::Size view) {
+  const std::string section = "idle, " + sizeText(view);
+  for (const IdleCase& c : kIdleCases) {
+    const std::string what = std::string(c.what) + " in a window";
+    bench::BenchGame game(bench::Output::Window, view);
     if (!game.ok()) {
-      row("idle", what + " in a window", "not available (" + game.error() + ")");
+      row(section, what, "not available (" + game.error() + ")");
       continue;
     }
-    if (board) {
-      PlayArea1* area = game.openBoard(kBenchLevel);
-      const std::vector<int> path =
-          shortestTrail(kBenchLevel, kStepCounts.at(static_cast<std::size_t>(kBenchLevel - 1)));
-      if (!area || path.size() < 3) {
-        row("idle", what + " in a window", "failed");
-        continue;
-      }
-      // All but the goal, so the board stays open.
-      game.down(*area, area->guideSteps[path.front()]->position());
-      game.dragAlong(*area, std::vector<int>(path.begin() + 1, path.end() - 1), true);
-      game.up(*area);
-    } else {
+    bool ready = true;
+    if (c.screen == IdleScreen::LevelSelect) {
       engine::Stage::instance().replaceScene(LevelScreen::createScene());
+    } else if (c.screen != IdleScreen::Title) {
+      ready = layTrail(game, c.screen == IdleScreen::Popup);
     }
-    game.frames(120, true);
+    if (!ready) {
+      row(section, what, "failed");
+      continue;
+    }
+    // The popup comes 3 s after the goal; its stars' sparkles are over 3 s later.
+    game.frames(c.screen == IdleScreen::Popup ? 480 : 120, true);
     const double percent = game.runWindowLoop(kIdleSeconds);
-    row("idle", what + " in a window, % of one core over " + fixed(kIdleSeconds, 0) + " s",
-        fixed(percent, 1));
+    const double raw = rawWholePercent(game);
+    const double goal = idleGoal(view, c.screen == IdleScreen::Title);
+    row(section,
+        what + ", % of one core over " + fixed(kIdleSeconds, 0) + " s (raw: every frame whole)",
+        fixed(percent, 1), fixed(raw, 1), fixed(raw > 0 ? percent / raw : 0, 2),
+        goal > 0 ? "<= " + fixed(goal, 0) : "", goal > 0 ? verdict(percent <= goal) : "");
   }
 }
 
@@ -302,13 +372,13 @@ int main(int argc, char** argv) {
   } else if (mode == "scenes") {
     scenes(argc > 2 && std::strcmp(argv[2], "2x") == 0);
   } else if (mode == "idle") {
-    idle();
+    idle(viewSize(argc > 2 ? argv[2] : ""));
   } else if (mode == "idle-screens") {
-    idleScreens();
+    idleScreens(viewSize(argc > 2 ? argv[2] : ""));
   } else {
-    std::fprintf(
-        stderr,
-        "usage: ft_startup_bench launch headless|window | scenes [2x] | idle | idle-screens\n");
+    std::fprintf(stderr,
+                 "usage: ft_startup_bench launch headless|window | scenes [2x] | idle [WxH] | "
+                 "idle-screens [WxH]\n");
     return 2;
   }
   return 0;
