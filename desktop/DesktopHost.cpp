@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "LauncherOptions.h"
+#include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -25,25 +26,6 @@ namespace {
 constexpr const char* kTitle = "Footprint Trails";
 constexpr const char* kSharedFile = "Image_Save.png";
 constexpr int kMaxNameTries = 1000;
-
-bool askQuit() {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = kTitle;
-  box.message = "Quit?";
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int answer = 0;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
-    engine::log("Exit dialog could not be shown: %s", SDL_GetError());
-    return false;
-  }
-  return answer == 1;
-}
 
 void tell(bool headless, Uint32 kind, const std::string& message) {
   if (headless) return;
@@ -119,7 +101,9 @@ bool copyBytes(int from, int to) {
   }
 }
 
-void share(const GameHostSettings& settings) {
+}  // namespace
+
+void sendSharedPicture(bool headless) {
   std::string source = engine::Stage::instance().files().writablePath() + kSharedFile;
   std::string folder = picturesDirectory();
   std::string error = folder.empty() ? "there is no home folder" : "";
@@ -130,16 +114,25 @@ void share(const GameHostSettings& settings) {
   if (!folder.empty()) copy = copyUnderNewName(source, folder, localTime, error);
   if (!copy) {
     engine::log("Share failed: %s", error.c_str());
-    tell(settings.headless, SDL_MESSAGEBOX_ERROR, "The picture could not be saved: " + error);
+    tell(headless, SDL_MESSAGEBOX_ERROR, "The picture could not be saved: " + error);
     return;
   }
   engine::log("Shared picture saved as %s", copy->c_str());
-  tell(settings.headless, SDL_MESSAGEBOX_INFORMATION, "Your picture is saved as\n" + *copy);
+  tell(headless, SDL_MESSAGEBOX_INFORMATION, "Your picture is saved as\n" + *copy);
 }
 
+namespace {
+
+// The engine's picture dialog, never a message box: one with words helps no child, and where a
+// box can be shown it stops the game's loop (signals included) until it is answered.
 void exitDialog(const GameHostSettings& settings) {
-  bool yes = settings.quitOnExitDialog || (!settings.headless && askQuit());
-  if (yes && settings.quit) settings.quit();
+  if (settings.quitOnExitDialog || settings.headless) {
+    if (settings.quitOnExitDialog && settings.quit) settings.quit();
+    return;
+  }
+  engine::showExitDialog([quit = settings.quit](bool yes) {
+    if (yes && quit) quit();
+  });
 }
 
 }  // namespace
@@ -172,7 +165,10 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
 
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
   host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
-  host.addVoid(classPath, "ShowShareDailog", "()V", [settings] { share(settings); });
+  // Nothing leaves the game before a grown-up has passed the gate.
+  host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless] {
+    engine::showShareGate([headless] { sendSharedPicture(headless); });
+  });
 }
 
 std::string picturesDirectory() {

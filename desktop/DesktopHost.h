@@ -35,7 +35,8 @@ class DesktopHost : public engine::HostChannel {
 
 /// How the two calls the game makes are answered.
 struct GameHostSettings {
-  /// No dialogs: the exit dialog answers `quitOnExitDialog`, share copies without a message.
+  /// Headless: the exit dialog answers `quitOnExitDialog` unseen, and share tells nothing after
+  /// its copy (the gate is shown all the same, for the script to answer).
   bool headless = false;
   /// Answer the exit dialog with yes without showing it.
   bool quitOnExitDialog = false;
@@ -43,10 +44,14 @@ struct GameHostSettings {
   std::function<void()> quit;
 };
 
-/// Registers on the application's host class `classPath` "showExitDialog" "()V" (asks "Quit?";
-/// yes calls `settings.quit`) and "ShowShareDailog" "()V" (copies "Image_Save.png" from the
-/// writable folder into the user's pictures folder and says where it went).
+/// Registers on the application's host class `classPath` "showExitDialog" "()V" (the engine's
+/// exit dialog; yes calls `settings.quit`) and "ShowShareDailog" "()V" (the engine's share gate;
+/// passed, it sends the shared picture).
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings);
+
+/// Copies "Image_Save.png" from the writable folder into the user's pictures folder and, unless
+/// `headless`, says in a message box where it went (or why it could not).
+void sendSharedPicture(bool headless);
 
 /// The user's pictures folder: what `xdg-user-dir PICTURES` answers when that is an absolute
 /// folder other than the home folder itself (which means "not set"), else ~/Pictures. Empty

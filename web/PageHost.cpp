@@ -2,7 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include "engine/HostDialogs.h"
 #include "engine/Log.h"
+#include "engine/Stage.h"
 
 namespace web {
 
@@ -10,11 +12,22 @@ namespace {
 
 constexpr const char* kVoid = "()V";
 
-EM_JS(int, confirmQuit, (), { return window.confirm("Quit?") ? 1 : 0; });
+// Offers the file at `path` to the browser's share sheet, or as a download where files cannot
+// be shared (page.js); false when it cannot be read.
+EM_JS(int, offerPicture, (const char* path, const char* mimeType),
+      { return Module.ftOfferPicture(UTF8ToString(path), UTF8ToString(mimeType)) ? 1 : 0; });
 
-// Hands the file at `path` to the browser as a download (page.js); false when it cannot be read.
-EM_JS(int, offerDownload, (const char* path, const char* mimeType),
-      { return Module.ftOfferDownload(UTF8ToString(path), UTF8ToString(mimeType)) ? 1 : 0; });
+// Covers the stopped game with the picture at `path`; a tap on it loads the page again.
+EM_JS(void, showPlayAgain, (const char* path), { Module.ftShowPlayAgain(UTF8ToString(path)); });
+
+// The play-again picture of the density the page draws at.
+std::string playAgainPicture() {
+  const engine::FileSystem& files = engine::Stage::instance().files();
+  const std::string name = engine::kPlayAgainPicture;
+  auto path = files.pictureDensity() >= 2 ? files.fullPathFor("2x/" + name) : std::nullopt;
+  if (!path) path = files.fullPathFor(name);
+  return path.value_or(name);
+}
 
 }  // namespace
 
@@ -38,14 +51,25 @@ std::optional<bool> PageHost::callStaticBoolean(const std::string&, const std::s
 }
 
 void PageHost::exitDialog() {
-  const bool yes = settings_.headless ? settings_.quitOnExitDialog : confirmQuit() != 0;
-  if (yes && settings_.quit) settings_.quit();
+  if (settings_.headless) {
+    if (settings_.quitOnExitDialog && settings_.quit) settings_.quit();
+    return;
+  }
+  // A tab cannot close itself: yes ends the game and leaves a way back into it.
+  engine::showExitDialog([quit = settings_.quit](bool yes) {
+    if (!yes) return;
+    if (quit) quit();
+    showPlayAgain(playAgainPicture().c_str());
+  });
 }
 
 void PageHost::share() {
-  if (!offerDownload(settings_.sharedPicture.c_str(), "image/png")) {
-    engine::log("Share: no picture at %s", settings_.sharedPicture.c_str());
-  }
+  // Nothing leaves the page before a grown-up has passed the gate.
+  engine::showShareGate([picture = settings_.sharedPicture] {
+    if (!offerPicture(picture.c_str(), "image/png")) {
+      engine::log("Share: no picture at %s", picture.c_str());
+    }
+  });
 }
 
 }  // namespace web

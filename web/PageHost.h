@@ -19,12 +19,14 @@ struct PageHostSettings {
   bool quitOnExitDialog = false;
   /// Ends the game cleanly (the exit dialog's yes).
   std::function<void()> quit;
-  /// The picture the share call hands to the browser as a download.
+  /// The picture the share call offers to the browser once the grown-ups' gate is passed.
   std::string sharedPicture;
 };
 
-/// "showExitDialog" "()V" asks "Quit?" with the browser's confirm dialog (yes calls `quit`);
-/// "ShowShareDailog" "()V" offers the saved picture as a download named after the time.
+/// "showExitDialog" "()V" shows the engine's exit dialog (yes calls `quit`, then covers the page
+/// with the play-again picture); "ShowShareDailog" "()V" shows the engine's share gate and, once
+/// it is passed, offers the saved picture to the share sheet, or as a download named after the
+/// time where the browser cannot share files.
 class PageHost : public engine::HostChannel {
  public:
   explicit PageHost(PageHostSettings settings) : settings_(std::move(settings)) {}

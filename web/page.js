@@ -31,7 +31,11 @@
   // starts; a replay plays a script, not the player's game, and keeps nothing.
   function keepOffline(pack) {
     if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("service-worker.js?pictures=" + pack).catch(function (error) {
+    navigator.serviceWorker.register("service-worker.js?pictures=" + pack).then(function (worker) {
+      // Looks for a newer build now rather than whenever the browser gets round to it; offline
+      // there is none to find.
+      return worker.update().catch(function () {});
+    }, function (error) {
       console.error("offline: the service worker cannot be installed: " + error.message);
     });
   }
@@ -93,23 +97,54 @@
       window.ftResult = {status: status, error: error, trace: window.ftTrace, files: files};
       loading.classList.add("done");
     },
-    // Offers the file at `path` as a download named after the time; false when it cannot be read.
-    ftOfferDownload: function (path, mimeType) {
+    // Offers the file at `path` to the share sheet where the browser can share such a file, else
+    // as a download; both named after the time. False when it cannot be read.
+    ftOfferPicture: function (path, mimeType) {
       var bytes;
       try {
         bytes = Module.FS.readFile(path);
       } catch (e) {
         return false;
       }
+      var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
+      var name = "footprint-trails-" + stamp + ".png";
+      var file = new File([bytes], name, {type: mimeType});
+      if (navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+        // The sheet answers later; a grown-up who closes it has sent nothing, which is no fault.
+        navigator.share({files: [file]}).catch(function (error) {
+          console.log("share: " + error.name);
+        });
+        return true;
+      }
+      Module.ftDownload(bytes, name, mimeType);
+      return true;
+    },
+    ftDownload: function (bytes, name, mimeType) {
       var link = document.createElement("a");
       link.href = URL.createObjectURL(new Blob([bytes], {type: mimeType}));
-      var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
-      link.download = "footprint-trails-" + stamp + ".png";
+      link.download = name;
       document.body.appendChild(link);
       link.click();
       link.remove();
       setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-      return true;
+    },
+    // The game has ended and a tab cannot close itself: the picture at `path` covers the page,
+    // and a tap on it starts the game again.
+    ftShowPlayAgain: function (path) {
+      var cover = document.createElement("div");
+      cover.id = "play-again";
+      cover.style.cssText = "position: fixed; inset: 0; display: flex; align-items: center; " +
+        "justify-content: center; background: #7ec850; touch-action: none;";
+      var picture = document.createElement("img");
+      picture.style.cssText = "width: 40vmin; height: 40vmin;";
+      try {
+        picture.src = URL.createObjectURL(new Blob([Module.FS.readFile(path)], {type: "image/png"}));
+      } catch (e) {
+        console.error("play again: no picture at " + path);
+      }
+      cover.appendChild(picture);
+      cover.addEventListener("click", function () { window.location.reload(); });
+      document.body.appendChild(cover);
     },
     printErr: function (text) { console.error(text); },
   };

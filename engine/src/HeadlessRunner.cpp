@@ -97,7 +97,7 @@ bool HeadlessRunner::screenshot(const ReplayEvent& event, HeadlessResult& result
 
 bool HeadlessRunner::dump(const ReplayEvent& event, HeadlessResult& result) {
   Stage& stage = Stage::instance();
-  const std::string text = dumpScene(stage.runningScene());
+  const std::string text = dumpStage();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string error;
   if (!stage.files().storage().replaceFile(event.file, {bytes, text.size()}, error)) {

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/Node.h"
+#include "engine/Stage.h"
 
 namespace engine {
 
@@ -44,7 +46,8 @@ void appendString(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void appendNode(std::string& out, const Node& node, int depth) {
+// `above`, when given, follows the node's children as one more.
+void appendNode(std::string& out, const Node& node, int depth, const Node* above = nullptr) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string picture = node.pictureName();
   out += indent + "{\"type\": ";
@@ -65,7 +68,9 @@ void appendNode(std::string& out, const Node& node, int depth) {
   out += ", \"z\": " + std::to_string(node.localZOrder());
   out += ", \"actions\": " + std::to_string(node.numberOfRunningActions());
   out += ", \"children\": [";
-  const auto& children = node.children();
+  std::vector<const Node*> children;
+  for (const auto& child : node.children()) children.push_back(child.get());
+  if (above) children.push_back(above);
   if (children.empty()) {
     out += "]}";
     return;
@@ -84,6 +89,15 @@ std::string dumpScene(const Node* root) {
   if (!root) return "null\n";
   std::string out;
   appendNode(out, *root, 0);
+  out += '\n';
+  return out;
+}
+
+std::string dumpStage() {
+  const Stage& stage = Stage::instance();
+  if (!stage.runningScene()) return dumpScene(nullptr);
+  std::string out;
+  appendNode(out, *stage.runningScene(), 0, stage.overlay());
   out += '\n';
   return out;
 }

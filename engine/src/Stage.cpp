@@ -78,9 +78,9 @@ void collectDrawOrder(Node& node, std::vector<std::shared_ptr<Node>>& out) {
 // Touch listeners topmost first: the reverse of the draw order. A node's own listeners come
 // after those of its children above it and before those of its children below it; one node's
 // listeners in the order they were added.
-std::vector<ListenerRef> touchPriority(Scene& scene) {
+std::vector<ListenerRef> touchPriority(Node& root) {
   std::vector<std::shared_ptr<Node>> nodes;
-  collectDrawOrder(scene, nodes);
+  collectDrawOrder(root, nodes);
   std::vector<ListenerRef> out;
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     for (const auto& l : (*it)->touchListeners()) out.push_back({*it, l.get()});
@@ -113,8 +113,10 @@ struct Stage::Internals {
   TextureCache textures;
   Audio audio{nullptr};  // the recording backend until a real one is installed
   TracingHost host;
+  std::shared_ptr<Node> overlay;
   std::vector<ListenerRef> claimers;
   Vec2 touchStart;
+  Vec2 touchLast;
   // The nodes advanced this frame; its storage is kept between frames.
   std::vector<std::shared_ptr<Node>> stepNodes;
 };
@@ -197,9 +199,9 @@ void Stage::step(float dt) {
   }
   if (!loopRunning_) return;
   time_ += dt;
-  if (!in.running) return;
   std::vector<std::shared_ptr<Node>> nodes = std::move(in.stepNodes);
-  collectDrawOrder(*in.running, nodes);
+  if (in.running) collectDrawOrder(*in.running, nodes);
+  if (in.overlay) collectDrawOrder(*in.overlay, nodes);
   for (const auto& node : nodes) {
     if (node->isRunning()) node->advance(dt);
   }
@@ -212,6 +214,7 @@ void Stage::draw() {
   if (device_) {
     device_->beginFrame({0, 0, 0, 255});
     if (internals_->running) internals_->running->visit(*device_, Affine::identity(), 1.0f);
+    if (internals_->overlay) internals_->overlay->visit(*device_, Affine::identity(), 1.0f);
   }
   std::vector<std::function<void()>> work = std::move(nextFrameWork_);
   nextFrameWork_.clear();
@@ -256,12 +259,43 @@ Scene* Stage::runningScene() const {
   return internals_->running.get();
 }
 
+void Stage::showOverlay(std::shared_ptr<Node> overlay) {
+  if (!overlay) return;
+  closeOverlay();
+  // A finger already down belongs to the scene and must not land there as a tap, nor count in
+  // the overlay: only a touch that begins from now on does.
+  touchCancelled(internals_->touchLast);
+  internals_->overlay = std::move(overlay);
+  internals_->overlay->onEnter();
+}
+
+void Stage::closeOverlay() {
+  Internals& in = *internals_;
+  if (!in.overlay) return;
+  in.claimers.clear();
+  // A handler of the overlay may be what closes it: the dispatch holds the node for the call.
+  in.overlay->onExit();
+  in.overlay.reset();
+}
+
+Node* Stage::overlay() const {
+  return internals_->overlay.get();
+}
+
+Node* Stage::inputRoot() const {
+  const Internals& in = *internals_;
+  if (in.overlay) return in.overlay.get();
+  return in.running && in.running->isRunning() ? in.running.get() : nullptr;
+}
+
 void Stage::touchBegan(Vec2 viewPixels) {
   Internals& in = *internals_;
   in.claimers.clear();
   in.touchStart = viewPixels;
-  if (!in.running || !in.running->isRunning()) return;
-  const std::vector<ListenerRef> order = touchPriority(*in.running);
+  in.touchLast = viewPixels;
+  Node* root = inputRoot();
+  if (!root) return;
+  const std::vector<ListenerRef> order = touchPriority(*root);
   const Touch touch{0, viewPixels, viewPixels};
   for (const auto& ref : order) {
     const auto node = hearing(ref);
@@ -276,6 +310,7 @@ void Stage::touchBegan(Vec2 viewPixels) {
 
 // A disabled listener hears no moves, but the end of a touch it claimed still reaches it.
 void Stage::touchMoved(Vec2 viewPixels) {
+  internals_->touchLast = viewPixels;
   const std::vector<ListenerRef> claimers = internals_->claimers;  // a handler may end the claims
   deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onMoved, false);
 }
@@ -293,12 +328,12 @@ void Stage::touchCancelled(Vec2 viewPixels) {
 }
 
 void Stage::keyReleased(KeyCode key) {
-  Internals& in = *internals_;
-  if (!in.running || !in.running->isRunning()) return;
+  Node* root = inputRoot();
+  if (!root) return;
   std::vector<std::pair<std::weak_ptr<Node>, KeyListener*>> listeners;
   // Topmost first, like touches; every enabled listener hears the key.
   std::vector<std::shared_ptr<Node>> all;
-  collectDrawOrder(*in.running, all);
+  collectDrawOrder(*root, all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     for (const auto& l : (*it)->keyListeners()) listeners.emplace_back(*it, l.get());
   }
@@ -342,6 +377,7 @@ HostChannel& Stage::host() {
 
 void Stage::reset() {
   Internals& in = *internals_;
+  closeOverlay();
   if (in.running && in.running->isRunning()) in.running->onExit();
   in.running.reset();
   in.pending.reset();

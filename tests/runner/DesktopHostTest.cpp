@@ -44,7 +44,11 @@ class DesktopHostShare : public ::testing::Test {
   }
   void TearDown() override { engine::Stage::instance().reset(); }
 
-  bool share() { return host.callStaticVoid(kHostActivityClass, "ShowShareDailog", "()V"); }
+  /// What a passed gate does: the copy.
+  bool share() {
+    desktop::sendSharedPicture(true);
+    return true;
+  }
 
   TempFolder temp;
   std::string home = temp / "home";
@@ -53,6 +57,14 @@ class DesktopHostShare : public ::testing::Test {
   std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + "a picture of the board";
   desktop::DesktopHost host;
 };
+
+TEST_F(DesktopHostShare, TheShareCallShowsTheGateAndCopiesNothingBeforeItIsPassed) {
+  for (int call = 0; call < 10; ++call) {
+    ASSERT_TRUE(host.callStaticVoid(kHostActivityClass, "ShowShareDailog", "()V"));
+    EXPECT_NE(engine::Stage::instance().overlay(), nullptr);
+  }
+  EXPECT_TRUE(filesIn(home + "/Pictures").empty());
+}
 
 TEST_F(DesktopHostShare, CopiesTwiceIntoAFreshPicturesFolderWithoutOverwriting) {
   // No user-dirs.dirs: xdg-user-dir answers the home folder itself, which means "not set".

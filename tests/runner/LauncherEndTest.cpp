@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -169,6 +170,104 @@ TEST(LauncherEnd, WithNoSoundCardTheGamePlaysSilentlyWithOneLineAndNoneFromTheSo
               line.find("): playing silently") != std::string::npos;
   }
   EXPECT_EQ(silent, 1) << errors;
+}
+
+/// A virtual X display of its own, with no window manager, ended with the test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    const std::string fd = std::to_string(ends[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+    char number[16] = {};
+    const ssize_t got = read(ends[0], number, sizeof number - 1);
+    close(ends[0]);
+    if (got > 0) name_ = ":" + std::string(number, static_cast<std::size_t>(got) - 1);
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& name() const { return name_; }
+  /// Runs xdotool with `arguments` on this display; true when it succeeded.
+  bool xdotool(const std::string& arguments) const {
+    const std::string command =
+        "export DISPLAY=" + name_ + "; xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTheStoreSaved) {
+  const VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempFolder temp;
+  const pid_t child =
+      start(temp, {"--data-dir", "data", "--trace", "trace.txt"},
+            environmentWith(temp, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"}));
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(appears(temp / "data/store.txt", std::chrono::seconds(30)));
+  ASSERT_TRUE(display.xdotool("search --sync --name 'Footprint Trails'"));
+  const std::string window = "$(xdotool search --name 'Footprint Trails' | head -1)";
+  const auto key = [&](const char* name) {
+    EXPECT_TRUE(display.xdotool("windowfocus --sync " + window + " key " + name));
+  };
+  const auto click = [&](int x, int y) {
+    EXPECT_TRUE(display.xdotool("mousemove --sync --window " + window + " " + std::to_string(x) +
+                                " " + std::to_string(y) + " click 1"));
+  };
+  const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  // The title takes taps once it has popped up. The dialog's cross stands at view (352, 504),
+  // its tick at (672, 504); the title's Play plate at (509, 498) lies under the dialog's panel.
+  wait(3000);
+  key("Escape");
+  wait(500);
+  click(509, 498);
+  wait(800);
+  click(352, 504);
+  wait(500);
+  click(509, 498);
+  wait(1500);
+  key("Escape");
+  wait(3000);
+  key("Escape");
+  wait(500);
+  fs::remove(temp / "data/store.txt");
+  click(672, 504);
+  EXPECT_EQ(waitFor(child, std::chrono::seconds(10)), 0) << readFile(temp / "stderr.txt");
+
+  std::vector<std::string> steps;
+  for (const auto& line : linesOf(readFile(temp / "trace.txt"))) {
+    const std::string event = line.substr(line.find(' ') + 1);
+    if (event.rfind("scene ", 0) == 0 || event.rfind("host ", 0) == 0 || event == "music stop") {
+      steps.push_back(event);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "scene Mainscreen",
+      "host showExitDialog ()V called",  // Play under the dialog: nothing
+      "scene LevelScreen",
+      "scene Mainscreen",  // the cross: the game plays on
+      "host showExitDialog ()V called",
+      "music stop"};  // the tick
+  EXPECT_EQ(steps, expected) << readFile(temp / "trace.txt");
+  const auto store = linesOf(readFile(temp / "data/store.txt"));
+  ASSERT_FALSE(store.empty()) << "the store was not saved at the end";
+  EXPECT_EQ(store.back().rfind("end ", 0), 0u) << store.back();
+  EXPECT_EQ(readFile(temp / "stderr.txt").find("Exit dialog could not be shown"),
+            std::string::npos);
 }
 
 }  // namespace

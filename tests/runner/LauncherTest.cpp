@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GateDump.h"
 #include "Json.h"
 #include "TempFolder.h"
 
@@ -180,14 +181,63 @@ TEST(Launcher, ReplaysTheMeadowIntoAScreenshotADumpAShareAndAnExitDialogAnswered
   EXPECT_TRUE(hasLine(trace, "1.217 host ShowShareDailog ()V called"));
   EXPECT_TRUE(hasLine(trace, "2.000 host showExitDialog ()V called"));
   EXPECT_TRUE(fs::exists(temp / "share/engine-example/Image_Save.png"));
-  std::vector<fs::path> shared;
-  for (const auto& entry : fs::directory_iterator(temp / "home/Pictures")) {
-    shared.push_back(entry.path());
-  }
-  ASSERT_EQ(shared.size(), 1u);
-  EXPECT_EQ(readFile(shared[0].string()), readFile(temp / "share/engine-example/Image_Save.png"));
+  EXPECT_FALSE(fs::exists(temp / "home/Pictures")) << "the gate was cancelled: nothing is sent";
   // The exit dialog answered no: the run went on to its last dump.
   EXPECT_TRUE(fs::exists(temp / "meadow-end.json"));
+}
+
+std::vector<fs::path> sharedCopies(const TempFolder& temp) {
+  std::vector<fs::path> shared;
+  std::error_code none;
+  for (const auto& entry : fs::directory_iterator(temp / "home/Pictures", none)) {
+    shared.push_back(entry.path());
+  }
+  return shared;
+}
+
+TEST(Launcher, ShareCopiesOnePictureOnlyOnceItsGateIsPassed) {
+  // The example's share button, then a look at the gate it opens (the seed makes it the same
+  // gate in every run).
+  const std::string share = "1.2 down 950 74\n1.25 up 950 74\n";
+  TempFolder look;
+  writeFile(look / "look.replay", share + "1.4 dump gate.json\n");
+  ASSERT_EQ(launch(look, {"--headless", "--replay", "look.replay"}).status, 0);
+  const auto dump = runner_test::parseJson(readFile(look / "gate.json"));
+  ASSERT_TRUE(dump);
+  const auto gate = runner_test::gateIn(*dump);
+  ASSERT_TRUE(gate) << "Share shows the gate";
+  EXPECT_TRUE(sharedCopies(look).empty()) << "nothing leaves while the gate is shown";
+
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::size_t copies;
+  };
+  const Case cases[] = {
+      {"the right answer", runner_test::tapLines(1.5, gate->right), 1},
+      {"the right answer held through the end of the run",
+       "1.5 down " + std::to_string(int(gate->right.x)) + " " + std::to_string(int(gate->right.y)) +
+           "\n",
+       0},
+      {"a wrong answer, then the right one's place",
+       runner_test::tapLines(1.5, gate->wrong) + runner_test::tapLines(1.7, gate->right), 0},
+      {"the cross", runner_test::tapLines(1.5, gate->cross), 0},
+      {"Back", "1.5 key back\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    writeFile(temp / "share.replay", share + c.answer);
+    Outcome run = launch(temp, {"--headless", "--replay", "share.replay", "--trace", "trace.txt"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto copies = sharedCopies(temp);
+    ASSERT_EQ(copies.size(), c.copies);
+    if (!copies.empty()) {
+      EXPECT_EQ(readFile(copies[0].string()),
+                readFile(temp / "share/engine-example/Image_Save.png"));
+    }
+    EXPECT_TRUE(hasLine(traceLines(temp / "trace.txt"), "1.217 host ShowShareDailog ()V called"));
+  }
 }
 
 TEST(Launcher, QuitOnExitDialogEndsTheRunCleanlyAtTheBackKey) {

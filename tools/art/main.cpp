@@ -1,4 +1,5 @@
-// Writes the SVG drawings of every picture that the table marks as drawn from the level tables.
+// Writes the SVG drawings of every picture that the table marks as drawn from the level tables
+// ("level") or for the hosts' dialogs ("host").
 //
 //   asset_art --sizes assets/sizes.txt --motifs assets/pictures/motifs.svg --out DIR
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "AssetTable.h"
+#include "HostArt.h"
 #include "LevelArt.h"
 #include "LevelTables.h"
 #include "Theme.h"
@@ -62,9 +64,13 @@ void run(const std::string& sizesPath, const std::string& motifsPath, const std:
   const auto table = assets::readPictureTable(sizesPath);
   const std::string motifs = defsOf(readFile(motifsPath), motifsPath);
   for (const auto& entry : table) {
-    if (entry.source != "level") continue;
-    const std::string svg = drawingOf(entry, motifs);
-    if (svg.empty()) throw std::runtime_error(entry.name + ": no level drawing of that name");
+    if (entry.source != "level" && entry.source != "host") continue;
+    const std::string svg = entry.source == "host"
+                                ? art::hostSvg(entry.name, entry.width, entry.height)
+                                : drawingOf(entry, motifs);
+    if (svg.empty()) {
+      throw std::runtime_error(entry.name + ": no " + entry.source + " drawing of that name");
+    }
     const std::string path = outDir + "/" + entry.name.substr(0, entry.name.size() - 4) + ".svg";
     std::ofstream out(path, std::ios::binary);
     out << svg;

@@ -8,7 +8,8 @@
 namespace assets {
 
 /// One picture: `width` x `height` design units (pixels at 1x, twice that at 2x); `source` is an
-/// SVG file name in assets/pictures/, or "level" for pictures drawn from the level tables.
+/// SVG file name in assets/pictures/, "level" for pictures drawn from the level tables, or "host"
+/// for the hosts' dialog pictures that tools/art draws.
 struct PictureEntry {
   std::string name;
   int width = 0;

@@ -14,4 +14,8 @@ class Node;
 /// `null` for no root.
 std::string dumpScene(const Node* root);
 
+/// What the stage shows, as dumpScene writes it: the running scene, and while an overlay is
+/// shown, the overlay as the scene's last child (it is drawn above them all).
+std::string dumpStage();
+
 }  // namespace engine

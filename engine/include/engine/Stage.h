@@ -85,6 +85,16 @@ class Stage {
   /// The scene being shown (the pending one counts once swapped in).
   Scene* runningScene() const;
 
+  // The modal overlay (the hosts' dialogs), above every scene and unseen by them.
+  /// Shows `overlay` above the running scene, in place of one shown before. A touch the scene
+  /// holds is cancelled; from now on every touch and key goes to the overlay alone, and it is
+  /// advanced and drawn after the scene, across scene changes.
+  void showOverlay(std::shared_ptr<Node> overlay);
+  /// Takes the overlay away (safe from its own handlers); the scene hears the next touch.
+  void closeOverlay();
+  /// The overlay shown, or null.
+  Node* overlay() const;
+
   // Input, fed by the backend or the replay runner in view pixels.
   void touchBegan(Vec2 viewPixels);
   void touchMoved(Vec2 viewPixels);
@@ -115,6 +125,8 @@ class Stage {
  private:
   Stage();
   ~Stage();
+  /// Where touches and keys go: the overlay while one is shown, else the running scene.
+  Node* inputRoot() const;
   struct Internals;
   bool hasView_ = false;
   Size frameSize_;
