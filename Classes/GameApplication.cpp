@@ -8,6 +8,9 @@ namespace {
 
 constexpr float kMusicVolume = 0.3f;
 constexpr std::int32_t kNarrowScreenOffset = 168;
+// The meadow of the title's background (mainscreen_background.svg): the bars beside the view
+// when the screen is turned or resized after launch.
+constexpr engine::Color4 kLetterboxColor{126, 217, 87, 255};
 
 // Read before the design size is set, while the frame size is the screen in pixels. The
 // quotient is single precision on purpose: 7:10 lands just below 0.7 and counts as narrow.
@@ -52,6 +55,7 @@ bool GameApplication::launched() {
   stage.audio().setMusicVolume(kMusicVolume);
   if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
   stage.setDesignSize(designSizeFor(screen));
+  stage.setLetterboxColor(kLetterboxColor);
   stage.runWithScene(createTitleScene());
   return true;
 }

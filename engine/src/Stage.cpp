@@ -139,7 +139,37 @@ Stage::~Stage() {
 
 void Stage::setFrameSize(Size pixels) {
   frameSize_ = pixels;
+  outputSize_ = pixels;
   hasView_ = true;
+}
+
+void Stage::setOutputSize(Size pixels) {
+  if (!hasDesignSize_) {
+    setFrameSize(pixels);
+    return;
+  }
+  outputSize_ = pixels;
+}
+
+Rect Stage::viewport(Size output) const {
+  return letterbox(output, frameSize_);
+}
+
+Affine Stage::designToOutput(Size output) const {
+  const Rect view = viewport(output);
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) return {1, 0, 0, -1, 0, view.size.height};
+  const float toOutput = view.size.width / frameSize_.width;
+  return {scaleX() * toOutput,
+          0,
+          0,
+          -scaleY() * toOutput,
+          view.origin.x,
+          view.origin.y + view.size.height};
+}
+
+ViewMapping Stage::pointerMapping(Size surface) const {
+  // The view is always letterboxed into the output; with no bars that is plain scaling.
+  return {surface, frameSize_, true};
 }
 
 void Stage::setDesignSize(Size design) {
@@ -212,7 +242,11 @@ void Stage::step(float dt) {
 void Stage::draw() {
   if (!loopRunning_) return;
   if (device_) {
-    device_->beginFrame({0, 0, 0, 255});
+    // Rounding in the fit leaves no bar: half a pixel or more does.
+    const Size shown = viewport(outputSize_).size;
+    const bool bars =
+        outputSize_.width - shown.width >= 0.5f || outputSize_.height - shown.height >= 0.5f;
+    device_->beginFrame(bars ? letterboxColor_ : Color4{0, 0, 0, 255});
     if (internals_->running) internals_->running->visit(*device_, Affine::identity(), 1.0f);
     if (internals_->overlay) internals_->overlay->visit(*device_, Affine::identity(), 1.0f);
   }
@@ -389,6 +423,8 @@ void Stage::reset() {
   nextFrameWork_.clear();
   hasView_ = false;
   frameSize_ = {};
+  outputSize_ = {};
+  letterboxColor_ = {0, 0, 0, 255};
   designSize_ = {};
   hasDesignSize_ = false;
   showStats_ = false;

@@ -4,6 +4,16 @@
 
 namespace engine {
 
+Rect letterbox(Size outer, Size inner) {
+  if (outer.width <= 0 || outer.height <= 0 || inner.width <= 0 || inner.height <= 0) {
+    return {{0, 0}, outer};
+  }
+  // Outer units per inner unit, the same on both axes; the bars share what is left over.
+  const float scale = std::min(outer.width / inner.width, outer.height / inner.height);
+  const Size fitted{inner.width * scale, inner.height * scale};
+  return {{(outer.width - fitted.width) / 2, (outer.height - fitted.height) / 2}, fitted};
+}
+
 Vec2 ViewMapping::toView(Vec2 point) const {
   if (surface.width <= 0 || surface.height <= 0 || view.width <= 0 || view.height <= 0) {
     return point;
@@ -11,11 +21,9 @@ Vec2 ViewMapping::toView(Vec2 point) const {
   if (!keepsAspect) {
     return {point.x * view.width / surface.width, point.y * view.height / surface.height};
   }
-  // Surface units per view pixel, the same on both axes; the bars share what is left over.
-  const float scale = std::min(surface.width / view.width, surface.height / view.height);
-  const float left = (surface.width - view.width * scale) / 2;
-  const float top = (surface.height - view.height * scale) / 2;
-  return {(point.x - left) / scale, (point.y - top) / scale};
+  const Rect shown = letterbox(surface, view);
+  const float scale = shown.size.width / view.width;
+  return {(point.x - shown.origin.x) / scale, (point.y - shown.origin.y) / scale};
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Trace.h"
+#include "engine/ViewMapping.h"
 
 namespace engine {
 
@@ -28,9 +29,29 @@ class Stage {
   // The view.
   /// True once a backend has given the stage a view.
   bool hasView() const { return hasView_; }
-  /// Sets the view's size in pixels (the backend does this, or the application if none did).
+  /// Sets the view's size in pixels (the backend does this, or the application if none did);
+  /// the output is the same size.
   void setFrameSize(Size pixels);
   Size frameSize() const { return frameSize_; }
+  /// The platform's drawing buffer is now `pixels` (a resized page or window, a turned tablet,
+  /// another pixel ratio). Until a design size is set the view takes this size; after that the
+  /// view keeps the size it launched with and is drawn letterboxed into the output, so the
+  /// layout chosen at launch never changes its aspect.
+  void setOutputSize(Size pixels);
+  Size outputSize() const { return outputSize_; }
+  /// Where the view lies in a device's buffer of `output` pixels (origin top-left): the largest
+  /// rectangle of the view's aspect, centred.
+  Rect viewport(Size output) const;
+  /// Design units to pixels (origin top-left, y down) of a device's buffer of `output` pixels,
+  /// inside its viewport; the map a device draws the view with.
+  Affine designToOutput(Size output) const;
+  /// How pointer positions on `surface` (window points, CSS pixels), which shows the whole
+  /// output, become view pixels: through the letterbox.
+  ViewMapping pointerMapping(Size surface) const;
+  /// The colour of the bars beside a letterboxed view (black until set). While there are bars
+  /// the whole output starts each frame in it; the scene's background covers the view.
+  void setLetterboxColor(Color4 color) { letterboxColor_ = color; }
+  Color4 letterboxColor() const { return letterboxColor_; }
   /// Sets the design size with the exact-fit policy: the design space fills the whole view,
   /// stretched on each axis.
   void setDesignSize(Size design);
@@ -130,6 +151,8 @@ class Stage {
   struct Internals;
   bool hasView_ = false;
   Size frameSize_;
+  Size outputSize_;
+  Color4 letterboxColor_{0, 0, 0, 255};
   Size designSize_;
   bool hasDesignSize_ = false;
   bool showStats_ = false;

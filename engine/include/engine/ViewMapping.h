@@ -5,6 +5,11 @@
 
 namespace engine {
 
+/// The largest rectangle of `inner`'s aspect that fits `outer`, centred in it (origin top-left):
+/// where a view that keeps its aspect lies, with bars on two sides. All of `outer` when either
+/// size is empty.
+Rect letterbox(Size outer, Size inner);
+
 /// A platform's pointer moves over a surface (a window, a canvas element) measured in its own
 /// units, which a high-density screen makes coarser than the view's pixels (a window of
 /// 512 x 384 points showing a view of 1024 x 768 pixels). The view fills the whole surface,
