@@ -53,11 +53,10 @@ using AudioOpener = std::function<std::unique_ptr<AudioBackend>(std::string& err
 using AudioFallback = std::function<std::unique_ptr<AudioBackend>(const std::string& error)>;
 
 /// Audio opened by `open` on a worker thread, so start-up does not wait for the device. Until it
-/// is open the music asked for (file, loop, paused), both volumes and the effect calls are kept,
-/// and applied in that order at the first call or drawn frame after it opens; an effect asked
-/// for more than a quarter of a second of game time before then is dropped unless it loops, and
-/// its id is 0. If `open` fails, `fallback` gives the backend used instead. Everything but
-/// `open` runs on the creating thread; destruction waits for the worker.
+/// is open, calls are kept as engine/DeferredAudio.h keeps them and applied at the first drawn
+/// frame after it opens (an effect's id is 0 meanwhile). If `open` fails, `fallback` gives the
+/// backend used instead. Everything but `open` runs on the creating thread; destruction waits
+/// for the worker.
 std::unique_ptr<AudioBackend> createDeferredAudio(AudioOpener open, AudioFallback fallback);
 
 }  // namespace engine::sdl
