@@ -145,7 +145,7 @@ int playReplay(Launch& launch) {
 /// whoever drives the page sees what a player sees.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ft_dump() {
   static std::string dump;
-  dump = engine::dumpScene(engine::Stage::instance().runningScene());
+  dump = engine::dumpStage();
   return dump.c_str();
 }
 

@@ -23,19 +23,108 @@ after(async () => {
 const timeOf = (line) => Number(line.split(" ")[0]);
 const trace = (page) => page.evaluate(() => window.ftTrace.slice());
 
-test("Escape on the title asks the exit dialog, and no keeps the game running", async () => {
+/// The gate shown on the page: its sum and where its answers and its cross stand on the view.
+async function gateOf(page) {
+  const overlay = (await page.evaluate(() => window.ftDump())).children
+    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+  assert.ok(overlay, "the gate is shown");
+  const numberUnder = (node) => node.children
+    .filter((child) => /^HostDigit\d\.png$/.test(child.picture)).sort((a, b) => a.x - b.x)
+    .map((child) => child.picture[9]).join("");
+  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
+    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
+  const [first, second] = glyphs.join("").split("+").map(Number);
+  const answers = (await shown(page, "HostAnswer.png")).map((button) => ({ value: Number(numberUnder(button)), view: button.view }));
+  const [cross] = await shown(page, "HostNo.png");
+  return { right: answers.find((a) => a.value === first + second), wrong: answers.find((a) => a.value !== first + second), cross };
+}
+
+test("Escape on the title shows the picture dialog: no keeps the game running, yes ends it with a way back", async () => {
   const { page, title } = await openTitle(browser);
-  const asked = new Promise((resolve) => page.once("dialog", async (dialog) => {
-    const message = dialog.message();
-    await dialog.dismiss();
-    resolve(message);
-  }));
+  let confirms = 0;
+  page.on("dialog", async (dialog) => { ++confirms; await dialog.dismiss(); });
   await page.keyboard.press("Escape");
-  assert.equal(await asked, "Quit?");
   await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, title);
-  // Still running: the title takes Play.
+  const [no] = await shown(page, "HostNo.png");
+  assert.ok(no, "the dialog's cross shows");
+  // Play lies under the dialog: the title does not hear it.
   await tap(page, 509, 498);
-  await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(600);
+  await tap(page, no.view.x, no.view.y);
+  await sleep(300);
+  assert.equal((await shown(page, "HostNo.png")).length, 0, "no closes the dialog");
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  assert.equal((await trace(page)).filter((line) => / scene LevelScreen$/.test(line)).length, 1);
+  // Back on the level select, then the dialog again on the title, answered yes.
+  await sleep(800);
+  await page.keyboard.press("Escape");
+  const again = await traced(page, /^[\d.]+ scene Mainscreen$/, select);
+  await sleep(2700);
+  await page.keyboard.press("Escape");
+  await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, again);
+  const [yes] = await shown(page, "HostYes.png");
+  await tap(page, yes.view.x, yes.view.y);
+  await traced(page, /^[\d.]+ music stop$/, again);
+  await page.waitForSelector("#play-again img", { visible: true });
+  // The loop has ended: the title, which sways while the game runs, stands still.
+  const stopped = JSON.stringify(await page.evaluate(() => window.ftDump()));
+  await sleep(1000);
+  assert.equal(JSON.stringify(await page.evaluate(() => window.ftDump())), stopped);
+  const shownBytes = await page.evaluate(async () => {
+    const response = await fetch(document.querySelector("#play-again img").src);
+    return Array.from(new Uint8Array(await response.arrayBuffer()));
+  });
+  const picture = await page.evaluate(() => Array.from(Module.FS.readFile("/assets/HostPlayAgain.png")));
+  assert.deepEqual(shownBytes, picture);
+  // A tap on it starts the game again.
+  await Promise.all([page.waitForNavigation(), page.click("#play-again")]);
+  await traced(page, /^[\d.]+ scene Mainscreen$/);
+  assert.equal(confirms, 0, "no browser dialog with words");
+  await page.close();
+});
+
+test("Share sends nothing until the gate is passed, then offers exactly the saved board once", async () => {
+  const { page, title } = await openTitle(browser);
+  await page.evaluate(() => {
+    window.sent = [];
+    navigator.canShare = (data) => Boolean(data && data.files && data.files.length);
+    navigator.share = async (data) => {
+      window.sent.push({ kind: "share", files: await Promise.all(data.files.map(async (file) =>
+        ({ name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) }))) });
+    };
+    Module.ftDownload = (bytes, name) => window.sent.push({ kind: "download", name });
+  });
+  const board = await openLevelOne(page, title);
+  await tap(page, 47, 58);
+  await sleep(1200);
+  const [share] = await shown(page, "Share.png");
+  const cases = [
+    { name: "the cross", answer: (gate) => gate.cross.view },
+    { name: "a wrong answer", answer: (gate) => gate.wrong.view },
+    { name: "the right answer", answer: (gate) => gate.right.view },
+  ];
+  let from = board;
+  for (const { name, answer } of cases) {
+    await tap(page, share.view.x, share.view.y);
+    from = await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from) + 1;
+    const gate = await gateOf(page);
+    if (name !== "the right answer") {
+      await sleep(500);
+      assert.equal(await page.evaluate(() => window.sent.length), 0, `nothing sent while the gate shows`);
+    }
+    const at = answer(gate);
+    await tap(page, at.x, at.y);
+    await sleep(600);
+    assert.equal((await shown(page, "HostSend.png")).length, 0, `${name} closes the gate`);
+  }
+  const sent = await page.evaluate(() => window.sent);
+  assert.equal(sent.length, 1, JSON.stringify(sent.map((s) => s.kind)));
+  assert.equal(sent[0].kind, "share");
+  assert.equal(sent[0].files.length, 1);
+  assert.equal(sent[0].files[0].type, "image/png");
+  const saved = await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png")));
+  assert.deepEqual(sent[0].files[0].bytes, saved, "the offered PNG is the board saved without the menu");
   await page.close();
 });
 
