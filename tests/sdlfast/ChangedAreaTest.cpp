@@ -311,6 +311,51 @@ TEST_F(WindowView, ATintKeptFrameAfterFrameLooksAsTheTintedBlendAndANewOneShowsA
   }
 }
 
+struct SteadyCase {
+  const char* name;
+  Affine where;
+  Color4 tint;
+  bool opaque;
+  int tolerance;  ///< Levels; a tint multiplied into the copy, and a turn, round otherwise.
+};
+
+// A picture drawn the same way frame after frame is drawn from a copy at its size in the view
+// from the second frame on; it must look as SDL's own scaled, turned or tinted draw of the first.
+TEST_F(WindowView, APictureKeptAtItsSizeLooksAsSdlDrawsItScaled) {
+  const SteadyCase cases[] = {
+      {"scaled up", at(10.4f, 7.7f) * Affine::scaling(1.3f, 1.3f), kWhite, false, 0},
+      {"squeezed", at(3, 20.2f) * Affine::scaling(0.7f, 0.45f), kWhite, false, 0},
+      {"turned and scaled",
+       at(40, 30) * Affine::rotationClockwise(30) * Affine::scaling(1.2f, 0.8f), kWhite, false, 2},
+      {"opaque, scaled over the view", Affine::scaling(kWidth / 30.0f, kHeight / 20.0f), kWhite,
+       true, 0},
+      {"opaque, scaled", at(6.5f, 2.25f) * Affine::scaling(1.5f, 1.5f), kWhite, true, 0},
+      {"tinted and scaled",
+       at(12, 9) * Affine::scaling(1.4f, 1.1f),
+       {200, 230, 180, 230},
+       false,
+       2},
+  };
+  const auto backdrop = device().createTextureFromPixels(noise(kWidth, kHeight, 7, true));
+  for (const SteadyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto picture = device().createTextureFromPixels(noise(30, 20, 8, c.opaque));
+    std::vector<PixelImage> frames;
+    for (int f = 0; f < 4; ++f) {
+      sdlDevice_->redrawWholeView();
+      device().beginFrame(kClear);
+      device().drawTexture(*backdrop, Affine::identity(), kWhite, {});
+      device().drawTexture(*picture, c.where, c.tint, {});
+      device().endFrame();
+      frames.push_back(device().readViewPixels());
+    }
+    for (int f = 1; f < 4; ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      EXPECT_LE(largestDifference(frames[f], frames[0]), c.tolerance);
+    }
+  }
+}
+
 TEST_F(WindowView, ATintThatSettlesWhileDrawingAPictureOffScreenLeavesTheViewWhole) {
   const PixelImage back = noise(kWidth, kHeight, 5, true);
   const PixelImage front = noise(30, 20, 6, false);
