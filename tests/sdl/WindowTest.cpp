@@ -157,6 +157,26 @@ TEST_F(SdlWindowLoop, MouseIsTheOneFingerAndEscapeIsBack) {
   EXPECT_EQ(keys_, (std::vector{engine::KeyCode::Back, engine::KeyCode::Other}));
 }
 
+TEST_F(SdlWindowLoop, AWindowWidenedAfterLaunchShowsTheViewLetterboxedAndMapsTheMouseThroughIt) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 300, 150);
+  pushWindow(SDL_WINDOWEVENT_SIZE_CHANGED);
+  // Bars of 50 points left and right of the 200 x 150 view.
+  pushMouse(SDL_MOUSEBUTTONDOWN, 150, 75);
+  pushMouse(SDL_MOUSEBUTTONUP, 60, 10);
+  pushType(SDL_QUIT);
+  RecordingApp app;
+  EXPECT_EQ(window_->run(app), 0);
+  engine::Stage& stage = engine::Stage::instance();
+  EXPECT_EQ(stage.frameSize(), (engine::Size{200, 150})) << "the view keeps its launch size";
+  EXPECT_EQ(stage.outputSize(), (engine::Size{300, 150}));
+  ASSERT_EQ(touches_.size(), 2u);
+  EXPECT_EQ(touches_[0].where, (Vec2{100, 75}));
+  EXPECT_EQ(touches_[1].where, (Vec2{10, 10}));
+}
+
 TEST_F(SdlWindowLoop, BackgroundAndForegroundOncePerChange) {
   RecordingApp app;
   pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);

@@ -376,19 +376,16 @@ void SdlRenderDevice::endFrame() {
   }
 }
 
-SdlRenderDevice::Mapping SdlRenderDevice::currentMapping() const {
-  if (!targetHeights_.empty()) return {1, 1, static_cast<float>(targetHeights_.back())};
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(context_->renderer, &outputWidth, &outputHeight);
-  const Stage& stage = Stage::instance();
-  const Size frame = stage.frameSize();
-  if (frame.width <= 0 || frame.height <= 0) return {1, 1, static_cast<float>(outputHeight)};
-  // The stage's scale maps design units to view pixels; the output may have more pixels than
-  // the view (a HiDPI window).
-  return {stage.scaleX() * static_cast<float>(outputWidth) / frame.width,
-          stage.scaleY() * static_cast<float>(outputHeight) / frame.height,
-          static_cast<float>(outputHeight)};
+Affine SdlRenderDevice::currentMapping() const {
+  if (!targetHeights_.empty()) {
+    return {1, 0, 0, -1, 0, static_cast<float>(targetHeights_.back())};
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(context_->renderer, &width, &height);
+  // The stage places the view in the output: more pixels than the view in a HiDPI window, bars
+  // beside it once the window changed its aspect.
+  return Stage::instance().designToOutput({static_cast<float>(width), static_cast<float>(height)});
 }
 
 const SdlTexture* SdlRenderDevice::usableTexture(const Texture& texture) const {
@@ -403,12 +400,11 @@ void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign
   if (!sdlTexture || color.a == 0) return;
   const int pixelWidth = texture.pixelWidth();
   const int pixelHeight = texture.pixelHeight();
-  const Mapping mapping = currentMapping();
+  const Affine toPixels = currentMapping();
   const Size size = texture.size();
   // Texel space (row 0 at the top) -> the picture's design rectangle -> design -> pixels.
   const Affine fromTexels{size.width / static_cast<float>(pixelWidth),    0, 0,
                           -size.height / static_cast<float>(pixelHeight), 0, size.height};
-  const Affine toPixels{mapping.sx, 0, 0, -mapping.sy, 0, mapping.height};
   const Affine texelToPixel = toPixels * toDesign * fromTexels;
 
   const float axisX = std::hypot(texelToPixel.a, texelToPixel.b);
@@ -563,15 +559,15 @@ void SdlRenderDevice::drawTriangles(const Texture& texture, std::span<const Vert
                                     BlendFunc blend) {
   const SdlTexture* sdlTexture = usableTexture(texture);
   if (!sdlTexture || vertices.size() < 3) return;
-  const Mapping mapping = currentMapping();
+  const Affine toPixels = currentMapping();
   std::vector<SDL_Vertex> converted;
   converted.reserve(vertices.size() - vertices.size() % 3);
   for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
     for (std::size_t k = i; k < i + 3; ++k) {
       const Vertex& v = vertices[k];
-      converted.push_back({{v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy},
-                           {v.color.r, v.color.g, v.color.b, v.color.a},
-                           {v.uv.x, v.uv.y}});
+      const Vec2 pixel = toPixels.apply(v.position);
+      converted.push_back(
+          {{pixel.x, pixel.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
     }
   }
   ViewDraw draw;

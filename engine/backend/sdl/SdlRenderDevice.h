@@ -68,11 +68,8 @@ class SdlRenderDevice : public RenderDevice {
   void redrawWholeView();
 
  private:
-  /// Design units to output pixels (origin top-left): px = x * sx, py = height - y * sy.
-  struct Mapping {
-    float sx = 1, sy = 1, height = 0;
-  };
-  Mapping currentMapping() const;
+  /// Design units to output pixels (origin top-left, y down), of the view or a render target.
+  Affine currentMapping() const;
   const SdlTexture* usableTexture(const Texture& texture) const;
   SDL_Texture* targetTexture(RenderTarget& target) const;
   /// Draws `draw`'s picture through `texelToPixel` as two triangles (a skewed picture).

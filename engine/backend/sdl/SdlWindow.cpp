@@ -38,8 +38,8 @@ class SdlWindow final : public Window {
 
   int run(Application& app) override;
   void requestQuit() override;
-  /// Gives the stage the renderer's output size as its frame size.
-  void updateFrameSize();
+  /// Gives the stage the renderer's output size (the view's size until the game launched).
+  void updateOutputSize();
 
  private:
   void handle(const SDL_Event& event, AppLoop& loop);
@@ -61,12 +61,12 @@ SdlWindow::~SdlWindow() {
   if (stage.renderDevice() == device_) stage.setRenderDevice(nullptr);
 }
 
-void SdlWindow::updateFrameSize() {
+void SdlWindow::updateOutputSize() {
   int width = 0;
   int height = 0;
   if (SDL_GetRendererOutputSize(context_->renderer, &width, &height) == 0 && width > 0 &&
       height > 0) {
-    Stage::instance().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+    Stage::instance().setOutputSize({static_cast<float>(width), static_cast<float>(height)});
   }
 }
 
@@ -112,8 +112,8 @@ Vec2 SdlWindow::toView(int x, int y) const {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
-  const ViewMapping mapping{{static_cast<float>(windowWidth), static_cast<float>(windowHeight)},
-                            Stage::instance().frameSize()};
+  const ViewMapping mapping = Stage::instance().pointerMapping(
+      {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
   return mapping.toView({static_cast<float>(x), static_cast<float>(y)});
 }
 
@@ -166,7 +166,7 @@ void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, AppLoop& loop) {
       loop.enterForeground(ticksNow());
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      updateFrameSize();
+      updateOutputSize();
       device_->redrawWholeView();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -342,7 +342,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   auto device = std::make_unique<SdlRenderDevice>(context);
   auto window = std::make_unique<SdlWindow>(context, device.get());
   Stage::instance().setRenderDevice(std::move(device));
-  window->updateFrameSize();
+  window->updateOutputSize();
   return window;
 }
 
