@@ -1,19 +1,28 @@
 // The page's figures in Debian's headless Chromium, as rows of scripts/bench's table: the first
-// frame after navigation from 127.0.0.1 with the 1x pictures, the draw calls of a frame of the
-// three-star popup, and the module's size gzipped.
+// frame after navigation from 127.0.0.1 with the 1x pictures, the heaviest board's frames against
+// a raw WebGL2 loop drawing the same quads, the draw calls of a frame of the three-star popup,
+// and the module's size gzipped.
 //   node bench/web/page-bench.js      (run by scripts/bench --web)
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { openBrowser, site } = require("../../tests/web/browser.js");
-const { levelOneGuidePoints, trailInView, fingerWay } = require("../../tests/web/level.js");
-const { traced, drag, sleep, openLevelOne } = require("../../tests/web/play.js");
+const { guidePointsOfLevel, levelOneGuidePoints, trailInView, fingerWay } = require("../../tests/web/level.js");
+const { kTouchScreen, traced, tap, drag, sleep, shown, openLevel, openLevelOne } =
+  require("../../tests/web/play.js");
+const { installFrameProbe } = require("./frame-probe.js");
 
 const kRuns = 10;
 
-function row(measure, value, goal, met) {
-  console.log(["web", measure, value, "-", "-", goal, met ? "met" : "MISSED"].join("\t"));
+function row(measure, value, goal, met, raw = "-", ratio = "-") {
+  console.log(["web", measure, value, raw, ratio, goal, met ? "met" : "MISSED"].join("\t"));
+}
+
+const median = (values) => percentile(values, 0.5);
+function percentile(values, fraction) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(fraction * sorted.length) - 1))];
 }
 
 async function firstFrames(browser) {
@@ -86,6 +95,75 @@ async function popupDrawCalls(browser) {
   return { median: counts[Math.floor(counts.length / 2)], frames: counts.length, repeats };
 }
 
+// The heaviest board of the desktop's benchmarks, as a player gets there: level 7 traced by touch
+// to three footprints before the goal, the settings panel unfolded, then a quick scribble back
+// over the newest footprints and on to the goal, so that their effects and the goal's are alive.
+const kHeavyLevel = 7;
+const kHeavyGoal = 143;
+const kEpisodes = 3;
+async function heaviestFrames(browser) {
+  const page = await browser.browser.newPage();
+  await page.evaluateOnNewDocument(installFrameProbe);
+  await page.setViewport(kTouchScreen);
+  await page.goto(`${browser.origin}/?trace`);
+  let from = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  await sleep(2700);
+  from = await openLevel(page, from, kHeavyLevel);
+  const trail = trailInView(guidePointsOfLevel(kHeavyLevel), 1, kHeavyGoal, 50);
+  const n = trail.length;
+  const times = [];
+  for (let episode = 0; episode < kEpisodes; ++episode) {
+    await drag(page, fingerWay(trail.slice(0, n - 2), 12));
+    await tap(page, 47, 58);
+    await sleep(1200);
+    const scribble = [n - 3, n - 4, n - 5, n - 6, n - 5, n - 4, n - 3, n - 2, n - 1];
+    await drag(page, fingerWay(scribble.map((i) => trail[i]), 12));
+    const goal = await traced(page, /^[\d.]+ effect play medalFlyToLock\.mp3$/, from);
+    // Until the popup comes, 3 s after the goal.
+    await page.tracing.start({ categories: ["devtools.timeline"] });
+    await page.evaluate(() => window.ftProbe.start());
+    await sleep(2600);
+    await page.evaluate(() => window.ftProbe.stop());
+    times.push(...animationFrames(JSON.parse(Buffer.from(await page.tracing.stop()).toString())));
+    await traced(page, /^[\d.]+ effect play star\.mp3$/, goal, 10000);
+    if (episode + 1 === kEpisodes) break;
+    await sleep(1500);
+    const [restart] = await shown(page, "Restartbutton.png");
+    await tap(page, restart.view.x, restart.view.y);
+    from = await traced(page, /^[\d.]+ scene PlayArea1$/, goal);
+    await sleep(500);
+  }
+  const probe = await page.evaluate(() => window.ftProbe);
+  await page.close();
+  const of = (kind) => times.filter((frame) => probe.kinds[frame.id] === kind).map((frame) => frame.ms);
+  return { engine: of("engine"), raw: of("raw"), frames: probe.frames };
+}
+
+// The main thread's CPU time of each animation frame callback in a trace, with its id.
+function animationFrames(trace) {
+  return trace.traceEvents
+    .filter((event) => event.name === "FireAnimationFrame" && event.ph === "X" && event.tdur !== undefined)
+    .map((event) => ({ id: event.args.data.id, ms: event.tdur / 1000 }));
+}
+
+function frameRows(probe) {
+  const engine = median(probe.engine);
+  const raw = median(probe.raw);
+  const engine95 = percentile(probe.engine, 0.95);
+  const raw95 = percentile(probe.raw, 0.95);
+  const measure = "heaviest frame (level 7, whole trail, goal effect, panel unfolded), main-thread CPU ms";
+  row(`${measure}, median`, engine.toFixed(3), "<= 1.2", engine / raw <= 1.2, raw.toFixed(3),
+    (engine / raw).toFixed(2));
+  row(`${measure}, p95`, engine95.toFixed(3), "<= 1.2", engine95 / raw95 <= 1.2, raw95.toFixed(3),
+    (engine95 / raw95).toFixed(2));
+  const calls = probe.frames.map((frame) => frame.calls);
+  const quads = probe.frames.map((frame) => frame.quads);
+  const repeats = probe.frames.reduce((sum, frame) => sum + frame.repeats, 0);
+  row(`same frames: ${probe.engine.length} engine, ${probe.raw.length} raw; draw calls / quads a frame, ` +
+    "median (max)", `${median(calls)} (${Math.max(...calls)}) / ${median(quads)} (${Math.max(...quads)})`,
+    "one call per change of picture or blend", repeats === 0);
+}
+
 async function main() {
   const browser = await openBrowser();
   try {
@@ -94,6 +172,7 @@ async function main() {
     const worst = times[times.length - 1];
     row(`first frame from navigation, 1x pictures, median / worst of ${kRuns}, ms`,
       `${median.toFixed(0)} / ${worst.toFixed(0)}`, "<= 1500", worst <= 1500);
+    frameRows(await heaviestFrames(browser));
     const popup = await popupDrawCalls(browser);
     row(`draw calls a frame, three-star popup (median of ${popup.frames} frames)`, popup.median,
       "one per change of picture or blend", !popup.repeats);
@@ -106,7 +185,11 @@ async function main() {
   row("module .wasm + .js, gzipped, KB", (gzipped / 1024).toFixed(1), "<= 250", gzipped <= 250 * 1024);
 }
 
-main().catch((error) => {
-  console.error(`page-bench: ${error.message}`);
-  process.exit(1);
-});
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(`page-bench: ${error.message}`);
+    process.exit(1);
+  });
+}
+
+module.exports = { heaviestFrames, frameRows };

@@ -8,17 +8,21 @@ const { repository } = require("./browser.js");
 /// 1024 x 768 view.
 const kBoardTop = 777;
 
-/// Level 1's guide points, slot to board point, from its table in Classes/LevelTables.cpp.
-function levelOneGuidePoints() {
-  const source = fs.readFileSync(path.join(repository, "Classes/LevelTables.cpp"), "utf8");
-  const table = source.match(/kLevel1GuidePoints\[\] = \{([\s\S]*?)\n\};/);
-  if (!table) throw new Error("no level 1 table in Classes/LevelTables.cpp");
+/// A level's guide points, slot to board point, from its table in Classes/LevelTables.cpp
+/// (level 1) or Classes/LevelGuidePoints.cpp (the others).
+function guidePointsOfLevel(level) {
+  const file = level === 1 ? "LevelTables.cpp" : "LevelGuidePoints.cpp";
+  const source = fs.readFileSync(path.join(repository, "Classes", file), "utf8");
+  const table = source.match(new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`));
+  if (!table) throw new Error(`no level ${level} table in Classes/${file}`);
   const points = new Map();
   for (const [, slot, x, y] of table[1].matchAll(/\{(\d+), ([\d.]+)f, ([\d.]+)f, \d+\}/g)) {
     points.set(Number(slot), { x: Number(x), y: Number(y) });
   }
   return points;
 }
+
+const levelOneGuidePoints = () => guidePointsOfLevel(1);
 
 /// The fewest guide points from slot `start` to slot `goal`, each closer than `reach` to the
 /// one before, in view pixels.
@@ -54,4 +58,4 @@ function fingerWay(trail, step) {
   return way;
 }
 
-module.exports = { levelOneGuidePoints, trailInView, fingerWay };
+module.exports = { guidePointsOfLevel, levelOneGuidePoints, trailInView, fingerWay };

@@ -61,15 +61,23 @@ async function openTitle(browser) {
   return { page, title };
 }
 
-/// The board of level 1, opened from the title with taps; the trace index of its scene line.
-async function openLevelOne(page, title) {
+/// The board of `level`, opened from the title with taps (Play, Next until the level's panel is
+/// in the middle, the panel); the trace index of its scene line.
+async function openLevel(page, title, level) {
   await tap(page, 509, 498);
   const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await sleep(800);
+  for (let shown = 1; shown < level; ++shown) {
+    // The arrow takes the next tap once its press and the panels' slide are over.
+    await tap(page, 1011, 384);
+    await sleep(900);
+  }
   await tap(page, 512, 358);
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
   await sleep(500);
   return board;
 }
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevelOne };
+const openLevelOne = (page, title) => openLevel(page, title, 1);
+
+module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne };
