@@ -1,8 +1,10 @@
 #include <emscripten/emscripten.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/DeferredAudio.h"
 #include "engine/Log.h"
 #include "engine/web/WebBackend.h"
 
@@ -49,12 +51,37 @@ class WebAudio final : public AudioBackend {
   void setEffectsVolume(float volume) override { ft_audio_effects_volume(volume); }
 };
 
+// Keeps the game's calls until the page's audio context runs, then plays through Web Audio.
+class LockedAudio final : public DeferredAudio {
+ public:
+  LockedAudio() { current() = this; }
+  ~LockedAudio() override {
+    if (current() == this) current() = nullptr;
+  }
+  LockedAudio(const LockedAudio&) = delete;
+  LockedAudio& operator=(const LockedAudio&) = delete;
+
+  /// The one waiting for the page, if any.
+  static LockedAudio*& current() {
+    static LockedAudio* audio = nullptr;
+    return audio;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> createWebAudio(const std::vector<std::string>& sounds) {
+  auto audio = std::make_unique<LockedAudio>();
   ft_audio_start();
   for (const std::string& path : sounds) ft_audio_preload(path.c_str());
-  return std::make_unique<WebAudio>();
+  return audio;
 }
 
 }  // namespace engine::web
+
+/// Heard from the page once its audio context runs (the player's first gesture).
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_audio_unlocked() {
+  if (engine::web::LockedAudio* audio = engine::web::LockedAudio::current()) {
+    audio->adopt(std::make_unique<engine::web::WebAudio>());
+  }
+}

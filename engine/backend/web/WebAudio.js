@@ -24,13 +24,28 @@ mergeInto(LibraryManager.library, {
       FtAudio.musicGain.connect(FtAudio.context.destination);
       FtAudio.effectsGain = FtAudio.context.createGain();
       FtAudio.effectsGain.connect(FtAudio.context.destination);
-      // Browsers hold sound back until the player touches the page.
+      // Browsers hold sound back until the player touches the page: the context may start
+      // suspended and run only once resumed inside a gesture (a touch's end, a click, a key).
+      // Until it runs the engine keeps what the game asks for; then it hears so, once. A
+      // context the system suspends later comes back at the next gesture.
       var wake = function () {
-        if (FtAudio.context.state === 'suspended') FtAudio.context.resume();
+        var state = FtAudio.context.state;
+        if (state === 'running' || state === 'closed') return;
+        FtAudio.context.resume().catch(function () {
+          // Not a gesture the browser counts: the next one tries again.
+        });
       };
-      ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (kind) {
+      ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (kind) {
         window.addEventListener(kind, wake, {capture: true, passive: true});
       });
+      var unlocked = false;
+      var hear = function () {
+        if (unlocked || FtAudio.context.state !== 'running') return;
+        unlocked = true;
+        Module['_ft_audio_unlocked']();
+      };
+      FtAudio.context.addEventListener('statechange', hear);
+      hear();
     },
     sound: function (path) {
       if (!FtAudio.sounds.has(path)) {
