@@ -14,8 +14,9 @@ const site = process.env.FT_WEB_SITE || path.join(repository, "build-web/site");
 const nativeBuild = process.env.FT_NATIVE_BUILD || path.join(repository, "build");
 const chromium = process.env.FT_CHROMIUM || "/usr/bin/chromium";
 
-function chromiumArguments(profile) {
+function chromiumArguments(profile, extra) {
   const args = [
+    ...extra,
     "--headless",
     "--disable-gpu",
     "--no-first-run",
@@ -31,9 +32,10 @@ function chromiumArguments(profile) {
   return args;
 }
 
-/// Debian's headless Chromium on the profile folder `profile`, which outlasts the browser.
-function launchChromium(profile) {
-  return puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArguments(profile) });
+/// Debian's headless Chromium on the profile folder `profile`, which outlasts the browser,
+/// started with `extra` arguments too.
+function launchChromium(profile, extra = []) {
+  return puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArguments(profile, extra) });
 }
 
 /// A new tab of `browser` of `viewport` showing `address`, its console lines in page.ftLog.
@@ -48,15 +50,15 @@ async function openTab(browser, address, viewport = { width: 1024, height: 768 }
   return page;
 }
 
-/// A browser with a fresh profile and a server of the site (and `mounts`, see serve.js);
-/// close() ends both and removes the profile.
-async function openBrowser(mounts = {}) {
+/// A browser with a fresh profile, started with `extraArguments` too, and a server of the site
+/// (and `mounts`, see serve.js); close() ends both and removes the profile.
+async function openBrowser(mounts = {}, extraArguments = []) {
   if (!fs.existsSync(path.join(site, "index.html"))) {
     throw new Error(`no page in ${site}: build it with cmake --build --preset web`);
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ft-chromium-"));
   const server = await serve(site, 0, mounts);
-  const browser = await launchChromium(profile);
+  const browser = await launchChromium(profile, extraArguments);
   const origin = `http://127.0.0.1:${server.address().port}`;
   return {
     origin,
@@ -66,6 +68,55 @@ async function openBrowser(mounts = {}) {
     async close() {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/// A browser on a profile folder that outlasts it and a server of `root` that can stop and start
+/// again at the same address, for what must last: offline starts, updates, saved data. The
+/// browser can be relaunched on the profile, closed cleanly or killed; close() ends everything
+/// and removes the profile.
+async function openLastingBrowser(root = site) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ft-chromium-"));
+  let server = await serve(root, 0);
+  const port = server.address().port;
+  const origin = `http://127.0.0.1:${port}`;
+  let browser = await launchChromium(profile);
+  const stopServer = async () => {
+    if (!server) return;
+    // Chromium keeps its connections open; close() would wait for them.
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+    server = null;
+  };
+  const endBrowser = async (kill) => {
+    if (!kill) return browser.close();
+    const chromiumProcess = browser.process();
+    const ended = new Promise((resolve) => chromiumProcess.once("exit", resolve));
+    chromiumProcess.kill("SIGKILL");
+    await ended;
+  };
+  return {
+    origin,
+    get browser() {
+      return browser;
+    },
+    open: (query, viewport) => openTab(browser, `${origin}/${query}`, viewport),
+    stopServer,
+    /// Serves `folder` (another build of the site) at the same address.
+    async startServer(folder = root) {
+      await stopServer();
+      server = await serve(folder, port);
+    },
+    /// A new browser on the same profile after this one is closed, or killed with SIGKILL.
+    async relaunch({ kill = false } = {}) {
+      await endBrowser(kill);
+      browser = await launchChromium(profile);
+    },
+    async close() {
+      await browser.close();
+      await stopServer();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
@@ -92,5 +143,5 @@ function siteWithAssets(folder, assets) {
 }
 
 module.exports = {
-  openBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
+  openBrowser, openLastingBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
 };

@@ -8,6 +8,7 @@
 
 #include "WebGlDevice.h"
 #include "engine/AppLoop.h"
+#include "engine/Log.h"
 #include "engine/Stage.h"
 #include "engine/ViewMapping.h"
 #include "engine/web/WebBackend.h"
@@ -30,12 +31,38 @@ EM_JS(double, canvasLeft, (const char* selector),
 EM_JS(double, canvasTop, (const char* selector),
       { return document.querySelector(UTF8ToString(selector)).getBoundingClientRect().top; });
 
+// Notes when the canvas's size in device pixels may have changed (a turned tablet, a zoom,
+// another screen), so that the frames in between need not measure it: measuring lays the page
+// out, which costs a frame as much as its drawing.
+EM_JS(void, watchPixelSize, (const char* selector), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var changed = function() {
+    Module.ftPixelSizeChanged = true;
+  };
+  changed();
+  var observer = new ResizeObserver(changed);
+  try {
+    observer.observe(canvas, {box : "device-pixel-content-box"});
+  } catch (e) {
+    observer.observe(canvas);
+  }
+  window.addEventListener("resize", changed);
+});
+EM_JS(bool, takePixelSizeChange, (), {
+  var changed = Module.ftPixelSizeChanged;
+  Module.ftPixelSizeChanged = false;
+  return changed;
+});
+
 class WebCanvas final : public Canvas {
  public:
   WebCanvas(std::string selector, WebGlDevice* device)
       : selector_(std::move(selector)), device_(device) {}
   // The context lives as long as the page: the stage's device draws on it until the end.
-  ~WebCanvas() override { listen(false); }
+  ~WebCanvas() override {
+    listen(false);
+    watchContext(false);
+  }
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
@@ -43,8 +70,10 @@ class WebCanvas final : public Canvas {
   void run(Application& app) override;
   void requestQuit() override;
   /// Sets the backing store to the CSS size times the pixel ratio (or the fixed size) and
-  /// tells the device and the stage when it changed.
+  /// tells the device and the stage (which letterboxes the view into it) when it changed.
   void updatePixelSize();
+  /// Hears the context go and come back (memory pressure, a tab long in the background).
+  void watchContext(bool on);
 
  private:
   static void tick(void* self);
@@ -52,6 +81,8 @@ class WebCanvas final : public Canvas {
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+  static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
   void listen(bool on);
   void touch(int type, const EmscriptenTouchEvent& event);
   /// A point in CSS pixels from the canvas's top-left as view pixels.
@@ -85,18 +116,18 @@ void WebCanvas::updatePixelSize() {
   emscripten_get_canvas_element_size(selector_.c_str(), &current[0], &current[1]);
   Stage& stage = Stage::instance();
   const Size pixels{static_cast<float>(width), static_cast<float>(height)};
-  if (current[0] == width && current[1] == height && stage.frameSize() == pixels) return;
+  if (current[0] == width && current[1] == height && stage.outputSize() == pixels) return;
   emscripten_set_canvas_element_size(selector_.c_str(), width, height);
   device_->resize(width, height);
-  stage.setFrameSize(pixels);
+  stage.setOutputSize(pixels);
 }
 
 Vec2 WebCanvas::toView(double cssX, double cssY) const {
   double cssWidth = 0;
   double cssHeight = 0;
   emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-  const ViewMapping mapping{{static_cast<float>(cssWidth), static_cast<float>(cssHeight)},
-                            Stage::instance().frameSize()};
+  const ViewMapping mapping = Stage::instance().pointerMapping(
+      {static_cast<float>(cssWidth), static_cast<float>(cssHeight)});
   return mapping.toView({static_cast<float>(cssX), static_cast<float>(cssY)});
 }
 
@@ -115,7 +146,7 @@ void WebCanvas::requestQuit() {
 
 void WebCanvas::tick(void* self) {
   auto& canvas = *static_cast<WebCanvas*>(self);
-  canvas.updatePixelSize();
+  if (takePixelSizeChange()) canvas.updatePixelSize();
   canvas.loop_->frame(ticksNow());
   Stage::instance().draw();
 }
@@ -212,6 +243,32 @@ EM_BOOL WebCanvas::onVisibility(int, const EmscriptenVisibilityChangeEvent* even
   return EM_FALSE;
 }
 
+void WebCanvas::watchContext(bool on) {
+  const char* canvas = selector_.c_str();
+  void* self = on ? this : nullptr;
+  emscripten_set_webglcontextlost_callback(canvas, self, true,
+                                           on ? &WebCanvas::onContextLost : nullptr);
+  emscripten_set_webglcontextrestored_callback(canvas, self, true,
+                                               on ? &WebCanvas::onContextRestored : nullptr);
+}
+
+EM_BOOL WebCanvas::onContextLost(int, const void*, void* self) {
+  log("drawing: the WebGL context was lost; the game goes on undrawn until it is back");
+  static_cast<WebCanvas*>(self)->device_->contextLost();
+  // Handled: the browser may then give the context back.
+  return EM_TRUE;
+}
+
+EM_BOOL WebCanvas::onContextRestored(int, const void*, void* self) {
+  std::string error;
+  if (static_cast<WebCanvas*>(self)->device_->contextRestored(error)) {
+    log("drawing: the WebGL context is back, pictures uploaded again");
+  } else {
+    log("drawing: the WebGL context is back but cannot draw: %s", error.c_str());
+  }
+  return EM_TRUE;
+}
+
 }  // namespace
 
 std::unique_ptr<Canvas> Canvas::open(const std::string& selector, std::string& error) {
@@ -244,6 +301,8 @@ std::unique_ptr<Canvas> Canvas::open(const std::string& selector, std::string& e
   auto canvas = std::make_unique<WebCanvas>(selector, device.get());
   Stage::instance().setRenderDevice(std::move(device));
   canvas->updatePixelSize();
+  canvas->watchContext(true);
+  watchPixelSize(selector.c_str());
   return canvas;
 }
 
