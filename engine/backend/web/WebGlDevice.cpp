@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <typeinfo>
+#include <unordered_set>
 
 #include "engine/PngCodec.h"
 #include "engine/Stage.h"
@@ -43,39 +45,124 @@ void main() {
 }
 )";
 
-class WebGlTexture : public Texture {
+}  // namespace
+
+/// The textures and render targets alive, and the device while it is (a picture may outlive it).
+struct WebGlDevice::Live {
+  WebGlDevice* device = nullptr;
+  std::unordered_set<WebGlTexture*> textures;
+  std::unordered_set<WebGlTarget*> targets;
+};
+
+namespace {
+
+/// A GL texture of `image`'s pixels as the desktop draws them (linear filtering, edges clamped);
+/// 0 when the GPU cannot hold it.
+GLuint makeTexture(int width, int height, const std::uint8_t* pixels) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  if (!id) return 0;
+  glBindTexture(GL_TEXTURE_2D, id);
+  // Errors left from before are not this upload's.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (glGetError() != GL_NO_ERROR) {
+    // Out of GPU memory: no texture rather than a black one.
+    glDeleteTextures(1, &id);
+    return 0;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+}  // namespace
+
+/// A picture on the GPU with its pixels kept, to be uploaded again after a lost context.
+class WebGlTexture final : public Texture {
  public:
-  WebGlTexture(GLuint id, int pixelWidth, int pixelHeight, bool placeholder)
-      : Texture(pixelWidth, pixelHeight, placeholder), id_(id) {}
-  ~WebGlTexture() override { glDeleteTextures(1, &id_); }
+  WebGlTexture(GLuint id, PixelImage pixels, bool placeholder,
+               std::shared_ptr<WebGlDevice::Live> live)
+      : Texture(pixels.width, pixels.height, placeholder),
+        id_(id),
+        pixels_(std::move(pixels)),
+        live_(std::move(live)) {
+    live_->textures.insert(this);
+  }
+  ~WebGlTexture() override {
+    live_->textures.erase(this);
+    if (live_->device) live_->device->releasing(id_);
+    drop();
+  }
   WebGlTexture(const WebGlTexture&) = delete;
   WebGlTexture& operator=(const WebGlTexture&) = delete;
   GLuint id() const { return id_; }
+  void drop() {
+    glDeleteTextures(1, &id_);
+    id_ = 0;
+  }
+  void remake() { id_ = makeTexture(pixels_.width, pixels_.height, pixels_.rgba.data()); }
 
  private:
   GLuint id_;
+  PixelImage pixels_;
+  std::shared_ptr<WebGlDevice::Live> live_;
 };
 
-class WebGlTarget : public RenderTarget {
+/// A framebuffer texture; what was drawn into it is gone with a lost context.
+class WebGlTarget final : public RenderTarget {
  public:
-  WebGlTarget(GLuint texture, GLuint framebuffer, int width, int height)
-      : texture_(texture), framebuffer_(framebuffer), width_(width), height_(height) {}
+  WebGlTarget(int width, int height, std::shared_ptr<WebGlDevice::Live> live)
+      : width_(width), height_(height), live_(std::move(live)) {
+    live_->targets.insert(this);
+    remake();
+  }
   ~WebGlTarget() override {
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteTextures(1, &texture_);
+    live_->targets.erase(this);
+    drop();
   }
   WebGlTarget(const WebGlTarget&) = delete;
   WebGlTarget& operator=(const WebGlTarget&) = delete;
   int pixelWidth() const override { return width_; }
   int pixelHeight() const override { return height_; }
   GLuint framebuffer() const { return framebuffer_; }
+  bool complete() const { return complete_; }
+  /// Whether it holds what was last drawn into it.
+  bool intact() const { return intact_; }
+  void drawn() { intact_ = true; }
+  void drop() {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &texture_);
+    framebuffer_ = 0;
+    texture_ = 0;
+    intact_ = false;
+  }
+  /// Makes the framebuffer and its texture; leaves the framebuffer bound.
+  void remake() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
 
  private:
-  GLuint texture_;
-  GLuint framebuffer_;
+  GLuint texture_ = 0;
+  GLuint framebuffer_ = 0;
   int width_;
   int height_;
+  bool complete_ = false;
+  bool intact_ = false;
+  std::shared_ptr<WebGlDevice::Live> live_;
 };
+
+namespace {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
@@ -129,8 +216,10 @@ void applyBlend(BlendMode blend) {
   }
 }
 
+// Only this device makes textures; anything else is drawn as nothing.
 const WebGlTexture* usable(const Texture& texture) {
-  return dynamic_cast<const WebGlTexture*>(&texture);
+  return typeid(texture) == typeid(WebGlTexture) ? static_cast<const WebGlTexture*>(&texture)
+                                                 : nullptr;
 }
 
 bool isSaneImage(const PixelImage& image) {
@@ -157,32 +246,51 @@ PixelImage checkerboard() {
 
 }  // namespace
 
-std::unique_ptr<WebGlDevice> WebGlDevice::create(int width, int height, std::string& error) {
-  const GLuint program = link(error);
-  if (!program) return nullptr;
-  GLuint vertexArray = 0;
-  GLuint buffer = 0;
-  glGenVertexArrays(1, &vertexArray);
-  glGenBuffers(1, &buffer);
-  if (!vertexArray || !buffer) {
+WebGlDevice::Pipeline WebGlDevice::makePipeline(std::string& error) {
+  Pipeline pipeline;
+  pipeline.program = link(error);
+  if (!pipeline.program) return {};
+  glGenVertexArrays(1, &pipeline.vertexArray);
+  glGenBuffers(1, &pipeline.buffer);
+  if (!pipeline.vertexArray || !pipeline.buffer) {
     error = "no vertex buffer";
-    glDeleteProgram(program);
-    return nullptr;
+    glDeleteBuffers(1, &pipeline.buffer);
+    glDeleteVertexArrays(1, &pipeline.vertexArray);
+    glDeleteProgram(pipeline.program);
+    return {};
   }
-  return std::unique_ptr<WebGlDevice>(new WebGlDevice(program, vertexArray, buffer, width, height));
+  pipeline.sizeUniform = glGetUniformLocation(pipeline.program, "u_size");
+  return pipeline;
 }
 
-WebGlDevice::WebGlDevice(GLuint program, GLuint vertexArray, GLuint buffer, int width, int height)
-    : program_(program),
-      vertexArray_(vertexArray),
-      buffer_(buffer),
-      scaleUniform_(glGetUniformLocation(program, "u_size")),
-      width_(width),
-      height_(height) {
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+void WebGlDevice::dropPipeline(const Pipeline& pipeline) {
+  glDeleteBuffers(1, &pipeline.buffer);
+  glDeleteVertexArrays(1, &pipeline.vertexArray);
+  glDeleteProgram(pipeline.program);
+}
+
+std::unique_ptr<WebGlDevice> WebGlDevice::create(int width, int height, std::string& error) {
+  const Pipeline pipeline = makePipeline(error);
+  if (!pipeline.program) return nullptr;
+  return std::unique_ptr<WebGlDevice>(new WebGlDevice(pipeline, width, height));
+}
+
+WebGlDevice::WebGlDevice(const Pipeline& pipeline, int width, int height)
+    : pipeline_(pipeline), width_(width), height_(height), live_(std::make_shared<Live>()) {
+  live_->device = this;
+  bindPipeline();
+}
+
+WebGlDevice::~WebGlDevice() {
+  live_->device = nullptr;
+  dropPipeline(pipeline_);
+}
+
+void WebGlDevice::bindPipeline() {
+  glUseProgram(pipeline_.program);
+  glUniform1i(glGetUniformLocation(pipeline_.program, "u_texture"), 0);
+  glBindVertexArray(pipeline_.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, pipeline_.buffer);
   const auto stride = static_cast<GLsizei>(sizeof(GlVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
@@ -195,17 +303,43 @@ WebGlDevice::WebGlDevice(GLuint program, GLuint vertexArray, GLuint buffer, int 
                         reinterpret_cast<const void*>(offsetof(GlVertex, r)));
   glEnable(GL_BLEND);
   glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
+  boundTexture_ = 0;
+  blendBound_ = false;
+  boundWidth_ = 0;
+  boundHeight_ = 0;
 }
 
-WebGlDevice::~WebGlDevice() {
-  glDeleteBuffers(1, &buffer_);
-  glDeleteVertexArrays(1, &vertexArray_);
-  glDeleteProgram(program_);
+void WebGlDevice::contextLost() {
+  if (lost_) return;
+  lost_ = true;
+  vertices_.clear();
+  runs_.clear();
+  // The context's objects are gone; deleting their names frees the module's tables of them.
+  for (WebGlTexture* texture : live_->textures) texture->drop();
+  for (WebGlTarget* target : live_->targets) target->drop();
+  dropPipeline(pipeline_);
+  pipeline_ = {};
+}
+
+bool WebGlDevice::contextRestored(std::string& error) {
+  if (!lost_) return true;
+  pipeline_ = makePipeline(error);
+  if (!pipeline_.program) return false;
+  lost_ = false;
+  bindPipeline();
+  for (WebGlTexture* texture : live_->textures) texture->remake();
+  for (WebGlTarget* target : live_->targets) target->remake();
+  boundTexture_ = 0;
+  boundOutput_.reset();
+  bindOutput();
+  return true;
 }
 
 void WebGlDevice::resize(int width, int height) {
-  flush();
+  submit();
   width_ = width;
   height_ = height;
   if (targets_.empty()) bindOutput();
@@ -224,40 +358,27 @@ std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& 
 }
 
 std::shared_ptr<Texture> WebGlDevice::upload(const PixelImage& image, bool placeholder) {
-  flush();
+  // Without a context the picture waits for the next one.
   GLuint id = 0;
-  glGenTextures(1, &id);
-  if (!id) return nullptr;
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Errors left from before are not this upload's.
-  while (glGetError() != GL_NO_ERROR) {
+  if (!lost_) {
+    id = makeTexture(image.width, image.height, image.rgba.data());
+    boundTexture_ = id;
+    if (!id) return nullptr;
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
-  if (glGetError() != GL_NO_ERROR) {
-    // Out of GPU memory: no texture rather than a black one.
-    glDeleteTextures(1, &id);
-    return nullptr;
-  }
-  // As the desktop draws: linear filtering, edges clamped.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return std::make_shared<WebGlTexture>(id, image.width, image.height, placeholder);
+  return std::make_shared<WebGlTexture>(id, image, placeholder, live_);
 }
 
 void WebGlDevice::beginFrame(Color4 clear) {
-  flush();
+  submit();
   bindOutput();
+  if (lost_) return;
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void WebGlDevice::endFrame() {
   // The browser shows the drawing buffer when the animation frame returns.
-  flush();
+  submit();
 }
 
 WebGlDevice::Mapping WebGlDevice::currentMapping() const {
@@ -265,130 +386,137 @@ WebGlDevice::Mapping WebGlDevice::currentMapping() const {
     const Target& target = targets_.back();
     const auto width = static_cast<float>(target.width);
     const auto height = static_cast<float>(target.height);
-    return {1, 1, width, height};
+    return {{1, 0, 0, -1, 0, height}, width, height};
   }
-  const Stage& stage = Stage::instance();
-  const Size frame = stage.frameSize();
-  const auto width = static_cast<float>(width_);
-  const auto height = static_cast<float>(height_);
-  if (frame.width <= 0 || frame.height <= 0) return {1, 1, width, height};
-  // The stage maps design units to view pixels; the buffer may have more pixels than the view
-  // (a high-density screen).
-  return {stage.scaleX() * width / frame.width, stage.scaleY() * height / frame.height, width,
-          height};
+  // The stage places the view in the buffer: more pixels than the view on a high-density
+  // screen, bars beside it once the page changed its aspect.
+  const Size buffer{static_cast<float>(width_), static_cast<float>(height_)};
+  return {Stage::instance().designToOutput(buffer), buffer.width, buffer.height};
 }
 
 void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
                               BlendFunc blend) {
   const WebGlTexture* picture = usable(texture);
-  if (!picture) return;
-  const Mapping mapping = currentMapping();
+  if (!picture || lost_) return;
   const Size size = texture.size();
   auto corner = [&](float x, float y, float u, float v) {
-    const Vec2 design = toDesign.apply({x, y});
-    return GlVertex{design.x * mapping.sx,
-                    mapping.height - design.y * mapping.sy,
-                    u,
-                    v,
-                    color.r,
-                    color.g,
-                    color.b,
-                    color.a};
+    const Vec2 pixel = mapping_.toPixels.apply(toDesign.apply({x, y}));
+    return GlVertex{pixel.x, pixel.y, u, v, color.r, color.g, color.b, color.a};
   };
   // The picture's rectangle in design units, y up; texture row 0 is the picture's top.
   const GlVertex bottomLeft = corner(0, 0, 0, 1);
   const GlVertex bottomRight = corner(size.width, 0, 1, 1);
   const GlVertex topRight = corner(size.width, size.height, 1, 0);
   const GlVertex topLeft = corner(0, size.height, 0, 0);
-  batchFor(picture->id(), nearestBlendMode(blend));
-  batch_.insert(batch_.end(), {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight});
+  runFor(picture->id(), nearestBlendMode(blend));
+  vertices_.insert(vertices_.end(),
+                   {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight});
 }
 
 void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
                                 BlendFunc blend) {
   const WebGlTexture* picture = usable(texture);
-  if (!picture || vertices.size() < 3) return;
-  const Mapping mapping = currentMapping();
+  if (!picture || lost_ || vertices.size() < 3) return;
   const std::size_t whole = vertices.size() - vertices.size() % 3;
-  batchFor(picture->id(), nearestBlendMode(blend));
+  runFor(picture->id(), nearestBlendMode(blend));
   for (const Vertex& v : vertices.first(whole)) {
-    batch_.push_back({v.position.x * mapping.sx, mapping.height - v.position.y * mapping.sy, v.uv.x,
-                      v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+    const Vec2 pixel = mapping_.toPixels.apply(v.position);
+    vertices_.push_back(
+        {pixel.x, pixel.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
   }
 }
 
-void WebGlDevice::batchFor(GLuint texture, BlendMode blend) {
-  if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
-  batchTexture_ = texture;
-  batchBlend_ = blend;
+void WebGlDevice::runFor(GLuint texture, BlendMode blend) {
+  if (!runs_.empty() && runs_.back().texture == texture && runs_.back().blend == blend) return;
+  closeRun();
+  runs_.push_back({texture, blend, static_cast<GLint>(vertices_.size()), 0});
 }
 
-void WebGlDevice::flush() {
-  if (batch_.empty()) return;
-  const Mapping mapping = currentMapping();
-  glUseProgram(program_);
-  glBindVertexArray(vertexArray_);
-  glUniform2f(scaleUniform_, mapping.width, mapping.height);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  applyBlend(batchBlend_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(GlVertex)),
-               batch_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  batch_.clear();
+void WebGlDevice::closeRun() {
+  if (!runs_.empty())
+    runs_.back().count = static_cast<GLsizei>(vertices_.size()) - runs_.back().first;
+}
+
+void WebGlDevice::submit() {
+  if (runs_.empty()) return;
+  closeRun();
+  if (mapping_.width != boundWidth_ || mapping_.height != boundHeight_) {
+    glUniform2f(pipeline_.sizeUniform, mapping_.width, mapping_.height);
+    boundWidth_ = mapping_.width;
+    boundHeight_ = mapping_.height;
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  for (const Run& run : runs_) {
+    if (run.texture != boundTexture_) {
+      glBindTexture(GL_TEXTURE_2D, run.texture);
+      boundTexture_ = run.texture;
+    }
+    if (!blendBound_ || run.blend != boundBlend_) {
+      applyBlend(run.blend);
+      boundBlend_ = run.blend;
+      blendBound_ = true;
+    }
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+  runs_.clear();
+  vertices_.clear();
+}
+
+void WebGlDevice::releasing(GLuint texture) {
+  for (const Run& run : runs_) {
+    if (run.texture == texture) {
+      submit();
+      break;
+    }
+  }
+  if (boundTexture_ == texture) boundTexture_ = 0;
 }
 
 std::unique_ptr<RenderTarget> WebGlDevice::createRenderTarget(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+  if (lost_ || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     return nullptr;
   }
-  flush();
-  GLuint texture = 0;
-  GLuint framebuffer = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  auto target = std::make_unique<WebGlTarget>(texture, framebuffer, width, height);
+  submit();
+  auto target = std::make_unique<WebGlTarget>(width, height, live_);
+  boundTexture_ = 0;
+  boundOutput_.reset();
   bindOutput();
-  if (!complete) return nullptr;
+  if (!target->complete()) return nullptr;
   return target;
 }
 
 void WebGlDevice::beginTarget(RenderTarget& target) {
   auto* glTarget = dynamic_cast<WebGlTarget*>(&target);
   if (!glTarget) return;
-  flush();
+  submit();
+  glTarget->drawn();
   targets_.push_back({glTarget->framebuffer(), glTarget->pixelWidth(), glTarget->pixelHeight()});
   bindOutput();
+  if (lost_) return;
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void WebGlDevice::endTarget() {
   if (targets_.empty()) return;
-  flush();
+  submit();
   targets_.pop_back();
   bindOutput();
 }
 
 void WebGlDevice::bindOutput() {
-  if (targets_.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width_, height_);
-    return;
-  }
-  const Target& target = targets_.back();
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  glViewport(0, 0, target.width, target.height);
+  mapping_ = currentMapping();
+  if (lost_) return;
+  const Target output = targets_.empty() ? Target{0, width_, height_} : targets_.back();
+  if (output == boundOutput_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, output.width, output.height);
+  boundOutput_ = output;
 }
 
 PixelImage WebGlDevice::readBound(int width, int height) {
   PixelImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // GL's rows run bottom up; a picture's row 0 is its top.
   const std::size_t row = std::size_t(width) * 4;
@@ -401,17 +529,21 @@ PixelImage WebGlDevice::readBound(int width, int height) {
 
 PixelImage WebGlDevice::readPixels(RenderTarget& target) {
   auto* glTarget = dynamic_cast<WebGlTarget*>(&target);
-  if (!glTarget) return {};
-  flush();
+  // Without the context, or with what was drawn lost with it, there is nothing to read.
+  if (!glTarget || lost_ || !glTarget->intact()) return {};
+  submit();
   glBindFramebuffer(GL_FRAMEBUFFER, glTarget->framebuffer());
+  boundOutput_.reset();
   PixelImage image = readBound(glTarget->pixelWidth(), glTarget->pixelHeight());
   bindOutput();
   return image;
 }
 
 PixelImage WebGlDevice::readViewPixels() {
-  flush();
+  if (lost_) return {};
+  submit();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  boundOutput_.reset();
   PixelImage image = readBound(width_, height_);
   bindOutput();
   return image;

@@ -1,5 +1,7 @@
-// The drawing device on a WebGL2 context. Consecutive draws that share a picture and a blend go
-// to the GPU as one draw call; render targets are framebuffer textures read back on request.
+// The drawing device on a WebGL2 context. A frame's vertices go to the GPU in one upload, and
+// consecutive draws that share a picture and a blend as one draw call; render targets are
+// framebuffer textures read back on request. A lost context (a tablet short of memory) is made
+// again from the pictures' pixels, which every texture keeps.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -14,6 +16,9 @@
 
 namespace engine::web {
 
+class WebGlTexture;
+class WebGlTarget;
+
 class WebGlDevice : public RenderDevice {
  public:
   /// A device on the current WebGL2 context, whose drawing buffer is `width` x `height`
@@ -25,6 +30,13 @@ class WebGlDevice : public RenderDevice {
 
   /// The drawing buffer now has `width` x `height` pixels (canvas resized, pixel ratio changed).
   void resize(int width, int height);
+  /// The browser took the context away: nothing is drawn or read back until it is restored;
+  /// pictures made meanwhile wait for it.
+  void contextLost();
+  /// The browser gave the context back: the shaders, the vertex buffer, every texture (from its
+  /// pixels) and every render target are made again. False, with `error` set, when they cannot
+  /// be (the device then draws nothing).
+  bool contextRestored(std::string& error);
 
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
@@ -47,39 +59,75 @@ class WebGlDevice : public RenderDevice {
     float x, y, u, v;
     std::uint8_t r, g, b, a;
   };
-  /// Design units to output pixels: px = x * sx, py = height - y * sy, in a buffer of
-  /// `width` x `height`.
+  /// Design units to output pixels (origin top-left), in a buffer of `width` x `height`.
   struct Mapping {
-    float sx = 1, sy = 1, width = 1, height = 1;
+    Affine toPixels;
+    float width = 1, height = 1;
   };
+  /// A framebuffer (0: the view's) and its size in pixels.
   struct Target {
     GLuint framebuffer;
     int width;
     int height;
+    friend bool operator==(const Target&, const Target&) = default;
   };
+  /// A run of the frame's vertices drawn with one picture and blend.
+  struct Run {
+    GLuint texture;
+    BlendMode blend;
+    GLint first;
+    GLsizei count;
+  };
+  /// What the context holds for the device itself.
+  struct Pipeline {
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    GLint sizeUniform = -1;
+  };
+  struct Live;
+  friend class WebGlTexture;
+  friend class WebGlTarget;
 
-  WebGlDevice(GLuint program, GLuint vertexArray, GLuint buffer, int width, int height);
+  /// The shaders and the vertex buffer on the current context; a program of 0, with `error`
+  /// set, when they cannot be made.
+  static Pipeline makePipeline(std::string& error);
+  static void dropPipeline(const Pipeline& pipeline);
+  WebGlDevice(const Pipeline& pipeline, int width, int height);
   Mapping currentMapping() const;
+  /// Binds the pipeline and sets the state every draw shares; forgets what was bound before.
+  void bindPipeline();
   /// A texture of `image`'s pixels, which must be sane.
   std::shared_ptr<Texture> upload(const PixelImage& image, bool placeholder);
-  /// Readies the batch for vertices of `texture` drawn with `blend`, sending it first when the
-  /// picture or blend differs.
-  void batchFor(GLuint texture, BlendMode blend);
-  /// Sends the batch as one draw call.
-  void flush();
+  /// Readies a run of `texture` and `blend` at the end of the frame's vertices.
+  void runFor(GLuint texture, BlendMode blend);
+  /// Ends the last run at the end of the frame's vertices.
+  void closeRun();
+  /// Sends the vertices so far in one upload and each run as one draw call.
+  void submit();
+  /// Sends what is pending when a run draws `texture`, which is about to go.
+  void releasing(GLuint texture);
+  /// Binds the output (the view or the innermost target) and maps design units onto it.
   void bindOutput();
   PixelImage readBound(int width, int height);
 
-  GLuint program_;
-  GLuint vertexArray_;
-  GLuint buffer_;
-  GLint scaleUniform_;
+  Pipeline pipeline_;
   int width_;
   int height_;
+  bool lost_ = false;
+  /// Every texture and render target alive, to be made again with the context.
+  std::shared_ptr<Live> live_;
   std::vector<Target> targets_;
-  std::vector<GlVertex> batch_;
-  GLuint batchTexture_ = 0;
-  BlendMode batchBlend_ = BlendMode::Normal;
+  Mapping mapping_;
+  std::vector<GlVertex> vertices_;
+  std::vector<Run> runs_;
+  /// What the context has bound, so that unchanged state is not sent again.
+  std::optional<Target> boundOutput_;
+  GLuint boundTexture_ = 0;
+  BlendMode boundBlend_ = BlendMode::Normal;
+  bool blendBound_ = false;
+  float boundWidth_ = 0;
+  float boundHeight_ = 0;
   /// The largest texture side the GPU takes, in pixels.
   int maxTextureSide_ = 0;
 };

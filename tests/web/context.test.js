@@ -1,0 +1,87 @@
+// The page when the browser takes the WebGL context away and gives it back (a tablet short of
+// memory): the game goes on, draws again as before, and takes touches.
+"use strict";
+const assert = require("node:assert/strict");
+const { test, before, after } = require("node:test");
+const { openBrowser } = require("./browser.js");
+const { differingShare } = require("./compare.js");
+const { traced, tap, sleep, openTitle } = require("./play.js");
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+const kLost = /^[\d.]+ log drawing: the WebGL context was lost/;
+const kBack = /^[\d.]+ log drawing: the WebGL context is back, pictures uploaded again$/;
+
+/// Takes the context away, lets `meanwhile` play, and gives it back; the trace index of the
+/// line saying so.
+async function loseContext(page, from, meanwhile) {
+  await page.evaluate(() => {
+    window.ftLoseContext = document.getElementById("canvas").getContext("webgl2")
+      .getExtension("WEBGL_lose_context");
+    window.ftLoseContext.loseContext();
+  });
+  const lost = await traced(page, kLost, from);
+  await meanwhile(page, lost);
+  await page.evaluate(() => window.ftLoseContext.restoreContext());
+  const back = await traced(page, kBack, lost);
+  // A frame or two drawn on the new context.
+  await sleep(100);
+  return back;
+}
+
+/// The title in a tab of its own, then the level select opened by a tap on Play.
+async function levelSelect(page, title) {
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  // The panels slide in.
+  await sleep(1500);
+  return select;
+}
+
+const kCases = [
+  {
+    name: "on the title, the title draws again as before",
+    // What the player saw just before the loss; the title sways, so it is given back at once.
+    expected: async (page) => page.screenshot(),
+    meanwhile: async () => {},
+  },
+  {
+    name: "while the level select is built, its pictures are drawn once the context is back",
+    // The same screen reached in a tab that kept its context.
+    expected: async () => {
+      const { page, title } = await openTitle(browser);
+      await levelSelect(page, title);
+      const picture = await page.screenshot();
+      await page.close();
+      return picture;
+    },
+    meanwhile: levelSelect,
+  },
+];
+
+for (const { name, expected, meanwhile } of kCases) {
+  test(`a lost WebGL context ${name}, and touches still play`, async () => {
+    const { page, title } = await openTitle(browser);
+    const before = await expected(page);
+    const back = await loseContext(page, title, meanwhile);
+    const shownAgain = await page.screenshot();
+    const share = await differingShare(page, shownAgain, before, 16);
+    assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+
+    const lines = await page.evaluate(() => window.ftTrace.slice());
+    assert.equal(lines.filter((line) => kLost.test(line)).length, 1, lines.join("\n"));
+    assert.equal(lines.filter((line) => kBack.test(line)).length, 1, lines.join("\n"));
+    // Still playing: Play on the title, or a level's panel on the level select.
+    const onSelect = lines.some((line) => / scene LevelScreen$/.test(line));
+    await tap(page, onSelect ? 512 : 509, onSelect ? 358 : 498);
+    await traced(page, onSelect ? /^[\d.]+ scene PlayArea1$/ : /^[\d.]+ scene LevelScreen$/, back);
+    assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+    await page.close();
+  });
+}
