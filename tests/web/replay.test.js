@@ -26,21 +26,25 @@ function writeScript(name, text) {
   return path.join(scripts, name);
 }
 
-/// Plays the script natively on `assets` in a folder of its own, with `more` options: its trace
-/// lines and output files.
+/// Plays the script natively on `assets` in a folder of its own (its home too, where Share puts
+/// its copy), with `more` options: its trace lines, output files and the picture Share saved.
 function playNatively(script, assets, more = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-native-"));
+  const home = path.join(folder, "home");
+  fs.mkdirSync(home);
   execFileSync(path.join(nativeBuild, "footprint-trails"), [
     "--headless", "--replay", script, "--trace", "trace.txt",
     "--data-dir", path.join(folder, "data"), "--assets", assets, ...more,
-  ], { cwd: folder, stdio: ["ignore", "ignore", "pipe"] });
+  ], { cwd: folder, stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home } });
   const files = {};
   for (const name of fs.readdirSync(folder)) {
-    if (name !== "data" && name !== "trace.txt") files[name] = fs.readFileSync(path.join(folder, name));
+    if (!["data", "home", "trace.txt"].includes(name)) files[name] = fs.readFileSync(path.join(folder, name));
   }
+  const sharedPath = path.join(folder, "data", "Image_Save.png");
+  const shared = fs.existsSync(sharedPath) ? fs.readFileSync(sharedPath) : null;
   const trace = fs.readFileSync(path.join(folder, "trace.txt"), "utf8").split("\n").filter(Boolean);
   fs.rmSync(folder, { recursive: true, force: true });
-  return { trace, files };
+  return { trace, files, shared };
 }
 
 /// The built assets as the game's files would be on a machine, with `fault` done to a copy.
@@ -138,5 +142,27 @@ test("the exit dialog's yes ends a replay where it is, as the native runner's do
   assert.deepEqual(web.trace, native.trace);
   assert.ok(web.trace.some((line) => / host showExitDialog \(\)V called$/.test(line)));
   assert.ok(web.trace.some((line) => / music stop$/.test(line)));
+  await page.close();
+});
+
+test("the picture Share saves in the page is the native runner's picture", async () => {
+  // Level 1 from the title, the settings row unfolded, Share.
+  const script = writeScript("share.replay", [
+    "2.6 down 509 498", "2.65 up 509 498", "3.8 down 512 358", "3.85 up 512 358",
+    "5 down 47 58", "5.05 up 47 58", "6.5 down 395 58", "6.55 up 395 58", "7.5 quit", "",
+  ].join("\n"));
+  const native = playNatively(script, path.join(nativeBuild, "assets"));
+  assert.ok(native.trace.some((line) => / picture saved Image_Save\.png$/.test(line)), native.trace.join("\n"));
+  const page = await browser.open("?replay=/scripts/share.replay");
+  const web = await replayResult(page);
+  assert.equal(web.status, 0, web.error);
+  // The hosts differ after the save (where the copy goes, what the page shows), not before.
+  const upToSave = (trace) => trace.slice(0, trace.findIndex((line) => / picture saved /.test(line)) + 1)
+    .filter((line) => !/ log Path is => /.test(line));
+  assert.ok(web.trace.some((line) => / picture saved Image_Save\.png$/.test(line)), web.trace.join("\n"));
+  assert.deepEqual(upToSave(web.trace), upToSave(native.trace));
+  const saved = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png"))));
+  const share = await differingShare(page, saved, native.shared, 16);
+  assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
   await page.close();
 });
