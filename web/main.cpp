@@ -57,6 +57,13 @@ EM_JS(void, addTraceLine, (const char* line), { Module.ftTrace.push(UTF8ToString
 EM_JS(void, handBack, (int status, const char* error, const char* folder),
       { Module.ftFinished(status, UTF8ToString(error), UTF8ToString(folder)); });
 
+// The page going away (closed, left, or kept in the back/forward cache) saves the store, as the
+// desktop does when it ends; the store's durable hook then saves the lasting folder.
+EM_JS(void, saveOnPageHide, (), {
+  window.addEventListener(
+      "pagehide", function() { Module["_ft_page_hidden"](); });
+});
+
 int finish(int status, const std::string& error) {
   if (!error.empty()) engine::log("%s", error.c_str());
   handBack(status, error.c_str(), kOutputFolder);
@@ -149,6 +156,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ft_dump() {
   return dump.c_str();
 }
 
+/// Heard from the page at pagehide.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_page_hidden() {
+  engine::Stage::instance().store().flush();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
   Launch& launch = current();
   engine::Stage& stage = engine::Stage::instance();
@@ -163,6 +175,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {
     return;
   }
   launch.endRun = [&launch] { launch.canvas->requestQuit(); };
+  saveOnPageHide();
   launch.canvas->run(*launch.app);
 }
 

@@ -68,6 +68,23 @@ std::unique_ptr<Storage> createLastingStorage(std::unique_ptr<Storage> files) {
 
 }  // namespace engine::web
 
+/// Heard from the page when a save of the lasting folder failed; the next save tries again.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_failed(const char* error) {
+  engine::log("The saved data could not be written to IndexedDB (%s); the next save tries again",
+              error);
+}
+
+/// Heard from the page with the browser's answer to the request to keep the saved data.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_persisted(int granted) {
+  if (granted) {
+    engine::log("Persistent storage granted: the browser keeps the saved data");
+  } else {
+    engine::log(
+        "Persistent storage not granted: the browser may clear the saved data when space runs "
+        "short");
+  }
+}
+
 /// Heard from the page when the lasting folder has been read (`ok` 0 when it could not be).
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_loaded(int ok) {
   auto& state = engine::web::loading();

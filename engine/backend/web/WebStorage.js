@@ -1,28 +1,59 @@
 // The browser's lasting storage for the engine's writable folder (WebStorage.cpp): the folder
 // is IndexedDB through emscripten's IDBFS, loaded once before the game starts and saved after
-// each write that must last (Module.ftSaving is true while a save runs).
+// each write that must last and whenever the page is hidden (Module.ftSaving is true while a
+// save runs). A save that fails is reported to the engine's log; the next save writes whatever
+// is still unsaved, so nothing waits for it.
 mergeInto(LibraryManager.library, {
-  $FtStorage__deps: ['$FS', '$IDBFS'],
+  $FtStorage__deps: ['$FS', '$IDBFS', 'malloc', 'free'],
   $FtStorage: {
-    saving: false,
+    // IDBFS never answers when IndexedDB aborts its transaction (a full disk), so a save with
+    // no answer by then counts as failed and no longer holds the next one back.
+    kNoAnswerMs: 10000,
+    saving: 0,
     again: false,
+    saves: 0,
+    report: function (error) {
+      var text = String((error && (error.message || error.name)) || error);
+      var size = lengthBytesUTF8(text) + 1;
+      var bytes = _malloc(size);
+      stringToUTF8(text, bytes, size);
+      Module['_ft_storage_failed'](bytes);
+      _free(bytes);
+    },
     save: function () {
       if (FtStorage.saving) {
         // One save at a time: a write during a save is saved right after it.
         FtStorage.again = true;
         return;
       }
-      FtStorage.saving = true;
+      var save = FtStorage.saving = ++FtStorage.saves;
       Module.ftSaving = true;
-      FS.syncfs(false, function done(error) {
-        if (error) console.error('Saving the writable folder to IndexedDB failed: ' + error);
+      var settle = function (error) {
+        if (FtStorage.saving !== save) return;  // given up on already
+        clearTimeout(timer);
+        if (error) FtStorage.report(error);
+        FtStorage.saving = 0;
+        Module.ftSaving = false;
         if (FtStorage.again) {
           FtStorage.again = false;
-          FS.syncfs(false, done);
-          return;
+          FtStorage.save();
         }
-        FtStorage.saving = false;
-        Module.ftSaving = false;
+      };
+      var timer = setTimeout(function () {
+        settle('no answer from IndexedDB after ' + FtStorage.kNoAnswerMs / 1000 + ' s');
+      }, FtStorage.kNoAnswerMs);
+      FS.syncfs(false, settle);
+    },
+    // Asks the browser to keep the saved data under storage pressure and logs its answer.
+    askToPersist: function () {
+      if (!navigator.storage || !navigator.storage.persist) {
+        Module['_ft_storage_persisted'](0);
+        return;
+      }
+      navigator.storage.persist().then(function (granted) {
+        Module['_ft_storage_persisted'](granted ? 1 : 0);
+      }, function () {
+        Module['_ft_storage_persisted'](0);
       });
     },
   },
@@ -37,6 +68,11 @@ mergeInto(LibraryManager.library, {
       Module['_ft_storage_loaded'](0);
       return;
     }
+    // A tablet may end a hidden page without another word.
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') FtStorage.save();
+    });
+    FtStorage.askToPersist();
     FS.syncfs(true, function (error) {
       Module['_ft_storage_loaded'](error ? 0 : 1);
     });

@@ -39,16 +39,22 @@ class Canvas {
 /// Web Audio: each of `sounds` (full paths) is decoded once with decodeAudioData now, any other
 /// sound when first played; the music and the effects each through a gain of their volume,
 /// effects with their pitch as playback rate and their pan. The browser holds sound back until
-/// the player first touches the page. A sound that does not decode logs one line and stays
+/// the player's first gesture on the page (a touch, a click, a key): until the audio context
+/// runs, the calls are kept and then applied as engine/DeferredAudio.h says, so nothing asked
+/// for meanwhile bursts out at once. A sound that does not decode logs one line and stays
 /// silent.
 std::unique_ptr<AudioBackend> createWebAudio(const std::vector<std::string>& sounds);
 
 /// Mounts the browser's lasting storage (IndexedDB) at `folder` of the module's files and reads
 /// what earlier visits saved there, then calls `loaded` (also when it cannot be read: the
-/// folder then starts empty, with one log line).
+/// folder then starts empty, with one log line). It also asks the browser to keep the data
+/// (navigator.storage.persist(), the answer logged) and saves the folder whenever the page is
+/// hidden.
 void loadLastingFolder(const std::string& folder, std::function<void()> loaded);
 /// `files` (the POSIX storage over the module's files) whose makeDurable() also starts saving
-/// the lasting folder to IndexedDB (one save at a time; a later one follows the running one).
+/// the lasting folder to IndexedDB, never waited on (one save at a time; a later one follows the
+/// running one). A save that fails, or has no answer after 10 s, logs one line; the next save
+/// writes what is still unsaved.
 std::unique_ptr<Storage> createLastingStorage(std::unique_ptr<Storage> files);
 
 }  // namespace engine::web
