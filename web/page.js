@@ -31,11 +31,8 @@
   // starts; a replay plays a script, not the player's game, and keeps nothing.
   function keepOffline(pack) {
     if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("service-worker.js?pictures=" + pack).then(function (worker) {
-      // Looks for a newer build now rather than whenever the browser gets round to it; offline
-      // there is none to find.
-      return worker.update().catch(function () {});
-    }, function (error) {
+    // The browser itself looks for a newer build when the page is opened.
+    navigator.serviceWorker.register("service-worker.js?pictures=" + pack).catch(function (error) {
       console.error("offline: the service worker cannot be installed: " + error.message);
     });
   }

@@ -1,7 +1,7 @@
 // The browser's lasting storage for the engine's writable folder (WebStorage.cpp): the folder
 // is IndexedDB through emscripten's IDBFS, loaded once before the game starts and saved after
-// each write that must last and whenever the page is hidden (Module.ftSaving is true while a
-// save runs). A save that fails is reported to the engine's log; the next save writes whatever
+// each write that must last and, while a save failed, whenever the page is hidden
+// (Module.ftSaving is true while a save runs). A save that fails is reported to the engine's log; the next save writes whatever
 // is still unsaved, so nothing waits for it.
 mergeInto(LibraryManager.library, {
   $FtStorage__deps: ['$FS', '$IDBFS', 'malloc', 'free'],
@@ -12,6 +12,9 @@ mergeInto(LibraryManager.library, {
     saving: 0,
     again: false,
     saves: 0,
+    // Writes of this page not yet in IndexedDB. Only they are saved when the page is hidden: a
+    // save copies the whole folder, and another page of the game may have written since.
+    unsaved: false,
     report: function (error) {
       var text = String((error && (error.message || error.name)) || error);
       var size = lengthBytesUTF8(text) + 1;
@@ -28,10 +31,14 @@ mergeInto(LibraryManager.library, {
       }
       var save = FtStorage.saving = ++FtStorage.saves;
       Module.ftSaving = true;
+      FtStorage.unsaved = false;
       var settle = function (error) {
         if (FtStorage.saving !== save) return;  // given up on already
         clearTimeout(timer);
-        if (error) FtStorage.report(error);
+        if (error) {
+          FtStorage.unsaved = true;
+          FtStorage.report(error);
+        }
         FtStorage.saving = 0;
         Module.ftSaving = false;
         if (FtStorage.again) {
@@ -70,7 +77,7 @@ mergeInto(LibraryManager.library, {
     }
     // A tablet may end a hidden page without another word.
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') FtStorage.save();
+      if (document.visibilityState === 'hidden' && FtStorage.unsaved) FtStorage.save();
     });
     FtStorage.askToPersist();
     FS.syncfs(true, function (error) {

@@ -48,8 +48,8 @@ std::unique_ptr<AudioBackend> createWebAudio(const std::vector<std::string>& sou
 /// Mounts the browser's lasting storage (IndexedDB) at `folder` of the module's files and reads
 /// what earlier visits saved there, then calls `loaded` (also when it cannot be read: the
 /// folder then starts empty, with one log line). It also asks the browser to keep the data
-/// (navigator.storage.persist(), the answer logged) and saves the folder whenever the page is
-/// hidden.
+/// (navigator.storage.persist(), the answer logged) and, after a save failed, saves the folder
+/// again when the page is hidden.
 void loadLastingFolder(const std::string& folder, std::function<void()> loaded);
 /// `files` (the POSIX storage over the module's files) whose makeDurable() also starts saving
 /// the lasting folder to IndexedDB, never waited on (one save at a time; a later one follows the
