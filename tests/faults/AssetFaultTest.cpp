@@ -1,7 +1,7 @@
 // Every picture, sound and particle file of the game missing in turn and cut short in turn, each
-// on the screen that loads it: that screen opens and is played through to the next one, and the
-// log names the file. A sharper picture that is missing gives way to the plain one, and half a
-// sound plays as a shorter sound.
+// on the screen or host dialog that loads it: that screen opens and is played through to the
+// next one (a dialog is answered and the game goes on), and the log names the file. A sharper
+// picture that is missing gives way to the plain one, and half a sound plays as a shorter sound.
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -9,10 +9,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "FaultFixture.h"
 #include "Globals.h"
+#include "HeadlessGame.h"
 #include "LevelScreen.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
@@ -30,8 +32,12 @@ namespace fs = std::filesystem;
 enum class Damage { Missing, Truncated, HeadOnly };
 constexpr std::size_t kHeadBytes = 16;
 
-/// The screens, each played from its opening to the next screen.
-enum class Screen { Title, LevelSelect, Board, Panel, Popup };
+/// The screens, each played from its opening to the next screen, and the share gate, opened
+/// from the panel and closed again.
+enum class Screen { Title, LevelSelect, Board, Panel, Popup, ShareGate };
+
+/// Share offers opened in turn, each with a new sum, until one shows a given digit.
+constexpr int kMaxGates = 30;
 
 // The screen that loads each file; the level pictures are placed by their names (levelScreen).
 const std::map<std::string, Screen> kScreenOfFile = {
@@ -82,7 +88,19 @@ const std::map<std::string, Screen> kScreenOfFile = {
     {"successstar.mp3", Screen::Popup},
     {"Level1_Particle.plist", Screen::Popup},
     {"particle_sparkle.png", Screen::Popup},
+    // The exit dialog, which Back opens on the title.
+    {"HostShade.png", Screen::Title},
+    {"HostPanel.png", Screen::Title},
+    {"HostDoor.png", Screen::Title},
+    {"HostYes.png", Screen::Title},
+    {"HostNo.png", Screen::Title},
+    {"HostSend.png", Screen::ShareGate},
+    {"HostAnswer.png", Screen::ShareGate},
+    {"HostPlus.png", Screen::ShareGate},
 };
+
+// The page alone shows this picture once its game has ended; the desktop's windows close.
+const std::set<std::string> kPageOnlyFiles = {"HostPlayAgain.png"};
 
 /// "Level3panel.png" is on the level select; "Level3road.png", "Level3objects.png",
 /// "Level345background.png" and "road3border.png" on a board.
@@ -96,7 +114,18 @@ std::optional<Screen> levelScreen(const std::string& name) {
 
 std::optional<Screen> screenOf(const std::string& name) {
   const auto found = kScreenOfFile.find(name);
-  return found != kScreenOfFile.end() ? std::optional(found->second) : levelScreen(name);
+  if (found != kScreenOfFile.end()) return found->second;
+  if (name.rfind("HostDigit", 0) == 0) return Screen::ShareGate;
+  return levelScreen(name);
+}
+
+/// The node under `node` that shows `picture`, or null.
+const engine::Node* find(const engine::Node& node, const std::string& picture) {
+  if (node.pictureName() == picture) return &node;
+  for (const auto& child : node.children()) {
+    if (const engine::Node* found = find(*child, picture)) return found;
+  }
+  return nullptr;
 }
 
 /// The level whose board shows `name` ("Level345background.png" is shown on levels 3 to 5);
@@ -143,6 +172,7 @@ std::vector<AssetCase> everyAsset() {
         (extension != ".png" && extension != ".mp3" && extension != ".plist")) {
       continue;
     }
+    if (kPageOnlyFiles.count(entry.path().filename().string()) != 0) continue;
     const std::string file = fs::relative(entry.path(), FT_ASSETS_DIR).string();
     cases.push_back({file, Damage::Missing});
     cases.push_back({file, Damage::Truncated});
@@ -180,7 +210,20 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     }
     how.assets = (root_ / "assets").string();
     how.decodeSounds = c.sound();
+    // The host the launcher registers for a window, whose dialogs are drawn.
+    how.host = harness::launcherHost(desktop::GameHostSettings{});
     return how;
+  }
+
+  /// Taps the cross of the host dialog shown; it must close.
+  void closeDialog() {
+    const engine::Node* overlay = engine::Stage::instance().overlay();
+    ASSERT_NE(overlay, nullptr) << "no host dialog is shown";
+    const engine::Node* cross = find(*overlay, "HostNo.png");
+    ASSERT_NE(cross, nullptr) << "the host dialog has no cross";
+    tap(*cross);
+    wait(0.5);
+    EXPECT_EQ(engine::Stage::instance().overlay(), nullptr) << "the cross did not close it";
   }
 
   void damage(const AssetCase& c) {
@@ -195,7 +238,8 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kept));
   }
 
-  /// The title after its sway, both switches off and on again, Back (no exit dialog), then Play.
+  /// The title after its sway, both switches off and on again, Back (the exit dialog, answered
+  /// no), then Play.
   void playTitle() {
     auto* title = screen<Mainscreen>();
     ASSERT_NE(title, nullptr) << "the title screen did not open";
@@ -208,6 +252,7 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     }
     engine::Stage::instance().keyReleased(engine::KeyCode::Back);
     wait(0.5);
+    closeDialog();
     tap(*title->playBackdrop);
     wait(0.6);
     EXPECT_NE(screen<LevelScreen>(), nullptr) << "Play did not open the level select";
@@ -245,8 +290,8 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     EXPECT_TRUE(board->levelComplete) << "the level could not be completed";
   }
 
-  /// The settings panel on level 1's board: unfolded, both switches off and on again, Share,
-  /// folded again.
+  /// The settings panel on level 1's board: unfolded, both switches off and on again, Share (its
+  /// gate closed by the cross), folded again.
   void playPanel() {
     PlayArea1* board = openBoard(1);
     ASSERT_NE(board, nullptr) << "the board did not open";
@@ -261,12 +306,36 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
       tap(*button);
     }
     wait(1.0);
+    closeDialog();
     tap(*panel.settingButton);
     wait(1.0);
     EXPECT_EQ(count("host ShowShareDailog ()V called"), 1) << "Share did not reach the host";
     EXPECT_EQ(panel.openState, 0) << "the panel did not fold";
     EXPECT_FALSE(isSoundOnOff);
     EXPECT_FALSE(isMusicOnOff);
+  }
+
+  /// Share in level 1's panel, the gate closed by its cross, again until a gate shows `picture`
+  /// (a digit is only in some sums); then the panel folds.
+  void playShareGate(const std::string& picture) {
+    PlayArea1* board = openBoard(1);
+    ASSERT_NE(board, nullptr) << "the board did not open";
+    Setting_panel& panel = *board->settingsPanel;
+    tap(*panel.settingButton);
+    wait(1.0);
+    bool shown = false;
+    for (int gate = 0; gate < kMaxGates && !shown && !HasFatalFailure(); ++gate) {
+      tap(*panel.shareButton);
+      wait(0.5);
+      const engine::Node* offer = engine::Stage::instance().overlay();
+      ASSERT_NE(offer, nullptr) << "Share did not open the gate";
+      shown = find(*offer, picture) != nullptr;
+      closeDialog();
+    }
+    EXPECT_TRUE(shown) << "no gate of " << kMaxGates << " showed " << picture;
+    tap(*panel.settingButton);
+    wait(1.0);
+    EXPECT_EQ(panel.openState, 0) << "the panel did not fold";
   }
 
   /// Level 1 completed, its popup with three stars, and Next to level 2.
@@ -303,6 +372,8 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
         return playPanel();
       case Screen::Popup:
         return playPopup();
+      case Screen::ShareGate:
+        return playShareGate(c.name());
     }
   }
 

@@ -50,6 +50,12 @@ std::unique_ptr<engine::HostChannel> answeringHost(std::function<void()> onExitD
   return host;
 }
 
+std::unique_ptr<engine::HostChannel> launcherHost(desktop::GameHostSettings settings) {
+  auto host = std::make_unique<desktop::DesktopHost>();
+  desktop::addGameHostCalls(*host, kHostActivityClass, std::move(settings));
+  return host;
+}
+
 void stepFrame() {
   engine::Stage& stage = engine::Stage::instance();
   stage.step(static_cast<float>(engine::HeadlessRunner::kFrameSeconds));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopHost.h"
 #include "engine/HostChannel.h"
 #include "engine/Node.h"
 
@@ -25,10 +26,13 @@ bool useHeadlessScreen(int width, int height, std::string& error);
 /// The launcher's picture density (desktop::pictureDensityFor) for a screen of `width` x `height`
 /// pixels.
 float pictureDensityFor(int width, int height);
-/// A host that answers the exit dialog and share, as the headless launcher's does, by calling
-/// `onExitDialog` and `onShare`.
+/// A host that answers the exit dialog and share by calling `onExitDialog` and `onShare` alone,
+/// showing no dialog: for tests of what the game asks of its host.
 std::unique_ptr<engine::HostChannel> answeringHost(std::function<void()> onExitDialog,
                                                    std::function<void()> onShare);
+/// The desktop launcher's host: the game's host class answered by desktop::addGameHostCalls
+/// with `settings`, the launcher's own registration (its dialogs, its gate, its sending).
+std::unique_ptr<engine::HostChannel> launcherHost(desktop::GameHostSettings settings);
 
 /// Advances one frame of 1/60 s and draws it when the stage wants a draw.
 void stepFrame();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -33,6 +34,9 @@ constexpr struct {
 constexpr std::size_t kLastLines = 40;
 /// The recording audio keeps every call; it is emptied this often (events).
 constexpr long kAudioClearEvents = 2000;
+/// The trace lines of the game's two host calls.
+constexpr const char* kExitDialogCalled = "host showExitDialog ()V called";
+constexpr const char* kShareCalled = "host ShowShareDailog ()V called";
 
 /// A seed of its own for each session's game, spread from the run's seed.
 std::uint64_t mix(std::uint64_t x) {
@@ -61,6 +65,11 @@ Soak::Soak(SoakOptions options)
 {
   root_ = harness::makeTemporaryFolder("monkey").string();
   crashPath_ = absolute(options_.failurePrefix + ".txt");
+  // A picture passed through the gate lands in a pictures folder of the soak's own.
+  if (!root_.empty()) {
+    setenv("HOME", (root_ + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
+  }
 }
 
 Soak::~Soak() {
@@ -87,6 +96,7 @@ bool Soak::startSession() {
   const std::string data = root_ + "/session-" + std::to_string(session_) + "/";
   engine::Stage& stage = engine::Stage::instance();
   stage.trace().setSink([this](const std::string& line) {
+    countHostCall(harness::withoutTime(line));
     lastLines_.push_back(line);
     if (lastLines_.size() > kLastLines) lastLines_.pop_front();
   });
@@ -104,8 +114,10 @@ bool Soak::startSession() {
   audio_ = audio.get();
   stage.audio().setBackend(std::move(audio));
   stage.files().setPictureDensity(harness::pictureDensityFor(screen_.width, screen_.height));
-  // No to the exit dialog, share only counted.
-  stage.setHostChannel(harness::answeringHost([this] { ++exitDialogs_; }, [this] { ++shares_; }));
+  // The headless launcher's own host, so that its replay meets the same gate after Share.
+  desktop::GameHostSettings host;
+  host.headless = true;
+  stage.setHostChannel(harness::launcherHost(std::move(host)));
   loadEveryPicture();
   app_ = makeApplication();
   if (!app_ || !app_->launched()) {
@@ -126,6 +138,11 @@ void Soak::loadEveryPicture() {
       engine::Stage::instance().textures().get(entry.path().filename().string());
     }
   }
+}
+
+void Soak::countHostCall(const std::string& event) {
+  if (event == kExitDialogCalled) ++exitDialogs_;
+  if (event == kShareCalled) ++shares_;
 }
 
 void Soak::endSession() {

@@ -57,6 +57,8 @@ class Soak {
   bool startSession();
   void loadEveryPicture();
   void endSession();
+  /// Counts the exit dialogs and shares the game asks the host for, from trace `event`.
+  void countHostCall(const std::string& event);
   void handle(const Event& event);
   void stepFrame();
   /// What the launcher needs to play this session's script as the soak played it.
