@@ -34,8 +34,12 @@ std::vector<std::string> environmentWith(const TempFolder& temp,
   for (char** entry = environ; *entry; ++entry) {
     const std::string line = *entry;
     const std::string name = line.substr(0, line.find('='));
-    if (name != "HOME" && name != "XDG_DATA_HOME" && name != "DISPLAY" &&
-        name != "WAYLAND_DISPLAY" && name.rfind("SDL_", 0) != 0) {
+    if (name == "ASAN_OPTIONS") {
+      // The system GL driver leaks from code without frame pointers; only the slow unwinder
+      // reaches the frame its suppression names.
+      environment.push_back(line + ":fast_unwind_on_malloc=0");
+    } else if (name != "HOME" && name != "XDG_DATA_HOME" && name != "DISPLAY" &&
+               name != "WAYLAND_DISPLAY" && name.rfind("SDL_", 0) != 0) {
       environment.push_back(line);
     }
   }
