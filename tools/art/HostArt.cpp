@@ -62,20 +62,32 @@ std::string shade(int width, int height) {
          "  <rect width=\"16\" height=\"16\" fill=\"#1B1B2F\" opacity=\"0.62\"/>\n</svg>\n";
 }
 
+// A raised plate: a face with a rim over its shadow, `side` in from the left and right.
+struct Plate {
+  int side;
+  int radius;
+  const char* shadow;
+  const char* face;
+  const char* rim;
+  int rimWidth;
+};
+
+std::string plate(int width, int height, const Plate& p) {
+  const std::string box = "x=\"" + std::to_string(p.side) + "\" width=\"" +
+                          std::to_string(width - 2 * p.side) + "\" height=\"" +
+                          std::to_string(height - 10 - p.side) + "\" rx=\"" +
+                          std::to_string(p.radius) + "\"";
+  return open(width, height, width, height) + "  <rect " + box + " y=\"10\" fill=\"" + p.shadow +
+         "\"/>\n  <rect " + box + " y=\"4\" fill=\"" + p.face + "\" stroke=\"" + p.rim +
+         "\" stroke-width=\"" + std::to_string(p.rimWidth) + "\"/>\n</svg>\n";
+}
+
 std::string panel(int width, int height) {
-  return open(width, height, width, height) + "  <rect x=\"6\" y=\"10\" width=\"" +
-         std::to_string(width - 12) + "\" height=\"" + std::to_string(height - 16) +
-         "\" rx=\"40\" fill=\"#6547C4\"/>\n  <rect x=\"6\" y=\"4\" width=\"" +
-         std::to_string(width - 12) + "\" height=\"" + std::to_string(height - 16) +
-         "\" rx=\"40\" fill=\"#FFF8E7\" stroke=\"#8E6CEF\" stroke-width=\"8\"/>\n</svg>\n";
+  return plate(width, height, {6, 40, "#6547C4", "#FFF8E7", "#8E6CEF", 8});
 }
 
 std::string answerPlate(int width, int height) {
-  return open(width, height, width, height) + "  <rect x=\"4\" y=\"10\" width=\"" +
-         std::to_string(width - 8) + "\" height=\"" + std::to_string(height - 14) +
-         "\" rx=\"30\" fill=\"#D9912A\"/>\n  <rect x=\"4\" y=\"4\" width=\"" +
-         std::to_string(width - 8) + "\" height=\"" + std::to_string(height - 14) +
-         "\" rx=\"30\" fill=\"#FFD66B\" stroke=\"#ffffff\" stroke-width=\"5\"/>\n</svg>\n";
+  return plate(width, height, {4, 30, "#D9912A", "#FFD66B", "#ffffff", 5});
 }
 
 std::string yes(int width, int height) {
