@@ -186,8 +186,10 @@ class VirtualDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(ends[0]);
+      // -noreset: a server that resets when its last client leaves (SDL's first probe of the
+      // display) writes its number again into the closed pipe and dies.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+             "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(ends[1]);
