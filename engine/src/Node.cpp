@@ -180,6 +180,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
   child->parent_ = this;
   Node* added = child.get();
   kids.insert(at, std::move(child));
+  Stage::instance().treeChanged();
   if (running_) added->onEnter();
 }
 
@@ -190,6 +191,7 @@ void Node::removeChild(Node* child) {
   if (it == kids.end()) return;
   std::shared_ptr<Node> keep = *it;  // released only once the list is consistent again
   kids.erase(it);
+  Stage::instance().treeChanged();
   if (keep->running_) keep->onExit();
   keep->parent_ = nullptr;
 }
@@ -201,6 +203,7 @@ void Node::removeFromParent() {
 void Node::removeAllChildren() {
   std::vector<std::shared_ptr<Node>> kids = std::move(state_->children);
   state_->children.clear();
+  Stage::instance().treeChanged();
   for (auto& child : kids) {
     if (child->running_) child->onExit();
     child->parent_ = nullptr;
@@ -305,8 +308,9 @@ void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOp
 }
 
 void Node::advance(float dt) {
-  if (!running_) return;
   State& s = *state_;
+  // Most nodes of a scene have neither, and every node is advanced every frame.
+  if (!running_ || (s.actions.empty() && s.timers.empty())) return;
   ++s.passDepth;
   // Only what existed when the pass began advances; anything added starts next frame.
   const std::size_t actionCount = s.actions.size();

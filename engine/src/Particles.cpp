@@ -573,7 +573,9 @@ void ParticleEmitter::draw(RenderDevice& device, const Affine& world, float opac
   const Color3 tint = color();
   const float vTop = flip < 0 ? 1.0f : 0.0f;
   const float vBottom = 1.0f - vTop;
-  vertices_.clear();
+  // Six corners a particle, written in place.
+  vertices_.resize(particles_.size() * 6);
+  Vertex* out = vertices_.data();
   for (const Particle& p : particles_) {
     const Vec2 centre = p.origin + Vec2{p.offset.x, p.offset.y * flip};
     const float half = p.size / 2;
@@ -594,7 +596,12 @@ void ParticleEmitter::draw(RenderDevice& device, const Affine& world, float opac
     const Vertex br{corner(1, -1), {1, vBottom}, colour};
     const Vertex tr{corner(1, 1), {1, vTop}, colour};
     const Vertex tl{corner(-1, 1), {0, vTop}, colour};
-    vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+    *out++ = bl;
+    *out++ = br;
+    *out++ = tr;
+    *out++ = bl;
+    *out++ = tr;
+    *out++ = tl;
   }
   device.drawTriangles(*texture_, vertices_, blend_);
 }

@@ -66,13 +66,19 @@ struct ListenerRef {
   TouchListener* listener = nullptr;
 };
 
-// Every node of the tree in draw order: children below (z < 0), the node, children above.
-void collectDrawOrder(Node& node, std::vector<std::shared_ptr<Node>>& out) {
-  const auto& kids = node.children();
+// The nodes below `node` in draw order: children below (z < 0), the node, children above.
+// Copies the parents' pointers, as the walk runs every frame.
+void collectSubtree(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<Node>>& out) {
+  const auto& kids = node->children();
   std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectDrawOrder(*kids[i], out);
-  out.push_back(node.shared_from_this());
-  for (; i < kids.size(); ++i) collectDrawOrder(*kids[i], out);
+  for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectSubtree(kids[i], out);
+  out.push_back(node);
+  for (; i < kids.size(); ++i) collectSubtree(kids[i], out);
+}
+
+// Every node of the tree in draw order.
+void collectDrawOrder(Node& root, std::vector<std::shared_ptr<Node>>& out) {
+  collectSubtree(root.shared_from_this(), out);
 }
 
 // Touch listeners topmost first: the reverse of the draw order. A node's own listeners come
@@ -117,8 +123,12 @@ struct Stage::Internals {
   std::vector<ListenerRef> claimers;
   Vec2 touchStart;
   Vec2 touchLast;
-  // The nodes advanced this frame; its storage is kept between frames.
+  // The nodes a step advances, in draw order, kept while no tree changes: walking a scene of
+  // hundreds of nodes every frame costs more than advancing them. Outside a step it holds only
+  // nodes that are in a tree, so dropping it never ends a node early.
   std::vector<std::shared_ptr<Node>> stepNodes;
+  bool stepNodesValid = false;
+  bool stepping = false;
 };
 
 Stage& Stage::instance() {
@@ -129,6 +139,7 @@ Stage& Stage::instance() {
 Stage::Stage() : internals_(std::make_unique<Internals>()) {}
 
 Stage::~Stage() {
+  treeChanged();
   // Nodes hold textures, textures belong to the device: release them in that order.
   if (internals_->running) internals_->running->onExit();
   internals_->running.reset();
@@ -220,6 +231,7 @@ void Stage::step(float dt) {
     dt = 0;
   }
   if (in.pending) {
+    treeChanged();
     std::shared_ptr<Scene> old = std::move(in.running);
     in.running = std::move(in.pending);
     in.running->onEnter();
@@ -229,14 +241,26 @@ void Stage::step(float dt) {
   }
   if (!loopRunning_) return;
   time_ += dt;
-  std::vector<std::shared_ptr<Node>> nodes = std::move(in.stepNodes);
-  if (in.running) collectDrawOrder(*in.running, nodes);
-  if (in.overlay) collectDrawOrder(*in.overlay, nodes);
-  for (const auto& node : nodes) {
+  if (!in.stepNodesValid) {
+    in.stepNodes.clear();
+    if (in.running) collectDrawOrder(*in.running, in.stepNodes);
+    if (in.overlay) collectDrawOrder(*in.overlay, in.stepNodes);
+    in.stepNodesValid = true;
+  }
+  // Only what was in the trees when the step began advances; what leaves them meanwhile is
+  // kept until the step ends.
+  in.stepping = true;
+  for (const auto& node : in.stepNodes) {
     if (node->isRunning()) node->advance(dt);
   }
-  nodes.clear();  // nothing is kept alive past the frame
-  in.stepNodes = std::move(nodes);
+  in.stepping = false;
+  if (!in.stepNodesValid) in.stepNodes.clear();
+}
+
+void Stage::treeChanged() {
+  Internals& in = *internals_;
+  in.stepNodesValid = false;
+  if (!in.stepping) in.stepNodes.clear();
 }
 
 void Stage::draw() {
@@ -270,6 +294,7 @@ void Stage::runWithScene(std::shared_ptr<Scene> scene) {
     replaceScene(std::move(scene));
     return;
   }
+  treeChanged();
   in.running = std::move(scene);
   in.running->onEnter();
   const auto& kids = in.running->children();
@@ -286,6 +311,7 @@ void Stage::replaceScene(std::shared_ptr<Scene> scene) {
   // released at the swap, after the handler that asked for this has returned.
   if (in.running && in.running->isRunning()) in.running->onExit();
   in.claimers.clear();
+  treeChanged();
   in.pending = std::move(scene);
 }
 
@@ -299,6 +325,7 @@ void Stage::showOverlay(std::shared_ptr<Node> overlay) {
   // A finger already down belongs to the scene and must not land there as a tap, nor count in
   // the overlay: only a touch that begins from now on does.
   touchCancelled(internals_->touchLast);
+  treeChanged();
   internals_->overlay = std::move(overlay);
   internals_->overlay->onEnter();
 }
@@ -309,6 +336,7 @@ void Stage::closeOverlay() {
   in.claimers.clear();
   // A handler of the overlay may be what closes it: the dispatch holds the node for the call.
   in.overlay->onExit();
+  treeChanged();
   in.overlay.reset();
 }
 
@@ -413,6 +441,7 @@ void Stage::reset() {
   Internals& in = *internals_;
   closeOverlay();
   if (in.running && in.running->isRunning()) in.running->onExit();
+  treeChanged();
   in.running.reset();
   in.pending.reset();
   in.claimers.clear();

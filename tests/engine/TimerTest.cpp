@@ -126,5 +126,54 @@ TEST_F(TimerTest, TimersEndWithTheNodeAndWaitWhileItIsOffStage) {
   EXPECT_TRUE(gone.expired());
 }
 
+TEST_F(TimerTest, ANodeTakenOutBetweenFramesIsReleasedAtOnceAfterTheStageStepped) {
+  auto child = Node::create();
+  int ticks = 0;
+  child->schedule([&](float) { ++ticks; }, 0, "tick");
+  layer->addChild(child);
+  steps(3);
+  EXPECT_EQ(ticks, 3);
+  std::weak_ptr<Node> gone = child;
+  child->removeFromParent();
+  child.reset();
+  EXPECT_TRUE(gone.expired());
+  steps(1);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(TimerTest, ANodeTakenOutDuringAStepLivesUntilTheStepEnds) {
+  auto first = Node::create();
+  auto second = Node::create();
+  std::weak_ptr<Node> gone = second;
+  std::vector<std::string> calls;
+  first->scheduleOnce(
+      [&](float) {
+        calls.push_back("first");
+        layer->removeChild(gone.lock().get());
+        calls.push_back(gone.expired() ? "released" : "kept");
+      },
+      0, "drop");
+  second->schedule([&](float) { calls.push_back("second"); }, 0, "tick");
+  layer->addChild(first);
+  layer->addChild(second);
+  second.reset();
+  steps(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "kept"}));
+  EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(TimerTest, ChildrenAddedBetweenFramesAdvanceInDrawOrderFromTheNextStep) {
+  std::vector<std::string> calls;
+  auto above = Node::create();
+  above->schedule([&](float) { calls.push_back("above"); }, 0, "tick");
+  layer->addChild(above, 1);
+  steps(1);
+  auto below = Node::create();
+  below->schedule([&](float) { calls.push_back("below"); }, 0, "tick");
+  layer->addChild(below, -1);
+  steps(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"above", "below", "above"}));
+}
+
 }  // namespace
 }  // namespace enginetest

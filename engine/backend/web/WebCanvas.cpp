@@ -48,10 +48,30 @@ EM_JS(void, watchPixelSize, (const char* selector), {
   }
   window.addEventListener("resize", changed);
 });
-EM_JS(bool, takePixelSizeChange, (), {
-  var changed = Module.ftPixelSizeChanged;
-  Module.ftPixelSizeChanged = false;
-  return changed;
+// Calls `tick(self, now, resized)` from every animation frame until stopFrames(): `now` is
+// performance.now() in milliseconds, `resized` whether the pixel size may have changed since the
+// frame before. One call into the module a frame, without emscripten's main-loop bookkeeping,
+// its table lookup per frame or a call back out for the clock.
+using FrameTick = void (*)(void*, double, bool);
+EM_JS(void, startFrames, (FrameTick tick, void* self), {
+  var call = wasmTable.get(tick);
+  var loop = {on : true, request : 0};
+  var frame = function() {
+    if (!loop.on) return;
+    var resized = Module.ftPixelSizeChanged;
+    Module.ftPixelSizeChanged = false;
+    call(self, performance.now(), resized);
+    if (loop.on) loop.request = requestAnimationFrame(frame);
+  };
+  Module.ftFrameLoop = loop;
+  loop.request = requestAnimationFrame(frame);
+});
+// Ends the frames, from inside one too.
+EM_JS(void, stopFrames, (), {
+  var loop = Module.ftFrameLoop;
+  if (!loop) return;
+  loop.on = false;
+  cancelAnimationFrame(loop.request);
 });
 
 class WebCanvas final : public Canvas {
@@ -76,7 +96,7 @@ class WebCanvas final : public Canvas {
   void watchContext(bool on);
 
  private:
-  static void tick(void* self);
+  static void tick(void* self, double nowMilliseconds, bool resized);
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -135,19 +155,19 @@ void WebCanvas::run(Application& app) {
   updatePixelSize();
   loop_ = std::make_unique<AppLoop>(app, kTicksPerSecond, ticksNow());
   listen(true);
-  // 0 frames a second: on requestAnimationFrame. Returns at once; the page keeps the module.
-  emscripten_set_main_loop_arg(&WebCanvas::tick, this, 0, false);
+  // Returns at once; the page keeps the module.
+  startFrames(&WebCanvas::tick, this);
 }
 
 void WebCanvas::requestQuit() {
-  emscripten_cancel_main_loop();
+  stopFrames();
   listen(false);
 }
 
-void WebCanvas::tick(void* self) {
+void WebCanvas::tick(void* self, double nowMilliseconds, bool resized) {
   auto& canvas = *static_cast<WebCanvas*>(self);
-  if (takePixelSizeChange()) canvas.updatePixelSize();
-  canvas.loop_->frame(ticksNow());
+  if (resized) canvas.updatePixelSize();
+  canvas.loop_->frame(static_cast<AppLoop::Ticks>(nowMilliseconds * 1000.0));
   Stage::instance().draw();
 }
 

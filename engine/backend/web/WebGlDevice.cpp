@@ -409,8 +409,16 @@ void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Co
   const GlVertex topRight = corner(size.width, size.height, 1, 0);
   const GlVertex topLeft = corner(0, size.height, 0, 0);
   runFor(picture->id(), nearestBlendMode(blend));
-  vertices_.insert(vertices_.end(),
-                   {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight});
+  // Written in place: a vector's general insert costs more than the corners themselves.
+  const std::size_t at = vertices_.size();
+  vertices_.resize(at + 6);
+  GlVertex* quad = vertices_.data() + at;
+  quad[0] = topLeft;
+  quad[1] = bottomLeft;
+  quad[2] = bottomRight;
+  quad[3] = topLeft;
+  quad[4] = bottomRight;
+  quad[5] = topRight;
 }
 
 void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
@@ -419,10 +427,12 @@ void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> 
   if (!picture || lost_ || vertices.size() < 3) return;
   const std::size_t whole = vertices.size() - vertices.size() % 3;
   runFor(picture->id(), nearestBlendMode(blend));
+  const std::size_t at = vertices_.size();
+  vertices_.resize(at + whole);
+  GlVertex* out = vertices_.data() + at;
   for (const Vertex& v : vertices.first(whole)) {
     const Vec2 pixel = mapping_.toPixels.apply(v.position);
-    vertices_.push_back(
-        {pixel.x, pixel.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+    *out++ = {pixel.x, pixel.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a};
   }
 }
 

@@ -86,6 +86,9 @@ class Stage {
   /// Advances one frame by `dt` seconds of game time: swaps in a pending scene, then advances
   /// timers and actions of the running scene. Does nothing while the loop is stopped.
   void step(float dt);
+  /// Called by nodes when children are added or taken out anywhere: the next step finds its
+  /// nodes again.
+  void treeChanged();
   /// Seconds of game time stepped since the start; during a step's timers and actions it
   /// already counts that step.
   double time() const { return time_; }
