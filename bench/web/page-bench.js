@@ -29,13 +29,19 @@ async function firstFrames(browser) {
   const times = [];
   for (let run = 0; run < kRuns; ++run) {
     const page = await browser.browser.newPage();
+    // From the network every time: neither the HTTP cache nor the service worker that the first
+    // load registered answers.
     await page.setCacheEnabled(false);
+    await page.setBypassServiceWorker(true);
     // 1024 x 768 at ratio 1 draws with the 1x pictures.
     await page.setViewport({ width: 1024, height: 768 });
+    let fromWorker = 0;
+    page.on("response", (response) => { if (response.fromServiceWorker()) ++fromWorker; });
     await page.goto(browser.origin + "/");
     await page.waitForFunction("window.ftFirstFrameAt", { polling: 10, timeout: 30000 });
     times.push(await page.evaluate(() => window.ftFirstFrameAt));
     await page.close();
+    if (fromWorker > 0) throw new Error(`load ${run + 1}: ${fromWorker} files came from the service worker`);
   }
   return times.sort((a, b) => a - b);
 }
