@@ -1,14 +1,19 @@
 // How the game's launcher ends when it cannot start or is told to stop: a real process, a real
 // signal, the store read back from disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -216,15 +221,90 @@ class VirtualDisplay {
   std::string name_;
 };
 
+/// The launcher's trace read live through a FIFO, so a test waits for what the game did rather
+/// than for a guessed time (a loaded machine under the sanitizers draws a few frames a second).
+class LiveTrace {
+ public:
+  explicit LiveTrace(const std::string& path) {
+    if (mkfifo(path.c_str(), 0600) != 0) return;
+    // Non-blocking, so the reader is there before the launcher opens the FIFO to write.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0) reader_ = std::thread([this] { read(); });
+  }
+  ~LiveTrace() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  LiveTrace(const LiveTrace&) = delete;
+  LiveTrace& operator=(const LiveTrace&) = delete;
+
+  /// How many lines so far end in `event`.
+  int count(const std::string& event) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const auto& line : lines_) {
+      if (line.size() > event.size() &&
+          line.compare(line.size() - event.size(), event.size(), event) == 0 &&
+          line[line.size() - event.size() - 1] == ' ') {
+        ++n;
+      }
+    }
+    return n;
+  }
+  /// The lines so far.
+  std::vector<std::string> lines() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+  /// Waits (at most `limit`) until `count(event)` reaches `times`.
+  bool waitFor(const std::string& event, int times, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (count(event) < times) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+ private:
+  void read() {
+    std::string pending;
+    char buffer[4096];
+    while (!stop_) {
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      pending.append(buffer, static_cast<std::size_t>(got));
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (std::size_t end = pending.find('\n'); end != std::string::npos;
+           end = pending.find('\n')) {
+        lines_.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+      }
+    }
+  }
+
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::thread reader_;
+};
+
 TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTheStoreSaved) {
   const VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   TempFolder temp;
+  LiveTrace trace(temp / "trace.fifo");
   const pid_t child =
-      start(temp, {"--data-dir", "data", "--trace", "trace.txt"},
+      start(temp, {"--data-dir", "data", "--trace", "trace.fifo"},
             environmentWith(temp, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"}));
   ASSERT_GT(child, 0);
-  ASSERT_TRUE(appears(temp / "data/store.txt", std::chrono::seconds(30)));
+  const auto limit = std::chrono::seconds(60);
+  ASSERT_TRUE(trace.waitFor("scene Mainscreen", 1, limit));
   ASSERT_TRUE(display.xdotool("search --sync --name 'Footprint Trails'"));
   const std::string window = "$(xdotool search --name 'Footprint Trails' | head -1)";
   const auto key = [&](const char* name) {
@@ -234,28 +314,32 @@ TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTh
     EXPECT_TRUE(display.xdotool("mousemove --sync --window " + window + " " + std::to_string(x) +
                                 " " + std::to_string(y) + " click 1"));
   };
-  const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  // The title takes taps once it has popped up. The dialog's cross stands at view (352, 504),
-  // its tick at (672, 504); the title's Play plate at (509, 498) lies under the dialog's panel.
-  wait(3000);
-  key("Escape");
-  wait(500);
+  // The title hears keys and taps once it has popped up: act again until the game shows it
+  // heard, each time waiting long enough that an answer late in coming is not acted twice.
+  const auto until = [&](const std::function<void()>& act, const std::string& event, int times) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      act();
+      if (trace.waitFor(event, times, std::chrono::seconds(8))) return true;
+    }
+    return false;
+  };
+  const std::string dialog = "host showExitDialog ()V called";
+  // The dialog's cross stands at view (352, 504), its tick at (672, 504); the title's Play
+  // plate at (509, 498) lies under the dialog's panel.
+  ASSERT_TRUE(until([&] { key("Escape"); }, dialog, 1));
   click(509, 498);
-  wait(800);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   click(352, 504);
-  wait(500);
-  click(509, 498);
-  wait(1500);
-  key("Escape");
-  wait(3000);
-  key("Escape");
-  wait(500);
+  ASSERT_TRUE(until([&] { click(509, 498); }, "scene LevelScreen", 1));
+  ASSERT_TRUE(until([&] { key("Escape"); }, "scene Mainscreen", 2));
+  ASSERT_TRUE(until([&] { key("Escape"); }, dialog, 2));
   fs::remove(temp / "data/store.txt");
   click(672, 504);
-  EXPECT_EQ(waitFor(child, std::chrono::seconds(10)), 0) << readFile(temp / "stderr.txt");
+  EXPECT_EQ(waitFor(child, limit), 0) << readFile(temp / "stderr.txt");
+  ASSERT_TRUE(trace.waitFor("music stop", 1, std::chrono::seconds(5)));
 
   std::vector<std::string> steps;
-  for (const auto& line : linesOf(readFile(temp / "trace.txt"))) {
+  for (const auto& line : trace.lines()) {
     const std::string event = line.substr(line.find(' ') + 1);
     if (event.rfind("scene ", 0) == 0 || event.rfind("host ", 0) == 0 || event == "music stop") {
       steps.push_back(event);
@@ -268,7 +352,7 @@ TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTh
       "scene Mainscreen",  // the cross: the game plays on
       "host showExitDialog ()V called",
       "music stop"};  // the tick
-  EXPECT_EQ(steps, expected) << readFile(temp / "trace.txt");
+  EXPECT_EQ(steps, expected);
   const auto store = linesOf(readFile(temp / "data/store.txt"));
   ASSERT_FALSE(store.empty()) << "the store was not saved at the end";
   EXPECT_EQ(store.back().rfind("end ", 0), 0u) << store.back();
