@@ -9,6 +9,9 @@
 #include "engine/PngCodec.h"
 #include "engine/Stage.h"
 
+// The frame's commands issued on the context in one call into the page (WebGlDevice.js).
+extern "C" void ft_gl_run(const std::int32_t* commands, int length, const void* vertices);
+
 namespace engine::web {
 
 namespace {
@@ -122,6 +125,8 @@ class WebGlTarget final : public RenderTarget {
   }
   ~WebGlTarget() override {
     live_->targets.erase(this);
+    // Commands still to be sent may name the framebuffer.
+    if (live_->device) live_->device->flush();
     drop();
   }
   WebGlTarget(const WebGlTarget&) = delete;
@@ -200,20 +205,6 @@ GLuint link(std::string& error) {
   error = "shaders do not link";
   glDeleteProgram(program);
   return 0;
-}
-
-void applyBlend(BlendMode blend) {
-  switch (blend) {
-    case BlendMode::Normal:
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case BlendMode::Add:
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      break;
-    case BlendMode::Multiply:
-      glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
-      break;
-  }
 }
 
 // Only this device makes textures; anything else is drawn as nothing.
@@ -317,6 +308,8 @@ void WebGlDevice::contextLost() {
   lost_ = true;
   vertices_.clear();
   runs_.clear();
+  commands_.clear();
+  segment_ = 0;
   // The context's objects are gone; deleting their names frees the module's tables of them.
   for (WebGlTexture* texture : live_->textures) texture->drop();
   for (WebGlTarget* target : live_->targets) target->drop();
@@ -361,6 +354,8 @@ std::shared_ptr<Texture> WebGlDevice::upload(const PixelImage& image, bool place
   // Without a context the picture waits for the next one.
   GLuint id = 0;
   if (!lost_) {
+    // What is recorded goes first, as making a texture binds it.
+    flush();
     id = makeTexture(image.width, image.height, image.rgba.data());
     boundTexture_ = id;
     if (!id) return nullptr;
@@ -372,13 +367,12 @@ void WebGlDevice::beginFrame(Color4 clear) {
   submit();
   bindOutput();
   if (lost_) return;
-  glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  record({kClear, clear.r, clear.g, clear.b, clear.a});
 }
 
 void WebGlDevice::endFrame() {
   // The browser shows the drawing buffer when the animation frame returns.
-  submit();
+  flush();
 }
 
 WebGlDevice::Mapping WebGlDevice::currentMapping() const {
@@ -447,39 +441,54 @@ void WebGlDevice::closeRun() {
     runs_.back().count = static_cast<GLsizei>(vertices_.size()) - runs_.back().first;
 }
 
+void WebGlDevice::record(std::initializer_list<std::int32_t> command) {
+  commands_.insert(commands_.end(), command);
+}
+
 void WebGlDevice::submit() {
   if (runs_.empty()) return;
   closeRun();
   if (mapping_.width != boundWidth_ || mapping_.height != boundHeight_) {
-    glUniform2f(pipeline_.sizeUniform, mapping_.width, mapping_.height);
+    record({kSize, pipeline_.sizeUniform, static_cast<std::int32_t>(mapping_.width),
+            static_cast<std::int32_t>(mapping_.height)});
     boundWidth_ = mapping_.width;
     boundHeight_ = mapping_.height;
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
-               vertices_.data(), GL_STREAM_DRAW);
+  const auto vertexBytes = static_cast<std::int32_t>(sizeof(GlVertex));
+  const auto segment = static_cast<std::int32_t>(segment_);
+  record({kUpload, segment * vertexBytes,
+          static_cast<std::int32_t>(vertices_.size() - segment_) * vertexBytes});
   for (const Run& run : runs_) {
     if (run.texture != boundTexture_) {
-      glBindTexture(GL_TEXTURE_2D, run.texture);
+      record({kTexture, static_cast<std::int32_t>(run.texture)});
       boundTexture_ = run.texture;
     }
     if (!blendBound_ || run.blend != boundBlend_) {
-      applyBlend(run.blend);
+      record({kBlend, static_cast<std::int32_t>(run.blend)});
       boundBlend_ = run.blend;
       blendBound_ = true;
     }
-    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    record({kDraw, run.first - segment, run.count});
   }
   runs_.clear();
+  segment_ = vertices_.size();
+}
+
+void WebGlDevice::flush() {
+  submit();
+  if (!commands_.empty() && !lost_) {
+    ft_gl_run(commands_.data(), static_cast<int>(commands_.size()), vertices_.data());
+  }
+  commands_.clear();
   vertices_.clear();
+  segment_ = 0;
 }
 
 void WebGlDevice::releasing(GLuint texture) {
-  for (const Run& run : runs_) {
-    if (run.texture == texture) {
-      submit();
-      break;
-    }
-  }
+  // Commands still to be sent may name the texture.
+  bool named = !commands_.empty();
+  for (const Run& run : runs_) named = named || run.texture == texture;
+  if (named) flush();
   if (boundTexture_ == texture) boundTexture_ = 0;
 }
 
@@ -487,7 +496,7 @@ std::unique_ptr<RenderTarget> WebGlDevice::createRenderTarget(int width, int hei
   if (lost_ || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
     return nullptr;
   }
-  submit();
+  flush();
   auto target = std::make_unique<WebGlTarget>(width, height, live_);
   boundTexture_ = 0;
   boundOutput_.reset();
@@ -504,8 +513,7 @@ void WebGlDevice::beginTarget(RenderTarget& target) {
   targets_.push_back({glTarget->framebuffer(), glTarget->pixelWidth(), glTarget->pixelHeight()});
   bindOutput();
   if (lost_) return;
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  record({kClear, 0, 0, 0, 0});
 }
 
 void WebGlDevice::endTarget() {
@@ -520,8 +528,7 @@ void WebGlDevice::bindOutput() {
   if (lost_) return;
   const Target output = targets_.empty() ? Target{0, width_, height_} : targets_.back();
   if (output == boundOutput_) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-  glViewport(0, 0, output.width, output.height);
+  record({kOutput, static_cast<std::int32_t>(output.framebuffer), output.width, output.height});
   boundOutput_ = output;
 }
 
@@ -541,7 +548,7 @@ PixelImage WebGlDevice::readPixels(RenderTarget& target) {
   auto* glTarget = dynamic_cast<WebGlTarget*>(&target);
   // Without the context, or with what was drawn lost with it, there is nothing to read.
   if (!glTarget || lost_ || !glTarget->intact()) return {};
-  submit();
+  flush();
   glBindFramebuffer(GL_FRAMEBUFFER, glTarget->framebuffer());
   boundOutput_.reset();
   PixelImage image = readBound(glTarget->pixelWidth(), glTarget->pixelHeight());
@@ -551,7 +558,7 @@ PixelImage WebGlDevice::readPixels(RenderTarget& target) {
 
 PixelImage WebGlDevice::readViewPixels() {
   if (lost_) return {};
-  submit();
+  flush();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   boundOutput_.reset();
   PixelImage image = readBound(width_, height_);

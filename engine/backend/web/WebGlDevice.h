@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,11 +104,16 @@ class WebGlDevice : public RenderDevice {
   void runFor(GLuint texture, BlendMode blend);
   /// Ends the last run at the end of the frame's vertices.
   void closeRun();
-  /// Sends the vertices so far in one upload and each run as one draw call.
+  /// Records the vertices since the last upload as one upload and each run as one draw call.
   void submit();
-  /// Sends what is pending when a run draws `texture`, which is about to go.
+  /// Submits, then issues every recorded command on the context in one call into the page.
+  void flush();
+  /// Appends an opcode and its operands, as WebGlDevice.js reads them.
+  void record(std::initializer_list<std::int32_t> command);
+  /// Issues what is recorded when it may name `texture`, which is about to go.
   void releasing(GLuint texture);
-  /// Binds the output (the view or the innermost target) and maps design units onto it.
+  /// Records binding the output (the view or the innermost target) and maps design units onto
+  /// it.
   void bindOutput();
   PixelImage readBound(int width, int height);
 
@@ -119,8 +125,13 @@ class WebGlDevice : public RenderDevice {
   std::shared_ptr<Live> live_;
   std::vector<Target> targets_;
   Mapping mapping_;
+  /// The vertices of the commands not yet issued; `segment_` is where the next upload starts.
   std::vector<GlVertex> vertices_;
+  std::size_t segment_ = 0;
   std::vector<Run> runs_;
+  /// Opcodes of the commands not yet issued.
+  enum Opcode : std::int32_t { kOutput, kClear, kSize, kUpload, kTexture, kBlend, kDraw };
+  std::vector<std::int32_t> commands_;
   /// What the context has bound, so that unchanged state is not sent again.
   std::optional<Target> boundOutput_;
   GLuint boundTexture_ = 0;
