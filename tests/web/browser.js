@@ -1,6 +1,7 @@
 // Opens the built page in Debian's headless Chromium through puppeteer-core (which never
 // downloads a browser of its own), served from 127.0.0.1.
 "use strict";
+const { before, after } = require("node:test");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
@@ -142,6 +143,19 @@ function siteWithAssets(folder, assets) {
   execFileSync("python3", [path.join(repository, "web/pack_assets.py"), assets, folder]);
 }
 
+// One browser for the tests of a file, opened before the first and closed after the last:
+// the holder's `browser` is it while they run.
+function browserForTests() {
+  const holder = {};
+  before(async () => {
+    holder.browser = await openBrowser();
+  });
+  after(async () => {
+    await holder.browser.close();
+  });
+  return holder;
+}
+
 module.exports = {
-  openBrowser, openLastingBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
+  browserForTests, openBrowser, openLastingBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
 };

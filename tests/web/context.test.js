@@ -2,18 +2,12 @@
 // memory): the game goes on, draws again as before, and takes touches.
 "use strict";
 const assert = require("node:assert/strict");
-const { test, before, after } = require("node:test");
-const { openBrowser } = require("./browser.js");
+const { test } = require("node:test");
+const { browserForTests } = require("./browser.js");
 const { differingShare } = require("./compare.js");
 const { traced, tap, sleep, openTitle } = require("./play.js");
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const tests = browserForTests();
 
 const kLost = /^[\d.]+ log drawing: the WebGL context was lost/;
 const kBack = /^[\d.]+ log drawing: the WebGL context is back, pictures uploaded again$/;
@@ -55,7 +49,7 @@ const kCases = [
     name: "while the level select is built, its pictures are drawn once the context is back",
     // The same screen reached in a tab that kept its context.
     expected: async () => {
-      const { page, title } = await openTitle(browser);
+      const { page, title } = await openTitle(tests.browser);
       await levelSelect(page, title);
       const picture = await page.screenshot();
       await page.close();
@@ -67,7 +61,7 @@ const kCases = [
 
 for (const { name, expected, meanwhile } of kCases) {
   test(`a lost WebGL context ${name}, and touches still play`, async () => {
-    const { page, title } = await openTitle(browser);
+    const { page, title } = await openTitle(tests.browser);
     const before = await expected(page);
     const back = await loseContext(page, title, meanwhile);
     const shownAgain = await page.screenshot();

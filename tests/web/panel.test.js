@@ -2,20 +2,14 @@
 // trace and its running scene.
 "use strict";
 const assert = require("node:assert/strict");
-const { test, before, after } = require("node:test");
-const { openBrowser } = require("./browser.js");
+const { test } = require("node:test");
+const { browserForTests } = require("./browser.js");
 const { traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const tests = browserForTests();
 
 test("the panel's Volume and Music switches in level 1 set the effects and music volumes, off and on again", async () => {
-  const { page, title } = await openTitle(browser);
+  const { page, title } = await openTitle(tests.browser);
   const board = await openLevelOne(page, title);
   // The settings gear unfolds the row.
   await tap(page, 47, 58);

@@ -2,18 +2,12 @@
 // page into the game, checked on the page's trace.
 "use strict";
 const assert = require("node:assert/strict");
-const { test, before, after } = require("node:test");
-const { openBrowser } = require("./browser.js");
+const { test } = require("node:test");
+const { browserForTests } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
 const { traced, tap, drag, sleep, shown, openTitle, openLevelOne } = require("./play.js");
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const tests = browserForTests();
 
 /// Traces level 1 from the Start to the goal, then waits for the popup's stars; the index of
 /// the stars' trace line.
@@ -29,7 +23,7 @@ async function completeLevelOne(page, from) {
 }
 
 test("touches go from the title through Play and level 1's road to the three-star popup, Restart and Next", async () => {
-  const { page, title } = await openTitle(browser);
+  const { page, title } = await openTitle(tests.browser);
   const board = await openLevelOne(page, title);
 
   const stars = await completeLevelOne(page, board);
@@ -64,7 +58,7 @@ async function trailLength(page, from) {
 }
 
 test("a second finger is not followed, and a cancelled touch ends so the next one traces on", async () => {
-  const { page, title } = await openTitle(browser);
+  const { page, title } = await openTitle(tests.browser);
   const board = await openLevelOne(page, title);
   const way = fingerWay(trailInView(levelOneGuidePoints(), 1, 80, 50), 12);
   const touch = await page.createCDPSession();
