@@ -112,6 +112,9 @@ class WebCanvas final : public Canvas {
   WebGlDevice* device_;
   std::unique_ptr<AppLoop> loop_;
   std::optional<Size> fixedSize_;
+  /// The canvas's CSS size when it was last measured: touches map through it without laying
+  /// the page out again.
+  Size cssSize_;
   /// The identifier of the touch that is the finger, while one is down.
   std::optional<long> finger_;
   bool mouseDown_ = false;
@@ -126,6 +129,7 @@ void WebCanvas::updatePixelSize() {
   double cssWidth = 0;
   double cssHeight = 0;
   emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
+  cssSize_ = {static_cast<float>(cssWidth), static_cast<float>(cssHeight)};
   const double ratio = emscripten_get_device_pixel_ratio();
   const int width = fixedSize_ ? static_cast<int>(fixedSize_->width)
                                : static_cast<int>(std::lround(cssWidth * ratio));
@@ -143,11 +147,7 @@ void WebCanvas::updatePixelSize() {
 }
 
 Vec2 WebCanvas::toView(double cssX, double cssY) const {
-  double cssWidth = 0;
-  double cssHeight = 0;
-  emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
-  const ViewMapping mapping = Stage::instance().pointerMapping(
-      {static_cast<float>(cssWidth), static_cast<float>(cssHeight)});
+  const ViewMapping mapping = Stage::instance().pointerMapping(cssSize_);
   return mapping.toView({static_cast<float>(cssX), static_cast<float>(cssY)});
 }
 
