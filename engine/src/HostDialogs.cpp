@@ -58,13 +58,18 @@ std::vector<std::string> digitsOf(int number) {
   return pictures;
 }
 
+Vec2 fromCentre(Vec2 offset) {
+  const Size window = Stage::instance().windowSize();
+  return {window.width / 2 + offset.x, window.height / 2 + offset.y};
+}
+
 // The dim shade over the window and the panel, with Back answering `onBack`; null when it
 // cannot be built.
 std::shared_ptr<Layer> dialogLayer(std::function<void()> onBack) {
   auto layer = Layer::create();
   if (!layer) return nullptr;
   const Size window = Stage::instance().windowSize();
-  const Vec2 centre{window.width / 2, window.height / 2};
+  const Vec2 centre = fromCentre({0, 0});
   if (auto shade = Sprite::create(kShade)) {
     shade->setPosition(centre);
     shade->setScale(window.width / kShadeSide, window.height / kShadeSide);
@@ -96,11 +101,6 @@ void addSprite(Node& parent, const char* picture, Vec2 at) {
     sprite->setPosition(at);
     parent.addChild(std::move(sprite));
   }
-}
-
-Vec2 fromCentre(Vec2 offset) {
-  const Size window = Stage::instance().windowSize();
-  return {window.width / 2 + offset.x, window.height / 2 + offset.y};
 }
 
 // Closes the dialog and hands `value` to `reply`: whichever way a dialog closes, it replies once.
