@@ -70,6 +70,9 @@ struct BlockedFolder {
   /// The writable folder for a case root.
   fs::path (*make)(const fs::path& root);
 };
+void PrintTo(const BlockedFolder& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnwritableFolderTest : public StorageFaultTest,
                              public ::testing::WithParamInterface<BlockedFolder> {};
@@ -146,6 +149,9 @@ struct DamagedStore {
   const char* name;
   std::string bytes;
 };
+void PrintTo(const DamagedStore& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CorruptStoreTest : public StorageFaultTest,
                          public ::testing::WithParamInterface<DamagedStore> {};

@@ -67,6 +67,9 @@ struct BadFixture {
   std::vector<int> slots;
   std::string rule;
 };
+void PrintTo(const BadFixture& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LevelCheckRejects : public testing::TestWithParam<BadFixture> {};
 

@@ -93,6 +93,9 @@ struct SwitchCase {
   bool soundOff;
   bool musicOff;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << (c.soundOff ? "sound off" : "sound on") << ", " << (c.musicOff ? "music off" : "music on");
+}
 
 class EnteringWithSwitches : public SettingsPanelTest,
                              public ::testing::WithParamInterface<SwitchCase> {};
@@ -123,6 +126,9 @@ struct ScreenCase {
   int height;
   engine::Vec2 settingSpot;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.width << " x " << c.height;
+}
 
 class PanelOnScreen : public SettingsPanelTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -300,6 +306,9 @@ struct FoldMoment {
   double seconds;  // after the unfolding tap
   bool folds;      // false while the Volume button still hops
 };
+void PrintTo(const FoldMoment& c, std::ostream* os) {
+  *os << c.seconds << " s, " << (c.folds ? "folds" : "stays");
+}
 
 class FoldingAtAMoment : public SettingsPanelTiming,
                          public ::testing::WithParamInterface<FoldMoment> {};

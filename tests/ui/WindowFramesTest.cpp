@@ -37,6 +37,9 @@ struct ViewCase {
   const char* name;
   int width, height;
 };
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << c.name;
+}
 // 0.78 times the design with the 1x pictures; 1.27 x 0.78 with the 2x ones (squeezed).
 const ViewCase kViews[] = {{"1x pictures shrunk", 800, 600}, {"2x pictures squeezed", 1300, 600}};
 
