@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Stage.h"
-
 namespace engine {
 
 namespace {
@@ -17,7 +15,16 @@ std::function<void(const char*)>& logSink() {
   return sink;
 }
 
+std::function<void(const std::string&)>& logRecorder() {
+  static std::function<void(const std::string&)> recorder;
+  return recorder;
+}
+
 }  // namespace
+
+void setLogRecorder(std::function<void(const std::string& line)> recorder) {
+  logRecorder() = std::move(recorder);
+}
 
 void setLogSink(std::function<void(const char* line)> sink) {
   logSink() = std::move(sink);
@@ -42,7 +49,7 @@ void log(const char* format, ...) {
   } else {
     std::fprintf(stderr, "%s\n", text.c_str());
   }
-  Stage::instance().trace().record("log", text);
+  if (const auto& recorder = logRecorder()) recorder(text);
 }
 
 }  // namespace engine

@@ -136,9 +136,13 @@ Stage& Stage::instance() {
   return stage;
 }
 
-Stage::Stage() : internals_(std::make_unique<Internals>()) {}
+Stage::Stage() : internals_(std::make_unique<Internals>()) {
+  trace_.setClock([this] { return time_; });
+  setLogRecorder([this](const std::string& line) { trace_.record("log", line); });
+}
 
 Stage::~Stage() {
+  setLogRecorder(nullptr);
   treeChanged();
   // Nodes hold textures, textures belong to the device: release them in that order.
   if (internals_->running) internals_->running->onExit();

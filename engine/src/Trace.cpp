@@ -6,8 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine/Stage.h"
-
 namespace engine {
 
 void Trace::record(const std::string& kind, const std::string& words) {
@@ -16,7 +14,7 @@ void Trace::record(const std::string& kind, const std::string& words) {
   const std::lock_guard<std::mutex> lock(writing);
   if (!sink_) return;
   char time[32];
-  std::snprintf(time, sizeof time, "%.3f", Stage::instance().time());
+  std::snprintf(time, sizeof time, "%.3f", clock_ ? clock_() : 0.0);
   std::string line = std::string(time) + " " + kind;
   if (!words.empty()) line += " " + words;
   sink_(line);

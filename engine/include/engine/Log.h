@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -12,5 +13,9 @@ namespace engine {
 /// stderr back. The trace gets the lines either way. Set it at start-up, before other threads
 /// log (the Android start hook routes the lines to the platform log).
 void setLogSink(std::function<void(const char* line)> sink);
+
+/// Hands every log line to `recorder` as well, wherever the sink sends it (the Stage records
+/// them in its trace); an empty function stops it.
+void setLogRecorder(std::function<void(const std::string& line)> recorder);
 
 }  // namespace engine
