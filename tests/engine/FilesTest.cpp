@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 #include "engine/TextureCache.h"
 
 namespace enginetest {

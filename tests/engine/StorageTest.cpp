@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 #include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
 

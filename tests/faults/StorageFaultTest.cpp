@@ -12,6 +12,7 @@
 #include "PlayArea1.h"
 #include "Setting_panel.h"
 #include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 
 namespace faults {
 namespace {

@@ -23,6 +23,7 @@
 #include "GateDump.h"
 #include "TempFolder.h"
 #include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 #include "engine/posix/PosixStorage.h"
 
 extern char** environ;

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Geometry.h"
 #include "engine/HostChannel.h"
 #include "engine/Input.h"
