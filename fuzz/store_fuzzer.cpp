@@ -18,7 +18,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Files.h"
+#include "engine/KeyValueStore.h"
 #include "engine/posix/PosixStorage.h"
 
 namespace {
