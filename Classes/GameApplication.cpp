@@ -1,12 +1,12 @@
 #include "GameApplication.h"
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "Mainscreen.h"
 #include "engine/Stage.h"
 
 namespace {
 
-constexpr float kMusicVolume = 0.3f;
 constexpr std::int32_t kNarrowScreenOffset = 168;
 // The meadow of the title's background (mainscreen_background.svg): the bars beside the view
 // when the screen is turned or resized after launch.
@@ -51,7 +51,7 @@ bool GameApplication::launched() {
   stage.store().flush();
   const engine::Size screen = stage.frameSize();
   isIphone5 = isNarrowScreen(screen);
-  stage.audio().playMusic("BG.mp3", true);
+  stage.audio().playMusic(kBackgroundMusic, true);
   stage.audio().setMusicVolume(kMusicVolume);
   if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
   stage.setDesignSize(designSizeFor(screen));

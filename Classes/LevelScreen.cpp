@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameApplication.h"
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
@@ -31,7 +32,6 @@ constexpr float kHomeDelay = 0.4f;
 constexpr float kPlayDelay = 0.5f;
 constexpr float kNarrowSqueeze = 0.75f;
 constexpr float kNarrowBackgroundWidth = 1.35f;
-constexpr const char* kClickSound = "click.mp3";
 constexpr const char* kPanelSound = "object_tap_sparkle.mp3";
 
 // The edge items move outward by the narrow-screen offset; the sum is formed in double.

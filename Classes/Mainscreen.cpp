@@ -4,6 +4,7 @@
 #include "HostBridge.h"
 #include "LevelScreen.h"
 #include "Screen.h"
+#include "SoundSwitches.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 #include "mHelper.h"
@@ -20,7 +21,6 @@ constexpr const char* kSoundOffPicture = "m_sound_off.png";
 constexpr const char* kMusicOnPicture = "M_Music_on.png";
 constexpr const char* kMusicOffPicture = "M_Music_off.png";
 constexpr const char* kTitleSound = "title.mp3";
-constexpr const char* kClickSound = "click.mp3";
 constexpr const char* kBackSound = "tap.mp3";
 
 // Layout in design units.
@@ -34,7 +34,6 @@ constexpr engine::Vec2 kMusicButtonPosition{678.23f, 170.35f};
 
 constexpr float kTitleRearmDelay = 2.1f;
 constexpr float kPlayDelay = 0.5f;
-constexpr float kMusicVolume = 0.3f;
 
 engine::Audio& audio() {
   return engine::Stage::instance().audio();
@@ -112,9 +111,9 @@ void Mainscreen::startIdleAnimations() {
 
 void Mainscreen::applySwitches() {
   soundButton->setPicture(isSoundOnOff ? kSoundOffPicture : kSoundOnPicture);
-  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
+  applyEffectsSwitch();
   musicButton->setPicture(isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
-  audio().setMusicVolume(isMusicOnOff ? 0.0f : kMusicVolume);
+  applyMusicSwitch();
 }
 
 void Mainscreen::title_sound() {
@@ -171,9 +170,8 @@ void Mainscreen::tapTitle() {
 
 void Mainscreen::tapSound() {
   soundButton->runAction(pressAnimation());
-  isSoundOnOff = !isSoundOnOff;
+  flipEffectsSwitch();
   soundButton->setPicture(isSoundOnOff ? kSoundOffPicture : kSoundOnPicture);
-  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
   // After the volume change, so the click of a muting tap is not heard.
   audio().playEffect(kClickSound);
 }
@@ -181,9 +179,8 @@ void Mainscreen::tapSound() {
 void Mainscreen::tapMusic() {
   audio().playEffect(kClickSound);
   musicButton->runAction(pressAnimation());
-  isMusicOnOff = !isMusicOnOff;
+  flipMusicSwitch();
   musicButton->setPicture(isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
-  audio().setMusicVolume(isMusicOnOff ? 0.0f : kMusicVolume);
 }
 
 void Mainscreen::tapPlay() {

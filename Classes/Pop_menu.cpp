@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelScreen.h"
 #include "PlayArea1.h"
@@ -117,7 +118,7 @@ bool Pop_menu::isTapped(const engine::Sprite* button) const {
 }
 
 void Pop_menu::press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key) {
-  engine::Stage::instance().audio().playEffect("click.mp3");
+  engine::Stage::instance().audio().playEffect(kClickSound);
   button->runAction(engine::sequence(
       {engine::scaleTo(kPressSeconds, 0.8f), engine::scaleTo(kPressSeconds, 1.0f)}));
   scheduleOnce([this, action](float) { (this->*action)(); }, kActionDelay, key);

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "LevelScreen.h"
 #include "Screen.h"
+#include "SoundSwitches.h"
 #include "engine/Log.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
@@ -19,7 +20,6 @@ constexpr const char* kVolumeOffPicture = "Volume_off.png";
 constexpr const char* kMusicOnPicture = "Music_on.png";
 constexpr const char* kMusicOffPicture = "Music_off.png";
 constexpr const char* kSharePicture = "Share.png";
-constexpr const char* kClickSound = "click.mp3";
 constexpr const char* kSharedPictureFile = "Image_Save.png";
 
 constexpr int kSettingTag = 1001;
@@ -27,10 +27,6 @@ constexpr int kLevelTag = 1002;
 constexpr int kVolumeTag = 1003;
 constexpr int kShareTag = 1004;
 constexpr int kMusicTag = 1005;
-
-// The music volume while a play scene is up, until the Music button switches it back on.
-constexpr float kPanelMusicVolume = 0.2f;
-constexpr float kMusicVolume = 0.3f;
 
 // Each unfolding button waits, then travels four hops of `hop` (times fitX) to the right.
 struct Hop {
@@ -105,9 +101,9 @@ bool Setting_panel::init() {
   buttonMenu = menu.get();
   addChild(menu);
   applySoundPicture();
-  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
+  applyEffectsSwitch();
   applyMusicPicture();
-  audio().setMusicVolume(isMusicOnOff ? 0.0f : kPanelMusicVolume);
+  applyMusicSwitch(kBoardMusicVolume);
   for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
     button->setEnabled(false);
   }
@@ -220,15 +216,13 @@ void Setting_panel::goToLevelSelect() {
 }
 
 void Setting_panel::switchSound() {
-  isSoundOnOff = !isSoundOnOff;
+  flipEffectsSwitch();
   applySoundPicture();
-  audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
 }
 
 void Setting_panel::switchMusic() {
-  isMusicOnOff = !isMusicOnOff;
+  flipMusicSwitch();
   applyMusicPicture();
-  audio().setMusicVolume(isMusicOnOff ? 0.0f : kMusicVolume);
 }
 
 // Draws the board without the panel's buttons into a picture, saves it and, once it is on disk,
