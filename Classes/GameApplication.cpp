@@ -2,7 +2,10 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
+#include "LevelScreen.h"
 #include "Mainscreen.h"
+#include "Navigation.h"
+#include "PlayArea1.h"
 #include "engine/Stage.h"
 
 namespace {
@@ -26,6 +29,13 @@ engine::Size designSizeFor(engine::Size pixels) {
   return {1024, 1024};
 }
 
+// Every screen reaches the others through these, so none includes another.
+void setScreenBuilders() {
+  setScreenBuilder(ScreenName::Title, createTitleScene);
+  setScreenBuilder(ScreenName::LevelSelect, LevelScreen::createScene);
+  setScreenBuilder(ScreenName::Board, PlayArea1::createScene);
+}
+
 }  // namespace
 
 engine::ApplicationNames GameApplication::names() const {
@@ -42,6 +52,7 @@ void GameApplication::configureContext(engine::ContextAttributes& attributes) {
 }
 
 bool GameApplication::launched() {
+  setScreenBuilders();
   auto& stage = engine::Stage::instance();
   if (!stage.hasView()) stage.setFrameSize({1024, 768});
   stage.setShowStats(false);

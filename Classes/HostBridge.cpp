@@ -1,6 +1,9 @@
 #include "HostBridge.h"
 
+#include <optional>
+
 #include "HostClasses.h"
+#include "engine/Log.h"
 #include "engine/Stage.h"
 
 namespace {
@@ -46,4 +49,12 @@ void HostBridge::startRecording() {
 }
 void HostBridge::stopRecording() {
   callHostActivity("stopRecording");
+}
+
+bool HostBridge::isConnectedToInternet() {
+  const std::optional<bool> connected = engine::Stage::instance().host().callStaticBoolean(
+      kHostConnectivityClass, "isConnectedToInternet", "()Z");
+  if (!connected) return false;
+  engine::log("is connected: %d", *connected ? 1 : 0);
+  return *connected;
 }

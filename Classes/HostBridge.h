@@ -34,4 +34,6 @@ class HostBridge {
   static void startRecording();
   /// "stopRecording": stops the host's recording.
   static void stopRecording();
+  /// "isConnectedToInternet" of the connectivity class; false when the host cannot answer.
+  static bool isConnectedToInternet();
 };

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "GameApplication.h"
 #include "GameSounds.h"
 #include "Globals.h"
 #include "LevelTables.h"
-#include "PlayArea1.h"
+#include "Navigation.h"
 #include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
@@ -106,11 +105,11 @@ void LevelScreen::SetThumb() {
 }
 
 void LevelScreen::select_play() {
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+  goToScreen(ScreenName::Board);
 }
 
 void LevelScreen::go_to_home() {
-  engine::Stage::instance().replaceScene(createTitleScene());
+  goToScreen(ScreenName::Title);
 }
 
 void LevelScreen::setTouchOn() {
@@ -200,5 +199,5 @@ void LevelScreen::onTouchEnded(const engine::Touch& touch) {
 void LevelScreen::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   playEffect(kClickSound);
-  engine::Stage::instance().replaceScene(createTitleScene());
+  goToScreen(ScreenName::Title);
 }

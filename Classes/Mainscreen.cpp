@@ -2,12 +2,11 @@
 
 #include "Globals.h"
 #include "HostBridge.h"
-#include "LevelScreen.h"
+#include "Navigation.h"
 #include "Screen.h"
 #include "SoundSwitches.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
-#include "mHelper.h"
 
 namespace {
 
@@ -125,11 +124,11 @@ void Mainscreen::title_sound() {
 }
 
 void Mainscreen::Go_to_paly() {
-  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+  goToScreen(ScreenName::LevelSelect);
 }
 
 void Mainscreen::Go_to_more() {
-  mHelper::MoreApps();
+  HostBridge::MoreApps();
 }
 
 void Mainscreen::setTouchOn() {

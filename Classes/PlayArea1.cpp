@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Globals.h"
-#include "LevelScreen.h"
 #include "LevelTables.h"
+#include "Navigation.h"
 #include "Pop_menu.h"
 #include "Screen.h"
 #include "Setting_panel.h"
@@ -88,7 +88,7 @@ std::string levelPicture(const char* format, int level) {
 std::shared_ptr<engine::Scene> PlayArea1::createScene() {
   auto layer = create();
   // Never leave the child on an empty scene: without a board, offer the levels.
-  if (!layer) return LevelScreen::createScene();
+  if (!layer) return buildScreen(ScreenName::LevelSelect);
   return sceneWith(std::move(layer));
 }
 
@@ -251,9 +251,8 @@ void PlayArea1::traceAt(engine::Vec2 point) {
 
 void PlayArea1::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
-  auto& stage = engine::Stage::instance();
-  stage.audio().playEffect(kClickSound);
-  stage.replaceScene(LevelScreen::createScene());
+  engine::Stage::instance().audio().playEffect(kClickSound);
+  goToScreen(ScreenName::LevelSelect);
 }
 
 void PlayArea1::clearWasteSteps(engine::Vec2 point) {

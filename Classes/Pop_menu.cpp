@@ -5,8 +5,7 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
+#include "Navigation.h"
 #include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
@@ -148,14 +147,14 @@ void Pop_menu::onTouchEnded(const engine::Touch& touch) {
 void Pop_menu::onKeyReleased(engine::KeyCode) {}
 
 void Pop_menu::replace_scene() {
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+  goToScreen(ScreenName::Board);
 }
 
 void Pop_menu::Next_level() {
   ++Current_level;
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+  goToScreen(ScreenName::Board);
 }
 
 void Pop_menu::go_to_level() {
-  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+  goToScreen(ScreenName::LevelSelect);
 }

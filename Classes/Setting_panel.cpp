@@ -3,13 +3,13 @@
 #include <array>
 
 #include "Globals.h"
-#include "LevelScreen.h"
+#include "HostBridge.h"
+#include "Navigation.h"
 #include "Screen.h"
 #include "SoundSwitches.h"
 #include "engine/Log.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
-#include "mHelper.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ void Setting_panel::goToLevelSelect() {
   levelButton->stopAllActions();
   levelButton->setScale(0.8f * meanFit());
   press(*levelButton);
-  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+  goToScreen(ScreenName::LevelSelect);
 }
 
 void Setting_panel::switchSound() {
@@ -245,7 +245,7 @@ void Setting_panel::share() {
   picture->saveToFile(kSharedPictureFile, [](const std::string& path, bool ok) {
     // A failed save must not offer a stale or missing picture as if it were new.
     if (ok) {
-      mHelper::shareImage();
+      HostBridge::ShowShareDailog();
     } else {
       engine::log("Share: could not save %s", path.c_str());
     }

@@ -13,7 +13,6 @@
 #include "engine/Stage.h"
 #include "engine/jni/JniEnv.h"
 #include "engine/jni/JniHostChannel.h"
-#include "mHelper.h"
 
 namespace {
 
@@ -84,28 +83,6 @@ TEST_F(HostBridgeTest, EveryOperationCallsItsHostMethodOnce) {
   }
 }
 
-TEST_F(HostBridgeTest, HelperFunctionsForwardToTheirOperation) {
-  useHost(fullHost());
-  const Operation forwards[] = {
-      {mHelper::MoreApps, "moreApps"},
-      {mHelper::shareImage, "ShowShareDailog"},
-      {mHelper::saveImageToCameraRoll, "SaveImageToAlbum"},
-      {mHelper::Show_Banner, "showBanner"},
-      {mHelper::Hide_Banner, "hideBanner"},
-  };
-  for (const Operation& forward : forwards) {
-    SCOPED_TRACE(forward.method);
-    forward.call();
-    EXPECT_EQ(jnitest::takeCalls(fullHost()), forward.method);
-  }
-  lines.clear();
-  mHelper::openParentalGate();
-  mHelper::preloadFullScreenAd();
-  mHelper::SetMultiTouch(true);
-  EXPECT_EQ(jnitest::takeCalls(fullHost()), "");
-  EXPECT_TRUE(lines.empty());
-}
-
 TEST_F(HostBridgeTest, HostWithoutTheMethodsMakesEveryOperationASilentNoOp) {
   useHost(emptyHost());
   for (const Operation& operation : kOperations) {
@@ -130,7 +107,7 @@ TEST_F(HostBridgeTest, ConnectivityCheckPassesTheHostsAnswerOn) {
     SCOPED_TRACE(connected);
     jnitest::setConnected(fullHost(), connected);
     lines.clear();
-    EXPECT_EQ(mHelper::hasInternetConnection(), connected);
+    EXPECT_EQ(HostBridge::isConnectedToInternet(), connected);
     EXPECT_EQ(lines, (Lines{"host isConnectedToInternet ()Z called",
                             connected ? "log is connected: 1" : "log is connected: 0"}));
   }
@@ -138,7 +115,7 @@ TEST_F(HostBridgeTest, ConnectivityCheckPassesTheHostsAnswerOn) {
 
 TEST_F(HostBridgeTest, ConnectivityCheckIsFalseWhenTheClassIsMissing) {
   useHost(emptyHost());
-  EXPECT_FALSE(mHelper::hasInternetConnection());
+  EXPECT_FALSE(HostBridge::isConnectedToInternet());
   EXPECT_EQ(lines, (Lines{"host isConnectedToInternet ()Z missing",
                           "log host method " + std::string(kHostConnectivityClass) +
                               ".isConnectedToInternet ()Z not found"}));
@@ -190,7 +167,7 @@ TEST_F(HostBridgeTest, NativeThreadFindsTheAppClassThroughTheCapturedLoader) {
     LocalRef<jobject> self(env, jnitest::currentThread());
     javaThread = env->NewGlobalRef(self.get());
     HostBridge::ExitPopUp();
-    mHelper::shareImage();
+    HostBridge::ShowShareDailog();
   });
   native.join();
 
