@@ -112,14 +112,6 @@ void LevelScreen::go_to_home() {
   goToScreen(ScreenName::Title);
 }
 
-void LevelScreen::setTouchOn() {
-  touchListener->setEnabled(true);
-}
-
-void LevelScreen::setTouchOff() {
-  touchListener->setEnabled(false);
-}
-
 bool LevelScreen::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
   if (homeButton->boundingBox().contains(touchPoint)) {
@@ -185,15 +177,6 @@ void LevelScreen::tryPanels() {
     setTouchOff();
     scheduleOnce([this](float) { select_play(); }, kPlayDelay, "select_play");
   }
-}
-
-void LevelScreen::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-}
-
-void LevelScreen::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void LevelScreen::onKeyReleased(engine::KeyCode key) {

@@ -4,10 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
-class LevelScreen : public engine::Layer {
+class LevelScreen : public ScreenLayer {
  public:
   /// A new scene holding a level select that opens on `Current_level`.
   static std::shared_ptr<engine::Scene> createScene();
@@ -18,9 +19,6 @@ class LevelScreen : public engine::Layer {
   bool init() override;
   /// Home, then Next or Previous, then the panels; claims every touch.
   bool onTouchBegan(const engine::Touch& touch);
-  void onTouchMoved(const engine::Touch& touch);
-  /// Logs the last touch's x and y.
-  void onTouchEnded(const engine::Touch& touch);
   /// Back returns to the title at once.
   void onKeyReleased(engine::KeyCode key);
 
@@ -30,11 +28,7 @@ class LevelScreen : public engine::Layer {
   void select_play();
   /// The title screen.
   void go_to_home();
-  void setTouchOn();
-  void setTouchOff();
 
-  engine::Vec2 touchPoint;
-  engine::TouchListener* touchListener = nullptr;
   engine::Sprite* background = nullptr;
   engine::Sprite* nextButton = nullptr;
   engine::Sprite* previousButton = nullptr;

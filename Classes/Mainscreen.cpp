@@ -131,14 +131,6 @@ void Mainscreen::Go_to_more() {
   HostBridge::MoreApps();
 }
 
-void Mainscreen::setTouchOn() {
-  touchListener->setEnabled(true);
-}
-
-void Mainscreen::setTouchOff() {
-  touchListener->setEnabled(false);
-}
-
 bool Mainscreen::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
   if (titleSprite->boundingBox().contains(touchPoint) && titleSprite->opacity() == 255) {
@@ -186,15 +178,6 @@ void Mainscreen::tapPlay() {
   audio().playEffect(kClickSound);
   playBackdrop->runAction(pressAnimation());
   scheduleOnce([this](float) { Go_to_paly(); }, kPlayDelay, "Go_to_paly");
-}
-
-void Mainscreen::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-}
-
-void Mainscreen::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void Mainscreen::onKeyReleased(engine::KeyCode key) {

@@ -3,9 +3,10 @@
 
 #include <memory>
 
+#include "ScreenLayer.h"
 #include "engine/Node.h"
 
-class Mainscreen : public engine::Layer {
+class Mainscreen : public ScreenLayer {
  public:
   /// A new scene holding a new title screen.
   static std::shared_ptr<engine::Scene> createScene();
@@ -15,9 +16,6 @@ class Mainscreen : public engine::Layer {
   bool init() override;
   /// The title, then sound, music or Play; claims every touch.
   bool onTouchBegan(const engine::Touch& touch);
-  void onTouchMoved(const engine::Touch& touch);
-  /// Logs the last touch's x and y.
-  void onTouchEnded(const engine::Touch& touch);
   /// Back asks the host for its exit dialog.
   void onKeyReleased(engine::KeyCode key);
 
@@ -27,13 +25,8 @@ class Mainscreen : public engine::Layer {
   void Go_to_paly();
   /// Asks the host for its more-apps page.
   void Go_to_more();
-  /// Enables / disables touchListener.
-  void setTouchOn();
-  void setTouchOff();
 
   /// The last touch, in the layer's own coordinates.
-  engine::Vec2 touchPoint;
-  engine::TouchListener* touchListener = nullptr;
   engine::Sprite* background = nullptr;
   /// The music switch; its picture follows isMusicOnOff.
   engine::Sprite* musicButton = nullptr;

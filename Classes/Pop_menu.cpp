@@ -102,14 +102,6 @@ void Pop_menu::star_parical() {
   }
 }
 
-void Pop_menu::setTouchOn() {
-  touchListener->setEnabled(true);
-}
-
-void Pop_menu::setTouchOff() {
-  touchListener->setEnabled(false);
-}
-
 bool Pop_menu::isTapped(const engine::Sprite* button) const {
   // A button shrunk to nothing is not offered, even under a finger exactly on its centre.
   const engine::Rect box = button->boundingBox();
@@ -133,15 +125,6 @@ bool Pop_menu::onTouchBegan(const engine::Touch& touch) {
     press(nextButton, &Pop_menu::Next_level, "Next_level");
   }
   return true;
-}
-
-void Pop_menu::onTouchMoved(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-}
-
-void Pop_menu::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void Pop_menu::onKeyReleased(engine::KeyCode) {}

@@ -4,10 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
-class Pop_menu : public engine::Layer {
+class Pop_menu : public ScreenLayer {
  public:
   /// A new popup for `Current_level` and `is_star`, or null when it cannot be built.
   static std::shared_ptr<Pop_menu> create();
@@ -18,14 +19,8 @@ class Pop_menu : public engine::Layer {
   bool init() override;
   /// Restart, level list or Next, tested in that order; claims every touch.
   bool onTouchBegan(const engine::Touch& touch);
-  void onTouchMoved(const engine::Touch& touch);
-  /// Logs the last touch's x and y.
-  void onTouchEnded(const engine::Touch& touch);
   /// No key does anything here; Back is the board's.
   void onKeyReleased(engine::KeyCode key);
-
-  void setTouchOn();
-  void setTouchOff();
 
   /// A new board of the same level.
   void replace_scene();
@@ -36,8 +31,6 @@ class Pop_menu : public engine::Layer {
   /// Plays "star.mp3" and lays a sparkle on each earned star.
   void star_parical();
 
-  engine::Vec2 touchPoint;
-  engine::TouchListener* touchListener = nullptr;
   engine::Sprite* background = nullptr;
   std::array<engine::Sprite*, 4> starShadows{};
   std::array<engine::Sprite*, 4> stars{};
