@@ -24,6 +24,14 @@ function installFrameProbe() {
     return texImage2D.apply(this, arguments);
   };
 
+  // The shaders as the engine compiles them: the raw loop draws with the very same sources.
+  const engineShaders = new Map();
+  const shaderSource = proto.shaderSource;
+  proto.shaderSource = function (shader, source) {
+    engineShaders.set(this.getShaderParameter(shader, this.SHADER_TYPE), source);
+    return shaderSource.apply(this, arguments);
+  };
+
   // One engine frame's draws: each call's picture, blend and vertex bytes. The wrappers sit on
   // the context only while a frame is captured, so timed frames run the plain calls.
   function capture(gl) {
@@ -64,29 +72,6 @@ function installFrameProbe() {
     };
   }
 
-  const kVertexShader = `#version 300 es
-uniform vec2 u_size;
-in vec2 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-  gl_Position = vec4(a_position.x / u_size.x * 2.0 - 1.0, 1.0 - a_position.y / u_size.y * 2.0,
-                     0.0, 1.0);
-  v_uv = a_uv;
-  v_color = a_color;
-}`;
-  const kFragmentShader = `#version 300 es
-precision mediump float;
-uniform sampler2D u_texture;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o_color;
-void main() {
-  o_color = texture(u_texture, v_uv) * v_color;
-}`;
-
   // The raw loop: one program, one buffer, the frame's vertices uploaded at once, then a draw
   // per run of one picture and blend.
   function rawLoop(width, height) {
@@ -97,9 +82,9 @@ void main() {
     document.body.appendChild(canvas);
     const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false });
     const program = gl.createProgram();
-    for (const [kind, source] of [[gl.VERTEX_SHADER, kVertexShader], [gl.FRAGMENT_SHADER, kFragmentShader]]) {
+    for (const kind of [gl.VERTEX_SHADER, gl.FRAGMENT_SHADER]) {
       const shader = gl.createShader(kind);
-      gl.shaderSource(shader, source);
+      shaderSource.call(gl, shader, engineShaders.get(kind));
       gl.compileShader(shader);
       gl.attachShader(program, shader);
     }
