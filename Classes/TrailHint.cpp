@@ -8,17 +8,17 @@ namespace {
 constexpr const char* kGlowPicture = "HintGlow.png";
 constexpr int kAheadPrints = 3;
 
-constexpr engine::Color3 kGold{255, 196, 36};
+constexpr engine::Color3 kShining{255, 140, 0};
 constexpr float kBreathSeconds = 0.45f;
 constexpr float kShineGrowth = 1.3f;
-constexpr float kGlowGrowth = 1.25f;
+constexpr float kGlowGrowth = 1.15f;
 
 // The prints ahead light up one after another, then all rest dark for a moment, so the eye
 // follows them away from the newest footprint.
 constexpr float kAheadStagger = 0.3f;
 constexpr float kAheadFadeSeconds = 0.3f;
 constexpr float kAheadRestSeconds = 0.4f;
-constexpr std::uint8_t kAheadOpacity = 170;
+constexpr std::uint8_t kAheadOpacity = 210;
 
 engine::ActionPtr breathe(float from, float to) {
   return engine::repeatForever(engine::sequence(
@@ -40,23 +40,24 @@ bool TrailHint::build(const std::string& printPicture, float printScale) {
   if (!glow || !shine) return false;
   glow_ = glow.get();
   shine_ = shine.get();
+  // The ring lies under the prints ahead, which may reach into its rim.
+  addChild(std::move(glow));
   for (int i = 0; i < kAheadPrints; ++i) {
     auto print = engine::Sprite::create(printPicture);
     if (!print) return false;
-    print->setColor(kGold);
+    print->setColor(kShining);
     print->setScale(printScale);
     ahead_.push_back(print.get());
     addChild(std::move(print));
   }
-  shine_->setColor(kGold);
-  addChild(std::move(glow));
+  shine_->setColor(kShining);
   addChild(std::move(shine));
   hide();
   return true;
 }
 
 engine::Color3 TrailHint::colour() {
-  return kGold;
+  return kShining;
 }
 
 void TrailHint::show(engine::Vec2 newest, float angle, const std::vector<GuidePoint>& ahead) {

@@ -1,4 +1,4 @@
-// The hint for a child who is stuck: the newest footprint shines warm gold over a glowing ring,
+// The hint for a child who is stuck: the newest footprint shines warm orange over a glowing ring,
 // and the next steps of the road light up one after another as faint prints ahead of it.
 #pragma once
 
@@ -29,7 +29,7 @@ class TrailHint : public engine::Node {
   engine::Sprite* shine() const { return shine_; }
   /// The faint prints ahead, in walking order; those beyond the way shown stay hidden.
   const std::vector<engine::Sprite*>& aheadPrints() const { return ahead_; }
-  /// The shining colour: a warm gold, the same on light and dark roads.
+  /// The shining colour: a warm orange, the same on light and dark roads.
   static engine::Color3 colour();
 
  private:

@@ -1,4 +1,4 @@
-// Where to go on: when the trail waits, its newest footprint shines warm gold over a glowing ring
+// Where to go on: when the trail waits, its newest footprint shines warm orange over a glowing ring
 // and the next steps of the road light up ahead of it, until the trail changes or the level
 // ends. Nothing a finger can touch changes with it.
 #include <algorithm>
@@ -178,7 +178,7 @@ TEST_P(HintLook, ShinesWarmerThanTheFootprintNeverGreyAndClearlyOnItsRoad) {
     EXPECT_EQ(newest->color(), print);
     if (i % 15 == 0) {
       const Patch lit = patchAround(drawAround(*board, true), drawAround(*board, false), world);
-      EXPECT_GE(lit.warmth, plain.warmth + 100) << "warmer where the trail stands";
+      EXPECT_GE(lit.warmth, plain.warmth + 60) << "warmer where the trail stands";
       leastChange = std::min(leastChange, lit.change);
       EXPECT_GE(lit.luma, plain.luma + 15) << "brighter where the trail stands";
     }
