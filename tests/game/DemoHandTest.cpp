@@ -84,6 +84,10 @@ TEST_F(GameTest, TheFirstTouchEndsTheHandAndStillLaysItsFootprint) {
   for (int f = 0; f < 120 && !board->demoHand->prints()[0]->isVisible(); ++f) frames(1);
   ASSERT_TRUE(board->demoHand->prints()[0]->isVisible());
   Finger finger(*this, *board);
+  // Neither the hand nor its prints listen for touches, so none can be kept from the board.
+  EXPECT_TRUE(board->demoHand->touchListeners().empty());
+  for (const auto& child : board->demoHand->children())
+    EXPECT_TRUE(child->touchListeners().empty());
   finger.down(board->guideSteps[1]->position());
   EXPECT_FALSE(board->demoHand->isPlaying()) << "gone at the touch";
   for (const engine::Sprite* print : board->demoHand->prints()) EXPECT_FALSE(print->isVisible());
