@@ -8,6 +8,8 @@ namespace {
 constexpr const char* kGlowPicture = "HintGlow.png";
 constexpr int kAheadPrints = 3;
 
+// A deep orange, the same on light and dark roads: warmer than white or black prints and
+// never grey.
 constexpr engine::Color3 kShining{255, 140, 0};
 constexpr float kBreathSeconds = 0.45f;
 constexpr float kShineGrowth = 1.3f;
@@ -54,10 +56,6 @@ bool TrailHint::build(const std::string& printPicture, float printScale) {
   addChild(std::move(shine));
   hide();
   return true;
-}
-
-engine::Color3 TrailHint::colour() {
-  return kShining;
 }
 
 void TrailHint::show(engine::Vec2 newest, float angle, const std::vector<GuidePoint>& ahead) {

@@ -29,8 +29,6 @@ class TrailHint : public engine::Node {
   engine::Sprite* shine() const { return shine_; }
   /// The faint prints ahead, in walking order; those beyond the way shown stay hidden.
   const std::vector<engine::Sprite*>& aheadPrints() const { return ahead_; }
-  /// The shining colour: a warm orange, the same on light and dark roads.
-  static engine::Color3 colour();
 
  private:
   bool build(const std::string& printPicture, float printScale);
