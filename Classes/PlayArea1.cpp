@@ -5,12 +5,15 @@
 #include <limits>
 #include <string>
 
+#include "DemoHand.h"
 #include "Globals.h"
 #include "LevelTables.h"
 #include "Navigation.h"
 #include "Pop_menu.h"
 #include "Screen.h"
 #include "Setting_panel.h"
+#include "TrailHint.h"
+#include "WayAhead.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
@@ -53,11 +56,10 @@ constexpr float kRoadHalfWidth = kRoadWidth / 2;
 
 constexpr float kIdleHintSeconds = 3.0f;
 constexpr float kFruitlessHintSeconds = 1.0f;
-constexpr float kPulseSeconds = 0.45f;
-constexpr float kPulseScale = 1.3f;
-constexpr engine::Color3 kPulseOnWhite{185, 185, 185};
-constexpr engine::Color3 kPulseOnDark{120, 120, 120};
-constexpr int kPulseZ = 11;
+constexpr int kHintSteps = 3;
+constexpr int kDemoSteps = 4;
+constexpr int kHintZ = 11;
+constexpr int kDemoZ = 12;
 
 // The first footprint stands under the Start gate's arch: drawn over the gate, not under it.
 constexpr int kFirstFootprintZ = 6;
@@ -181,10 +183,23 @@ void PlayArea1::createFootprints() {
     trailSteps[k]->setScale(kFootprintScale);
     guideSteps[k]->setScale(kFootprintScale);
   }
-  addPicture(newestPulse, kFootprintPicture, kTrailParking, kPulseZ);
-  newestPulse->setVisible(false);
+  createHints();
   const engine::Rect box = guideSteps[1]->boundingBox();
   sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
+}
+
+void PlayArea1::createHints() {
+  auto hint = TrailHint::create(kFootprintPicture, kFootprintScale);
+  trailHint = hint.get();
+  addChild(std::move(hint), kHintZ);
+  std::vector<GuidePoint> steps = wayAhead(Current_level, 1, {1}, kDemoSteps);
+  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
+    if (point.slot == 1) steps.insert(steps.begin(), point);
+  }
+  const engine::Color3 print = guideSteps[1]->color();
+  auto demo = DemoHand::create(kFootprintPicture, kFootprintScale, print, steps);
+  demoHand = demo.get();
+  addChild(std::move(demo), kDemoZ);
 }
 
 void PlayArea1::object_setPOS() {
@@ -205,6 +220,7 @@ void PlayArea1::setTouchOff() {
 }
 
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
+  demoHand->stop();
   touchPoint = layerPointOf(*this, touch);
   fingerDown_ = true;
   fingerMoved_ = false;
@@ -376,7 +392,8 @@ void PlayArea1::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
   if (currentStep == stepBefore && trailSteps[newestSlot]->position() == newestBefore) return;
   stillSeconds_ = 0;
   fruitlessSeconds_ = 0;
-  stopPulse();
+  trailHint->trailChanged();
+  demoHand->stop();
 }
 
 void PlayArea1::hintTick(float dt) {
@@ -384,30 +401,25 @@ void PlayArea1::hintTick(float dt) {
   if (fingerDown_) fruitlessSeconds_ += dt;
   const bool stuck = stillSeconds_ >= kIdleHintSeconds ||
                      (fingerDown_ && fingerMoved_ && fruitlessSeconds_ >= kFruitlessHintSeconds);
-  if (stuck && !newestPulse->isVisible()) startPulse();
+  if (stuck && !trailHint->isShowing()) showHint();
 }
 
-void PlayArea1::startPulse() {
+void PlayArea1::showHint() {
   // The first footprint is see-through; the guide footprint under it is the one on show.
   const engine::Sprite* newest = currentStep > 2 ? trailSteps[currentStep - 1] : guideSteps[1];
-  const bool dark = hasDarkFootprints(Current_level);
-  const engine::Color3 base = dark ? engine::Color3{0, 0, 0} : engine::Color3{};
-  newestPulse->setPosition(newest->position());
-  newestPulse->setRotation(newest->rotation());
-  newestPulse->setScale(kFootprintScale);
-  newestPulse->setColor(base);
-  newestPulse->setVisible(true);
-  const engine::Color3 shade = dark ? kPulseOnDark : kPulseOnWhite;
-  newestPulse->runAction(engine::repeatForever(engine::sequence(
-      {engine::group({engine::scaleTo(kPulseSeconds, kFootprintScale * kPulseScale),
-                      engine::tintTo(kPulseSeconds, shade)}),
-       engine::group({engine::scaleTo(kPulseSeconds, kFootprintScale),
-                      engine::tintTo(kPulseSeconds, base)})})));
+  trailHint->show(newest->position(), newest->rotation(), roadAhead(kHintSteps));
 }
 
-void PlayArea1::stopPulse() {
-  newestPulse->stopAllActions();
-  newestPulse->setVisible(false);
+std::vector<GuidePoint> PlayArea1::roadAhead(int steps) const {
+  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
+  int from = 0;
+  std::vector<int> taken;
+  for (int i = 1; i <= kStepSlots; ++i) {
+    const engine::Vec2 guide = guideSteps[i]->position();
+    if (from == 0 && guide == newest) from = i;
+    if (!isAnyImageOnPointAlready(guide)) taken.push_back(i);
+  }
+  return wayAhead(Current_level, from, taken, steps);
 }
 
 void PlayArea1::layFootprint(int slot) {
@@ -435,7 +447,8 @@ void PlayArea1::reachGoal() {
   stage.audio().playEffect(kGoalSound);
   unschedule("tick");
   unschedule("hint");
-  stopPulse();
+  trailHint->goalReached();
+  demoHand->stop();
   scheduleOnce([this](float) { replace(); }, kPopupDelay, "replace");
   levelComplete = true;
   const engine::Size window = stage.windowSize();

@@ -6,10 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "LevelTables.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
+class DemoHand;
 class Setting_panel;
+class TrailHint;
 
 class PlayArea1 : public engine::Layer {
  public:
@@ -66,8 +69,10 @@ class PlayArea1 : public engine::Layer {
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 
-  /// Shown over the newest footprint while it pulses to show where the trail stands.
-  engine::Sprite* newestPulse = nullptr;
+  /// Shines on the newest footprint and shows the way ahead while the child is stuck.
+  TrailHint* trailHint = nullptr;
+  /// Draws the first steps from the Start while nobody has touched the board.
+  DemoHand* demoHand = nullptr;
 
  private:
   void fillLevelTables();
@@ -90,11 +95,14 @@ class PlayArea1 : public engine::Layer {
   void takeBackSideStep(const std::vector<int>& targets);
   /// Free guide slots whose box holds `touchPoint`, lowest first.
   std::vector<int> freeGuidesUnderFinger() const;
-  /// Starts the hint timers again and stops a pulse when the trail's newest footprint moved.
+  /// Starts the hint timers again and ends the hint and the demonstration when the trail's
+  /// newest footprint moved.
   void noteTrailChange(int stepBefore, engine::Vec2 newestBefore);
   void hintTick(float dt);
-  void startPulse();
-  void stopPulse();
+  void showHint();
+  /// Up to `steps` guide points on the road from the newest footprint towards the goal.
+  std::vector<GuidePoint> roadAhead(int steps) const;
+  void createHints();
   void layFootprint(int slot);
   void reachGoal();
   void ratingTick();

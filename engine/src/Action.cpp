@@ -176,6 +176,20 @@ class TintTo : public Timed {
   Color3 end_;
 };
 
+class FadeTo : public Timed {
+ public:
+  FadeTo(double seconds, std::uint8_t to) : Timed(seconds), end_(to) {}
+  void update(float t) override {
+    if (!target_) return;
+    target_->setOpacity(static_cast<std::uint8_t>(std::lround(start_ + (end_ - start_) * t)));
+  }
+
+ private:
+  void begin() override { start_ = target_->opacity(); }
+  std::uint8_t start_ = 0;
+  std::uint8_t end_;
+};
+
 class Wait : public Timed {
  public:
   explicit Wait(double seconds) : Timed(seconds) {}
@@ -442,6 +456,9 @@ ActionPtr scaleTo(float seconds, float scaleX, float scaleY) {
 }
 ActionPtr tintTo(float seconds, Color3 to) {
   return std::make_shared<TintTo>(seconds, to);
+}
+ActionPtr fadeTo(float seconds, std::uint8_t to) {
+  return std::make_shared<FadeTo>(seconds, to);
 }
 ActionPtr show() {
   return std::make_shared<Instant>([](Node& node) { node.setVisible(true); });

@@ -28,6 +28,8 @@ std::vector<std::string> picturesTheGameLoads() {
                                     "Start.png",
                                     "Finish.png",
                                     "footstepswhite22.png",
+                                    "HintGlow.png",
+                                    "DemoHand.png",
                                     "Popupbackground.png",
                                     "Popuppanel.png",
                                     "Restartbutton.png",

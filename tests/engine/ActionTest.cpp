@@ -293,5 +293,19 @@ TEST_F(ActionTest, TintToBlendsEachChannelFromTheColourAtItsStart) {
   EXPECT_EQ(node->numberOfRunningActions(), 0);
 }
 
+TEST_F(ActionTest, FadeToBlendsTheOpacityFromItsStartAndEndsExactly) {
+  node->setOpacity(255);
+  node->runAction(sequence({fadeTo(0.5f, 55), fadeTo(0.5f, 255)}));
+  steps(15);
+  EXPECT_EQ(node->opacity(), 155) << "half way";
+  steps(15);
+  EXPECT_EQ(node->opacity(), 55) << "the end is exact";
+  steps(15);
+  EXPECT_EQ(node->opacity(), 155) << "the second starts where the first ended";
+  steps(15);
+  EXPECT_EQ(node->opacity(), 255);
+  EXPECT_EQ(node->numberOfRunningActions(), 0);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -60,6 +60,8 @@ const std::map<std::string, Screen> kScreenOfFile = {
     {"Start.png", Screen::Board},
     {"Finish.png", Screen::Board},
     {"footstepswhite22.png", Screen::Board},
+    {"HintGlow.png", Screen::Board},
+    {"DemoHand.png", Screen::Board},
     {"FootStep.mp3", Screen::Board},
     {"foot_particle.plist", Screen::Board},
     {"particle_puff.png", Screen::Board},

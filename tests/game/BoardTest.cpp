@@ -1,11 +1,13 @@
 // The board as built for each level: pictures, footprints, markers, offsets and the Back key.
 #include <cmath>
 
+#include "DemoHand.h"
 #include "GameFixture.h"
 #include "Globals.h"
 #include "LevelScreen.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
+#include "TrailHint.h"
 #include "engine/Particles.h"
 
 namespace game_test {
@@ -121,8 +123,9 @@ TEST_F(GameTest, BoardDrawsInItsLayers) {
   EXPECT_EQ(kids[192].get(), board->startMarker);
   EXPECT_EQ(kids[193].get(), board->finishMarker);
   EXPECT_EQ(kids[194].get(), board->guideSteps[1]) << "the first footprint over the Start gate";
-  EXPECT_EQ(kids[kids.size() - 2].get(), board->trailSteps[190]);
-  EXPECT_EQ(kids.back().get(), board->newestPulse);
+  EXPECT_EQ(kids[kids.size() - 3].get(), board->trailSteps[190]);
+  EXPECT_EQ(kids[kids.size() - 2].get(), board->trailHint) << "the hint over the trail";
+  EXPECT_EQ(kids.back().get(), board->demoHand) << "the hand over the hint";
 }
 
 // The Start gate hangs from its anchor and pulses down to 1.2 times its height; on no level

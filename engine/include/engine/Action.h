@@ -1,6 +1,7 @@
 // Timed animations run on nodes. An action instance runs on one node at a time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -51,6 +52,8 @@ ActionPtr scaleTo(float seconds, float scale);
 ActionPtr scaleTo(float seconds, float scaleX, float scaleY);
 /// Tints the node from its colour to `to` over `seconds`.
 ActionPtr tintTo(float seconds, Color3 to);
+/// Fades the node from its opacity to `to` (0 to 255) over `seconds`.
+ActionPtr fadeTo(float seconds, std::uint8_t to);
 /// Makes the node visible, instantly.
 ActionPtr show();
 /// Makes the node invisible, instantly.
