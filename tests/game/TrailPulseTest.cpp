@@ -28,13 +28,14 @@ TEST_F(GameTest, TheNewestFootprintPulsesAfterThreeQuietSecondsUntilTheTrailMove
   finger.dragAlong(kLevel1Road);
   finger.up();
   EXPECT_FALSE(pulsing(*board)) << "a laid footprint stops it";
-  const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+  const engine::Vec2 newest = board->trailSteps[board->trail().newestStep()]->position();
   frames(170);
   EXPECT_FALSE(pulsing(*board));
   frames(15);
   ASSERT_TRUE(pulsing(*board));
   EXPECT_EQ(board->newestPulse->position(), newest);
-  EXPECT_EQ(board->newestPulse->rotation(), board->trailSteps[board->currentStep - 1]->rotation());
+  EXPECT_EQ(board->newestPulse->rotation(),
+            board->trailSteps[board->trail().newestStep()]->rotation());
 
   // Going back takes the newest away and stops the pulse.
   finger.down(newest);
@@ -82,7 +83,7 @@ TEST_F(GameTest, ThePulseShowsWithoutChangingWhatAFingerCanTouch) {
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong({road[1], road[2]});
   finger.up();
-  const engine::Sprite* newest = board->trailSteps[board->currentStep - 1];
+  const engine::Sprite* newest = board->trailSteps[board->trail().newestStep()];
   const engine::Rect box = newest->boundingBox();
   wait(3.1);
   ASSERT_TRUE(pulsing(*board));

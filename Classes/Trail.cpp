@@ -1,0 +1,217 @@
+#include "Trail.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Samples a quarter of a box apart, so a fast finger meets every box a slow one would.
+constexpr float kSamplesPerBox = 4.0f;
+constexpr float kNoWay = std::numeric_limits<float>::infinity();
+
+// The same box the engine gives a sprite of `picture` anchored at its middle.
+engine::Rect footprintBox(engine::Vec2 at, int angle, engine::Size picture) {
+  const engine::Affine turnAndScale =
+      engine::Affine::rotationClockwise(static_cast<float>(angle)) *
+      engine::Affine::scaling(Trail::kFootprintScale, Trail::kFootprintScale);
+  const engine::Affine toBoard =
+      engine::Affine::translation(at.x, at.y) * turnAndScale *
+      engine::Affine::translation(-picture.width / 2, -picture.height / 2);
+  return toBoard.applyToRect({{0, 0}, picture});
+}
+
+}  // namespace
+
+Trail::Trail(std::span<const GuidePoint> points, int goalGuide, float reach, engine::Size picture)
+    : goalGuide_(goalGuide), reach_(reach) {
+  for (const GuidePoint& p : points) {
+    if (p.slot < 1 || p.slot > kGuideSlots) continue;
+    const engine::Vec2 at{p.x, p.y};
+    guides_[p.slot] = {true, at, p.angle, footprintBox(at, p.angle, picture)};
+  }
+  const engine::Rect box = guides_[1].listed ? guides_[1].box : footprintBox({}, 0, picture);
+  sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
+  laid_ = {0, 1};
+  finger_ = guides_[1].position;
+}
+
+Trail Trail::ofLevel(int level, engine::Size picture) {
+  const int goal = level >= 1 && level <= kLevelCount ? kStepCounts.at(level - 1) : 0;
+  return Trail(guidePointsOfLevel(level), goal, stepReachOfLevel(level), picture);
+}
+
+bool Trail::hasGuide(int slot) const {
+  return slot >= 1 && slot <= kGuideSlots && guides_[slot].listed;
+}
+
+std::vector<TrailEvent> Trail::touchDown(engine::Vec2 point) {
+  finger_ = point;
+  std::vector<TrailEvent> events;
+  if (!reachedGoal_) takeBackUnder(point, events);
+  return events;
+}
+
+std::vector<TrailEvent> Trail::moveTo(engine::Vec2 point) {
+  std::vector<TrailEvent> events;
+  for (engine::Vec2 p : engine::pointsAlong(finger_, point, sampleStep_)) traceAt(p, events);
+  return events;
+}
+
+void Trail::lift(engine::Vec2 point) {
+  finger_ = point;
+}
+
+bool Trail::isFree(engine::Vec2 point) const {
+  for (std::size_t step = 1; step < laid_.size(); ++step) {
+    if (guides_[laid_[step]].position.distance(point) < kOccupancyRadius) return false;
+  }
+  return true;
+}
+
+void Trail::traceAt(engine::Vec2 point, std::vector<TrailEvent>& events) {
+  finger_ = point;
+  if (reachedGoal_) return;
+  takeBackUnder(point, events);
+  const int next = nextGuideAt(point);
+  if (next != 0) {
+    lay(next, events);
+  } else if (!followRoadTo(point, events)) {
+    takeBackSideStep(point, events);
+  }
+}
+
+void Trail::takeBackUnder(engine::Vec2 point, std::vector<TrailEvent>& events) {
+  // The first footprint is never taken back; the lowest footprint under the point goes with
+  // all laid after it.
+  for (int step = 2; step <= newestStep(); ++step) {
+    if (guides_[laid_[step]].box.contains(point)) {
+      takeBackFrom(step, events);
+      return;
+    }
+  }
+}
+
+void Trail::takeBackFrom(int step, std::vector<TrailEvent>& events) {
+  laid_.resize(step);
+  events.push_back({TrailEvent::Kind::TookBack, step});
+}
+
+void Trail::lay(int guide, std::vector<TrailEvent>& events) {
+  const int step = newestStep() + 1;
+  laid_.push_back(guide);
+  if (guide == goalGuide_) {
+    reachedGoal_ = true;
+    events.push_back({TrailEvent::Kind::ReachedGoal, step, guide});
+    return;
+  }
+  // A footprint taken back and laid again in the same slot is not new to the child.
+  const bool fresh = lastFreshStep_ != step;
+  lastFreshStep_ = step;
+  events.push_back({TrailEvent::Kind::Laid, step, guide, fresh});
+}
+
+int Trail::nextGuideAt(engine::Vec2 point) const {
+  const engine::Vec2 newest = guides_[newestGuide()].position;
+  for (int slot = 1; slot <= kGuideSlots; ++slot) {
+    const Guide& g = guides_[slot];
+    if (g.listed && g.box.contains(point) && isFree(g.position) &&
+        newest.distance(g.position) < reach_) {
+      return slot;
+    }
+  }
+  return 0;
+}
+
+std::vector<int> Trail::freeGuidesAt(engine::Vec2 point) const {
+  std::vector<int> slots;
+  for (int slot = 1; slot <= kGuideSlots; ++slot) {
+    const Guide& g = guides_[slot];
+    if (g.listed && g.box.contains(point) && isFree(g.position)) slots.push_back(slot);
+  }
+  return slots;
+}
+
+std::vector<int> Trail::roadWayTo(int target, float most) const {
+  // Shortest ways over free guides, each step shorter than the reach (Dijkstra on a small set).
+  std::array<float, kGuideSlots + 1> length;
+  std::array<int, kGuideSlots + 1> from{};
+  std::array<bool, kGuideSlots + 1> done{};
+  length.fill(kNoWay);
+  std::array<bool, kGuideSlots + 1> usable{};
+  for (int slot = 1; slot <= kGuideSlots; ++slot)
+    usable[slot] = guides_[slot].listed && isFree(guides_[slot].position);
+  const int start = newestGuide();
+  length[start] = 0;
+  usable[start] = true;
+  for (;;) {
+    int at = 0;
+    for (int slot = 1; slot <= kGuideSlots; ++slot) {
+      if (usable[slot] && !done[slot] && length[slot] < kNoWay &&
+          (at == 0 || length[slot] < length[at])) {
+        at = slot;
+      }
+    }
+    if (at == 0 || length[at] > most) return {};
+    if (at == target) break;
+    done[at] = true;
+    for (int slot = 1; slot <= kGuideSlots; ++slot) {
+      if (!usable[slot] || done[slot]) continue;
+      const float step = guides_[at].position.distance(guides_[slot].position);
+      if (step < reach_ && length[at] + step < length[slot]) {
+        length[slot] = length[at] + step;
+        from[slot] = at;
+      }
+    }
+  }
+  std::vector<int> way;
+  for (int at = target; at != start; at = from[at]) way.push_back(at);
+  std::reverse(way.begin(), way.end());
+  return way;
+}
+
+bool Trail::followRoadTo(engine::Vec2 point, std::vector<TrailEvent>& events) {
+  // The finger's way between two sparse points is unknown: as a map matcher does, take the road
+  // way to the point when it is not much longer than the straight line, so a jump across grass
+  // between two parts of the road lays nothing.
+  const engine::Vec2 newest = guides_[newestGuide()].position;
+  std::vector<int> best;
+  float bestLength = kNoWay;
+  for (int target : freeGuidesAt(point)) {
+    const float straight = newest.distance(guides_[target].position);
+    const std::vector<int> way = roadWayTo(target, kMostDetour * straight);
+    if (way.empty()) continue;
+    float length = 0;
+    engine::Vec2 at = newest;
+    for (int slot : way) {
+      length += at.distance(guides_[slot].position);
+      at = guides_[slot].position;
+    }
+    if (length < bestLength) {
+      best = way;
+      bestLength = length;
+    }
+  }
+  for (int slot : best) {
+    if (reachedGoal_) break;
+    lay(slot, events);
+  }
+  return !best.empty();
+}
+
+void Trail::takeBackSideStep(engine::Vec2 point, std::vector<TrailEvent>& events) {
+  if (newestStep() < 2) return;
+  const engine::Vec2 before = guides_[laid_[newestStep() - 1]].position;
+  for (int ahead : freeGuidesAt(point)) {
+    if (before.distance(guides_[ahead].position) < reach_) {
+      takeBackFrom(newestStep(), events);
+      return;
+    }
+  }
+}
+
+std::vector<int> Trail::wayAhead(int count) const {
+  if (reachedGoal_ || !hasGuide(goalGuide_)) return {};
+  std::vector<int> way = roadWayTo(goalGuide_, kNoWay);
+  if (static_cast<int>(way.size()) > count) way.resize(std::max(0, count));
+  return way;
+}
