@@ -29,6 +29,14 @@ Trail::Trail(std::span<const GuidePoint> points, int goalGuide, float reach, eng
     const engine::Vec2 at{p.x, p.y};
     guides_[p.slot] = {true, at, p.angle, footprintBox(at, p.angle, picture)};
   }
+  for (int a = 1; a <= kGuideSlots; ++a) {
+    for (int b = 1; b <= kGuideSlots; ++b) {
+      if (a != b && guides_[a].listed && guides_[b].listed &&
+          guides_[a].position.distance(guides_[b].position) < reach_) {
+        neighbours_[a].push_back(b);
+      }
+    }
+  }
   const engine::Rect box = guides_[1].listed ? guides_[1].box : footprintBox({}, 0, picture);
   sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
   laid_ = {0, 1};
@@ -131,40 +139,41 @@ std::vector<int> Trail::freeGuidesAt(engine::Vec2 point) const {
   return slots;
 }
 
-std::vector<int> Trail::roadWayTo(int target, float most) const {
-  // Shortest ways over free guides, each step shorter than the reach (Dijkstra on a small set).
-  std::array<float, kGuideSlots + 1> length;
-  std::array<int, kGuideSlots + 1> from{};
-  std::array<bool, kGuideSlots + 1> done{};
-  length.fill(kNoWay);
-  std::array<bool, kGuideSlots + 1> usable{};
-  for (int slot = 1; slot <= kGuideSlots; ++slot)
-    usable[slot] = guides_[slot].listed && isFree(guides_[slot].position);
+Trail::RoadWays Trail::roadWays(const std::vector<int>& targets, float most) const {
+  // Dijkstra from the newest footprint over free guides, steps between neighbours; it stops
+  // once every target is settled or the ways grow longer than `most`.
+  RoadWays ways;
+  ways.length.fill(kNoWay);
+  std::array<bool, kGuideSlots + 1> settled{};
   const int start = newestGuide();
-  length[start] = 0;
-  usable[start] = true;
-  for (;;) {
-    int at = 0;
-    for (int slot = 1; slot <= kGuideSlots; ++slot) {
-      if (usable[slot] && !done[slot] && length[slot] < kNoWay &&
-          (at == 0 || length[slot] < length[at])) {
-        at = slot;
-      }
-    }
-    if (at == 0 || length[at] > most) return {};
-    if (at == target) break;
-    done[at] = true;
-    for (int slot = 1; slot <= kGuideSlots; ++slot) {
-      if (!usable[slot] || done[slot]) continue;
-      const float step = guides_[at].position.distance(guides_[slot].position);
-      if (step < reach_ && length[at] + step < length[slot]) {
-        length[slot] = length[at] + step;
-        from[slot] = at;
-      }
+  ways.length[start] = 0;
+  std::size_t targetsLeft = targets.size();
+  std::vector<int> open{start};
+  while (!open.empty() && targetsLeft > 0) {
+    const auto nearest = std::min_element(open.begin(), open.end(), [&](int a, int b) {
+      return ways.length[a] < ways.length[b] || (ways.length[a] == ways.length[b] && a < b);
+    });
+    const int at = *nearest;
+    open.erase(nearest);
+    if (ways.length[at] > most) break;
+    settled[at] = true;
+    targetsLeft -= static_cast<std::size_t>(std::count(targets.begin(), targets.end(), at));
+    for (int next : neighbours_[at]) {
+      if (settled[next] || !isFree(guides_[next].position)) continue;
+      const float length = ways.length[at] + guides_[at].position.distance(guides_[next].position);
+      if (length >= ways.length[next]) continue;
+      if (ways.length[next] == kNoWay) open.push_back(next);
+      ways.length[next] = length;
+      ways.from[next] = at;
     }
   }
+  return ways;
+}
+
+std::vector<int> Trail::wayTo(const RoadWays& ways, int target) const {
   std::vector<int> way;
-  for (int at = target; at != start; at = from[at]) way.push_back(at);
+  if (ways.length[target] == kNoWay) return way;
+  for (int at = target; at != newestGuide(); at = ways.from[at]) way.push_back(at);
   std::reverse(way.begin(), way.end());
   return way;
 }
@@ -173,29 +182,28 @@ bool Trail::followRoadTo(engine::Vec2 point, std::vector<TrailEvent>& events) {
   // The finger's way between two sparse points is unknown: as a map matcher does, take the road
   // way to the point when it is not much longer than the straight line, so a jump across grass
   // between two parts of the road lays nothing.
+  const std::vector<int> targets = freeGuidesAt(point);
+  if (targets.empty()) return false;
   const engine::Vec2 newest = guides_[newestGuide()].position;
-  std::vector<int> best;
-  float bestLength = kNoWay;
-  for (int target : freeGuidesAt(point)) {
-    const float straight = newest.distance(guides_[target].position);
-    const std::vector<int> way = roadWayTo(target, kMostDetour * straight);
-    if (way.empty()) continue;
-    float length = 0;
-    engine::Vec2 at = newest;
-    for (int slot : way) {
-      length += at.distance(guides_[slot].position);
-      at = guides_[slot].position;
-    }
-    if (length < bestLength) {
-      best = way;
-      bestLength = length;
+  float most = 0;
+  for (int target : targets) {
+    most = std::max(most, kMostDetour * newest.distance(guides_[target].position));
+  }
+  const RoadWays ways = roadWays(targets, most);
+  int best = 0;
+  for (int target : targets) {
+    const float length = ways.length[target];
+    if (length <= kMostDetour * newest.distance(guides_[target].position) &&
+        (best == 0 || length < ways.length[best])) {
+      best = target;
     }
   }
-  for (int slot : best) {
+  if (best == 0) return false;
+  for (int slot : wayTo(ways, best)) {
     if (reachedGoal_) break;
     lay(slot, events);
   }
-  return !best.empty();
+  return true;
 }
 
 void Trail::takeBackSideStep(engine::Vec2 point, std::vector<TrailEvent>& events) {
@@ -211,7 +219,7 @@ void Trail::takeBackSideStep(engine::Vec2 point, std::vector<TrailEvent>& events
 
 std::vector<int> Trail::wayAhead(int count) const {
   if (reachedGoal_ || !hasGuide(goalGuide_)) return {};
-  std::vector<int> way = roadWayTo(goalGuide_, kNoWay);
+  std::vector<int> way = wayTo(roadWays({goalGuide_}, kNoWay), goalGuide_);
   if (static_cast<int>(way.size()) > count) way.resize(std::max(0, count));
   return way;
 }

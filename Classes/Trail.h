@@ -96,15 +96,24 @@ class Trail {
   /// The lowest free guide slot whose box holds `point` within reach of the newest, or 0.
   int nextGuideAt(engine::Vec2 point) const;
   std::vector<int> freeGuidesAt(engine::Vec2 point) const;
-  /// The shortest road way over free guides from the newest footprint to `target` (excluded
-  /// the newest, included `target`), no longer than `most`; empty when there is none.
-  std::vector<int> roadWayTo(int target, float most) const;
+  /// Shortest road ways from the newest footprint: length and the guide before, per guide.
+  struct RoadWays {
+    std::array<float, kGuideSlots + 1> length;
+    std::array<int, kGuideSlots + 1> from{};
+  };
+  /// The ways over free guides, each step shorter than the reach, out to every one of `targets`
+  /// or to the length `most`.
+  RoadWays roadWays(const std::vector<int>& targets, float most) const;
+  /// The way to `target` without the newest footprint; empty when `ways` has none.
+  std::vector<int> wayTo(const RoadWays& ways, int target) const;
   /// Lays the road way to the free guide under `point` that the rules could not step to.
   bool followRoadTo(engine::Vec2 point, std::vector<TrailEvent>& events);
   /// Takes back a newest footprint that a free guide under `point` bypasses.
   void takeBackSideStep(engine::Vec2 point, std::vector<TrailEvent>& events);
 
   std::array<Guide, kGuideSlots + 1> guides_{};
+  // The guides closer than the reach to each guide.
+  std::array<std::vector<int>, kGuideSlots + 1> neighbours_;
   int goalGuide_;
   float reach_;
   float sampleStep_;

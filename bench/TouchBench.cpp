@@ -21,7 +21,7 @@ std::vector<int> path;
 
 // The layer point over the most free guide points, none of them within reach or a short road
 // way off, and no laid footprint under it: every scan then runs its full length, the road way
-// search runs for each of them, and the event lays nothing.
+// search runs too, and the event lays nothing.
 engine::Vec2 fullScanPoint(int& guidesUnder) {
   const Trail& trail = board->trail();
   engine::Vec2 best;

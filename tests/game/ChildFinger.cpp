@@ -73,11 +73,11 @@ engine::Vec2 leftOf(engine::Vec2 d) {
 }  // namespace
 
 ChildStyle carefulChild() {
-  return {"careful", 300, 900, 5, 8, 120, 240, 6, 1, 0.4f, 3};
+  return {"careful", 300, 1200, 5, 10, 120, 240, 6, 1, 0.4f, 3};
 }
 
 ChildStyle sloppyChild() {
-  return {"sloppy", 1500, 3000, 14, 20, 80, 160, 16, 2, 0.25f, 5};
+  return {"sloppy", 1200, 3000, 12, 20, 80, 160, 16, 2, 0.25f, 5};
 }
 
 std::vector<engine::Vec2> roadLine(int level) {

@@ -2,13 +2,15 @@
 // merges them: the trail follows the road between the points. And straight jumps between two
 // parts of a road that are close but not joined, which lay nothing.
 //
-// The paths come from one seeded generator (ChildFinger): the careful child moves at 300-900
-// px/s with a 5-8 px wobble, rounds corners by at most 6 px, lifts once and goes back 3 road
-// points; the sloppy child moves at 1500-3000 px/s with a 14-20 px wobble, cuts corners by up
-// to 16 px, lifts twice and goes back 5 points. The same path of a level is sampled at 60, 20
-// and 13 moves a second.
+// The paths come from one seeded generator (ChildFinger): the careful child moves at 300-1200
+// px/s with a 5-10 px wobble, rounds corners by at most 6 px, lifts once for 0.4 s and goes
+// back 3 road points; the sloppy child moves at 1200-3000 px/s with a 12-20 px wobble, cuts
+// corners by up to 16 px, lifts twice for 0.25 s and goes back 5 points. Each child draws
+// three paths a level (seeds 1 to 3), and the same paths are sampled at 60, 20 and 13 moves a
+// second. A level counts as finished when all three paths finish it on the first try.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <limits>
@@ -20,6 +22,8 @@
 
 namespace game_test {
 namespace {
+
+constexpr int kPathsPerLevel = 3;
 
 struct SparseCase {
   bool sloppy;
@@ -58,19 +62,20 @@ TEST_P(SparseTracingTest, AChildFinishesTheLevelsOnTheFirstTry) {
   const SparseCase c = GetParam();
   const ChildStyle style = c.sloppy ? sloppyChild() : carefulChild();
   int finished = 0;
+  int runs = 0;
   for (int level = 1; level <= kLevelCount; ++level) {
-    const std::uint64_t seed = static_cast<std::uint64_t>(level * 10 + c.sloppy);
-    const std::vector<FingerEvent> path =
-        childPath(childRoad(level), style, c.movesPerSecond, seed);
-    if (finishesOnFirstTry(level, path)) {
-      ++finished;
-    } else {
-      std::cout << style.name << " child at " << c.movesPerSecond << " moves/s: level " << level
-                << " not finished\n";
+    int paths = 0;
+    for (int seed = 1; seed <= kPathsPerLevel; ++seed) {
+      const std::vector<FingerEvent> path =
+          childPath(childRoad(level), style, c.movesPerSecond, level * 100 + seed);
+      paths += finishesOnFirstTry(level, path);
     }
+    runs += paths;
+    finished += paths == kPathsPerLevel;
   }
   std::cout << style.name << " child at " << c.movesPerSecond << " moves/s: " << finished << " of "
-            << kLevelCount << " levels on the first try\n";
+            << kLevelCount << " levels, " << runs << " of " << kLevelCount * kPathsPerLevel
+            << " runs on the first try\n";
   EXPECT_GE(finished, c.finished);
 }
 
@@ -79,9 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Children, SparseTracingTest,
                                            SparseCase{false, 13, 10}, SparseCase{true, 60, 10},
                                            SparseCase{true, 20, 10}, SparseCase{true, 13, 9}));
 
-// Road lengths from `from` to every guide of `level` over all its points, each step within
-// reach.
-std::array<float, Trail::kGuideSlots + 1> roadLengths(const Trail& trail, int from) {
+// Road lengths from the end of `trail` (a way of guides) to every guide of `level` over the
+// guides off that way, each step within reach: the road ahead of a trail laid along it.
+std::array<float, Trail::kGuideSlots + 1> roadLengthsAhead(const Trail& trail,
+                                                           const std::vector<int>& way) {
+  const int from = way.back();
   std::array<float, Trail::kGuideSlots + 1> length;
   length.fill(std::numeric_limits<float>::infinity());
   std::array<bool, Trail::kGuideSlots + 1> done{};
@@ -89,7 +96,10 @@ std::array<float, Trail::kGuideSlots + 1> roadLengths(const Trail& trail, int fr
   for (;;) {
     int at = 0;
     for (int s = 1; s <= Trail::kGuideSlots; ++s) {
-      if (trail.hasGuide(s) && !done[s] && (at == 0 || length[s] < length[at])) at = s;
+      const bool behind = s != from && std::find(way.begin(), way.end(), s) != way.end();
+      if (trail.hasGuide(s) && !behind && !done[s] && (at == 0 || length[s] < length[at])) {
+        at = s;
+      }
     }
     if (at == 0 || length[at] == std::numeric_limits<float>::infinity()) return length;
     done[at] = true;
@@ -121,20 +131,23 @@ struct WallJump {
   float road;
 };
 
-// Pairs of guides of `level` closer than 100 but out of reach, more than three times as far
-// apart by road, with only grass between, `to` off the trail to `from`; closest first.
-std::vector<WallJump> wallJumps(int level) {
+// Pairs of guides of `level` closer than 100 but out of reach, with only grass between, `to`
+// off the trail laid to `from`: with `ahead`, on the road ahead of that trail but more than
+// three times as far by road; else with no way to it but back along the trail. Closest first.
+std::vector<WallJump> wallJumps(int level, bool ahead) {
   const Trail trail = Trail::ofLevel(level);
   std::vector<WallJump> jumps;
   for (int a = 2; a <= Trail::kGuideSlots; ++a) {
     if (!trail.hasGuide(a) || a == trail.goalGuide()) continue;
     const std::vector<int> way = shortestTrail(level, a);
     if (way.empty()) continue;
-    const auto lengths = roadLengths(trail, a);
+    const auto lengths = roadLengthsAhead(trail, way);
     for (int b = 1; b <= Trail::kGuideSlots; ++b) {
       if (!trail.hasGuide(b) || std::find(way.begin(), way.end(), b) != way.end()) continue;
       const float straight = trail.guidePosition(a).distance(trail.guidePosition(b));
-      if (straight < trail.reach() || straight > 100 || lengths[b] < 3 * straight) continue;
+      if (straight < trail.reach() || straight > 100) continue;
+      const bool cutOff = lengths[b] == std::numeric_limits<float>::infinity();
+      if (lengths[b] < 3 * straight || cutOff == ahead) continue;
       if (!onlyGrassBetween(trail, a, b)) continue;
       jumps.push_back({a, b, straight, lengths[b]});
     }
@@ -144,17 +157,30 @@ std::vector<WallJump> wallJumps(int level) {
   return jumps;
 }
 
-class WallJumpTest : public ::testing::TestWithParam<int> {};
+struct WallCase {
+  int level;
+  bool ahead;
+};
+
+void PrintTo(const WallCase& c, std::ostream* os) {
+  *os << "level" << c.level << (c.ahead ? "_ahead" : "_back");
+}
+
+class WallJumpTest : public ::testing::TestWithParam<WallCase> {};
 
 TEST_P(WallJumpTest, AStraightJumpOverAWallLaysNothing) {
-  const int level = GetParam();
+  const int level = GetParam().level;
   int tried = 0;
-  for (const WallJump& jump : wallJumps(level)) {
+  for (const WallJump& jump : wallJumps(level, GetParam().ahead)) {
     Trail trail = Trail::ofLevel(level);
     trail.touchDown(trail.guidePosition(1));
-    moveThrough(trail, pointsOf(trail, shortestTrail(level, jump.from)), 4, [] { return false; });
-    // Only trails that end where they were drawn to make a clean case.
-    if (trail.newestGuide() != jump.from || trail.reachedGoal()) continue;
+    dragAlongGuides(trail, shortestTrail(level, jump.from), 4, [] { return false; });
+    // Only trails that end where they were drawn, off the point jumped to, make a clean case (a
+    // finger over the trail rightly takes back to there).
+    if (trail.newestGuide() != jump.from || trail.reachedGoal() ||
+        !trail.isFree(trail.guidePosition(jump.to))) {
+      continue;
+    }
     const std::vector<int> before = laidGuides(trail);
     const std::vector<TrailEvent> events = trail.moveTo(trail.guidePosition(jump.to));
     EXPECT_EQ(laidGuides(trail), before)
@@ -163,14 +189,18 @@ TEST_P(WallJumpTest, AStraightJumpOverAWallLaysNothing) {
     for (const TrailEvent& e : events) EXPECT_FALSE(e.fresh) << "guide " << e.guide;
     if (++tried == 3) break;
   }
-  std::cout << "level " << level << ": " << tried << " wall jumps\n";
-  if (tried == 0) GTEST_SKIP() << "no two parts of this road are close without a way between";
+  EXPECT_GT(tried, 0) << "no wall to jump on level " << level;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WallJumpTest, ::testing::Range(1, kLevelCount + 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Level" + std::to_string(info.param);
-                         });
+// Where the roads have such walls: jumps ahead test the detour rule, jumps back the free points.
+INSTANTIATE_TEST_SUITE_P(
+    Levels, WallJumpTest,
+    ::testing::Values(WallCase{7, true}, WallCase{8, true}, WallCase{9, true}, WallCase{1, false},
+                      WallCase{2, false}, WallCase{4, false}, WallCase{6, false},
+                      WallCase{7, false}, WallCase{8, false}, WallCase{9, false}),
+    [](const ::testing::TestParamInfo<WallCase>& info) {
+      return "Level" + std::to_string(info.param.level) + (info.param.ahead ? "Ahead" : "Back");
+    });
 
 }  // namespace
 }  // namespace game_test
