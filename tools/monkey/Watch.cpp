@@ -260,6 +260,14 @@ std::string Watch::checkMirror(const PlayArea1& board) const {
       return text("footprint %d is not shown on guide %d", j, guide);
     }
   }
+  // No footprint stays on the board once taken back.
+  long shown = 0;
+  for (const auto& child : board.children()) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+    shown += sprite && child->localZOrder() == board.trailSteps[1]->localZOrder() &&
+             sprite->pictureName() == board.trailSteps[1]->pictureName();
+  }
+  if (shown != newest) return text("%ld footprints on the board, %d laid", shown, newest);
   return {};
 }
 
