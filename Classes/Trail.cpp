@@ -29,6 +29,14 @@ Trail::Trail(std::span<const GuidePoint> points, int goalGuide, float reach, eng
     const engine::Vec2 at{p.x, p.y};
     guides_[p.slot] = {true, at, p.angle, footprintBox(at, p.angle, picture)};
   }
+  linkNeighbours();
+  const engine::Rect box = guides_[1].listed ? guides_[1].box : footprintBox({}, 0, picture);
+  sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
+  laid_ = {0, 1};
+  finger_ = guides_[1].position;
+}
+
+void Trail::linkNeighbours() {
   for (int a = 1; a <= kGuideSlots; ++a) {
     for (int b = 1; b <= kGuideSlots; ++b) {
       if (a != b && guides_[a].listed && guides_[b].listed &&
@@ -37,10 +45,6 @@ Trail::Trail(std::span<const GuidePoint> points, int goalGuide, float reach, eng
       }
     }
   }
-  const engine::Rect box = guides_[1].listed ? guides_[1].box : footprintBox({}, 0, picture);
-  sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
-  laid_ = {0, 1};
-  finger_ = guides_[1].position;
 }
 
 Trail Trail::ofLevel(int level, engine::Size picture) {

@@ -73,6 +73,7 @@ class Trail {
   int guideAngle(int slot) const { return guides_.at(slot).angle; }
   /// The box of guide `slot` (and of a footprint laid on it), edges included.
   engine::Rect guideBox(int slot) const { return guides_.at(slot).box; }
+  /// The goal's guide slot, and the step reach in design units.
   int goalGuide() const { return goalGuide_; }
   float reach() const { return reach_; }
   /// The finger's latest point.
@@ -89,6 +90,7 @@ class Trail {
     int angle = 0;
     engine::Rect box;
   };
+  void linkNeighbours();
   void traceAt(engine::Vec2 point, std::vector<TrailEvent>& events);
   void takeBackFrom(int step, std::vector<TrailEvent>& events);
   void takeBackUnder(engine::Vec2 point, std::vector<TrailEvent>& events);
@@ -106,7 +108,8 @@ class Trail {
   RoadWays roadWays(const std::vector<int>& targets, float most) const;
   /// The way to `target` without the newest footprint; empty when `ways` has none.
   std::vector<int> wayTo(const RoadWays& ways, int target) const;
-  /// Lays the road way to the free guide under `point` that the rules could not step to.
+  /// Lays the road way to the free guide under `point` that the rules could not step to; false
+  /// when no way is short enough.
   bool followRoadTo(engine::Vec2 point, std::vector<TrailEvent>& events);
   /// Takes back a newest footprint that a free guide under `point` bypasses.
   void takeBackSideStep(engine::Vec2 point, std::vector<TrailEvent>& events);
