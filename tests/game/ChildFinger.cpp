@@ -118,8 +118,8 @@ std::vector<engine::Vec2> childRoad(int level) {
   return road;
 }
 
-std::vector<FingerEvent> childPath(const std::vector<engine::Vec2>& road, const ChildStyle& style,
-                                   double movesPerSecond, std::uint64_t seed) {
+ChildPath childPath(const std::vector<engine::Vec2>& road, const ChildStyle& style,
+                    double movesPerSecond, std::uint64_t seed) {
   engine::Random random(seed);
   const std::vector<engine::Vec2> walked = withBackTrack(road, style.backTrackPoints, random);
   const std::vector<engine::Vec2> way = rounded(dense(walked), style.cornerCut, road);
@@ -173,7 +173,7 @@ std::vector<FingerEvent> childPath(const std::vector<engine::Vec2>& road, const 
   }
   events.push_back({FingerEvent::Kind::Move, clock + pause + interval, at.back()});
   events.push_back({FingerEvent::Kind::Up, clock + pause + interval, at.back()});
-  return events;
+  return {events, at};
 }
 
 }  // namespace game_test

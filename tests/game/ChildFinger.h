@@ -51,9 +51,15 @@ std::vector<engine::Vec2> roadLine(int level);
 /// Where a child drags on `level`: the road and on to the Finish marker.
 std::vector<engine::Vec2> childRoad(int level);
 
+/// A child's finger path: the touch events, and the way the finger really went between them.
+struct ChildPath {
+  std::vector<FingerEvent> events;
+  std::vector<engine::Vec2> way;
+};
+
 /// A path drawn by `style` along `road`, seeded by `seed`, sampled at `movesPerSecond`: the
 /// finger comes down on the road's first point and moves until the road's end.
-std::vector<FingerEvent> childPath(const std::vector<engine::Vec2>& road, const ChildStyle& style,
-                                   double movesPerSecond, std::uint64_t seed);
+ChildPath childPath(const std::vector<engine::Vec2>& road, const ChildStyle& style,
+                    double movesPerSecond, std::uint64_t seed);
 
 }  // namespace game_test

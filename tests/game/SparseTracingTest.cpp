@@ -36,20 +36,26 @@ void PrintTo(const SparseCase& c, std::ostream* os) {
   *os << (c.sloppy ? "sloppy" : "careful") << "_at_" << c.movesPerSecond;
 }
 
-// Plays one path on a fresh trail; true when it reached the goal.
-bool finishesOnFirstTry(int level, const std::vector<FingerEvent>& path) {
+// True when the finger's real way came near the footprint: through its box, or within a road's
+// width of it (a point beside the road's middle on a way round a bend the finger cut).
+bool fingerCameNear(const Trail& trail, int guide, const std::vector<engine::Vec2>& way) {
+  return distanceToPath(way, trail.guidePosition(guide)) <= kRoadWidth ||
+         pathMeetsBox(way, trail.guideBox(guide));
+}
+
+// Plays one path on a fresh trail; true when it reached the goal. Every footprint laid must be
+// near the finger's real way, though the trail saw only the sparse points.
+bool finishesOnFirstTry(int level, const ChildPath& path) {
   Trail trail = Trail::ofLevel(level);
-  for (const FingerEvent& e : path) {
-    switch (e.kind) {
-      case FingerEvent::Kind::Down:
-        trail.touchDown(e.at);
-        break;
-      case FingerEvent::Kind::Move:
-        trail.moveTo(e.at);
-        break;
-      case FingerEvent::Kind::Up:
-        trail.lift(e.at);
-        break;
+  for (const FingerEvent& e : path.events) {
+    std::vector<TrailEvent> events;
+    if (e.kind == FingerEvent::Kind::Down) events = trail.touchDown(e.at);
+    if (e.kind == FingerEvent::Kind::Move) events = trail.moveTo(e.at);
+    if (e.kind == FingerEvent::Kind::Up) trail.lift(e.at);
+    for (const TrailEvent& laid : events) {
+      if (laid.kind == TrailEvent::Kind::TookBack) continue;
+      EXPECT_TRUE(fingerCameNear(trail, laid.guide, path.way))
+          << "level " << level << ": guide " << laid.guide << " laid off the finger's way";
     }
     if (trail.reachedGoal()) return true;
   }
@@ -66,7 +72,7 @@ TEST_P(SparseTracingTest, AChildFinishesTheLevelsOnTheFirstTry) {
   for (int level = 1; level <= kLevelCount; ++level) {
     int paths = 0;
     for (int seed = 1; seed <= kPathsPerLevel; ++seed) {
-      const std::vector<FingerEvent> path =
+      const ChildPath path =
           childPath(childRoad(level), style, c.movesPerSecond, level * 100 + seed);
       paths += finishesOnFirstTry(level, path);
     }
