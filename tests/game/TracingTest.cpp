@@ -121,6 +121,24 @@ TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
   EXPECT_EQ(count("log currentStep 5"), 10);
 }
 
+TEST_F(GameTest, OneSparseMoveRoundABendShowsEveryFootprintItLaysWithItsEffect) {
+  launch();
+  PlayArea1* board = openBoard(1);
+  // Level 1's road: down from guide 1 to the branch at guide 2, then east along y 554. The
+  // straight line from guide 1 to guide 58 cuts the bend and first meets guide 57's box.
+  const std::vector<int> road = {1, 25, 2, 56, 57, 58};
+  Finger finger(*this, *board);
+  finger.down(board->guideSteps[1]->position());
+  clearTrace();
+  move(toView(*board, board->guideSteps[58]->position()));
+  EXPECT_EQ(laidGuides(board->trail()), road);
+  expectMirrors(*board);
+  EXPECT_EQ(effects(*board, 1), 5) << "one foot effect a new footprint";
+  EXPECT_EQ(count("effect play FootStep.mp3"), 2) << "for trail slots 3 and 5";
+  for (int step = 2; step <= 6; ++step)
+    EXPECT_GE(count("log currentStep " + std::to_string(step)), 1);
+}
+
 constexpr int kShortLevel = 5;
 
 // The shortest way of `level` from the first footprint to the goal.
