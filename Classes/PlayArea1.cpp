@@ -1,8 +1,6 @@
 #include "PlayArea1.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "DemoHand.h"
@@ -13,7 +11,6 @@
 #include "Screen.h"
 #include "Setting_panel.h"
 #include "TrailHint.h"
-#include "WayAhead.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
@@ -27,13 +24,7 @@ constexpr const char* kFootStepSound = "FootStep.mp3";
 constexpr const char* kGoalSound = "medalFlyToLock.mp3";
 constexpr const char* kClickSound = "click.mp3";
 
-// Footprints off the board wait far outside the design space instead of being removed.
-constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
-constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
-constexpr engine::Vec2 kRewindParking{5564564.0f, 654564.0f};
-
 constexpr engine::Vec2 kRoadPosition{512.0f, 436.91f};
-constexpr float kFootprintScale = 1.2f;
 constexpr float kBoardDrop = 9.0f;
 constexpr float kNarrowSqueeze = 0.75f;
 constexpr float kNarrowBackgroundWidth = 1.35f;
@@ -47,13 +38,6 @@ constexpr float kCompleteDelay = 0.8f;
 constexpr float kPopupDelay = 3.0f;
 constexpr float kPopupY = 9.0f;
 
-// A move is followed along its way in steps of a quarter of a footprint's box, so a fast
-// finger meets every box a slow one would.
-constexpr float kSamplesPerBox = 4.0f;
-constexpr std::size_t kTrackSamples = 64;
-constexpr int kMostMissingPoints = 2;
-constexpr float kRoadHalfWidth = kRoadWidth / 2;
-
 constexpr float kIdleHintSeconds = 3.0f;
 constexpr float kFruitlessHintSeconds = 1.0f;
 constexpr int kHintSteps = 3;
@@ -63,6 +47,7 @@ constexpr int kDemoZ = 12;
 
 // The first footprint stands under the Start gate's arch: drawn over the gate, not under it.
 constexpr int kFirstFootprintZ = 6;
+constexpr int kTrailZ = 10;
 constexpr int kEffectZ = 1;
 constexpr int kGoalEffectZ = 5;
 constexpr int kPopupZ = 50;
@@ -120,10 +105,6 @@ bool PlayArea1::init() {
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
   createFootprints();
   registerScreenListeners(*this);
-  trailSteps[1]->setPosition(guideSteps[1]->position());
-  trailSteps[1]->setVisible(true);
-  trailSteps[1]->setOpacity(0);
-  currentStep = 2;
   setPositionY(-kBoardDrop);
   background->setPositionY(background->position().y + kBoardDrop);
   if (isIphone5) {
@@ -165,39 +146,37 @@ engine::Sprite* PlayArea1::addMarker(const std::string& file, engine::Vec2 posit
 }
 
 void PlayArea1::createFootprints() {
-  for (int i = 1; i <= kStepSlots; ++i) {
-    addPicture(guideSteps[i], kFootprintPicture, kGuideParking, i == 1 ? kFirstFootprintZ : 1);
-    guideSteps[i]->setVisible(false);
+  std::array<bool, kStepSlots + 1> listed{};
+  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
+    if (point.slot >= 1 && point.slot <= kStepSlots) listed[point.slot] = true;
+  }
+  // Only listed slots can ever be stepped on: the others get no sprite.
+  for (int slot = 1; slot <= kStepSlots; ++slot) {
+    if (!listed[slot]) continue;
+    engine::Sprite*& guide = guideSteps[slot];
+    addPicture(guide, kFootprintPicture, {}, slot == 1 ? kFirstFootprintZ : 1);
+    guide->setVisible(slot == 1);
+    guide->setScale(Trail::kFootprintScale);
+    if (hasDarkFootprints(Current_level)) guide->setColor({0, 0, 0});
   }
   object_setPOS();
-  guideSteps[1]->setVisible(true);
-  for (int j = 1; j <= kStepSlots; ++j)
-    addPicture(trailSteps[j], kFootprintPicture, kTrailParking, 10);
-  if (hasDarkFootprints(Current_level)) {
-    for (int k = 1; k <= kStepSlots; ++k) {
-      trailSteps[k]->setColor({0, 0, 0});
-      guideSteps[k]->setColor({0, 0, 0});
-    }
-  }
-  for (int k = 1; k <= kStepSlots; ++k) {
-    trailSteps[k]->setScale(kFootprintScale);
-    guideSteps[k]->setScale(kFootprintScale);
-  }
+  // The board's own picture sets the boxes, so the targets are what is drawn.
+  const engine::Sprite* any = guideSteps[1];
+  trail_.emplace(
+      Trail::ofLevel(Current_level, any ? any->contentSize() : Trail::kFootprintPicture));
+  addFootprint(1, 1);
+  trailSteps[1]->setOpacity(0);
   createHints();
-  const engine::Rect box = guideSteps[1]->boundingBox();
-  sampleStep_ = std::max(1.0f, std::min(box.size.width, box.size.height) / kSamplesPerBox);
 }
 
 void PlayArea1::createHints() {
-  auto hint = TrailHint::create(kFootprintPicture, kFootprintScale);
+  auto hint = TrailHint::create(kFootprintPicture, Trail::kFootprintScale);
   trailHint = hint.get();
   addChild(std::move(hint), kHintZ);
-  std::vector<GuidePoint> steps = wayAhead(Current_level, 1, {1}, kDemoSteps);
-  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
-    if (point.slot == 1) steps.insert(steps.begin(), point);
-  }
+  std::vector<GuidePoint> steps = roadAhead(kDemoSteps);
+  steps.insert(steps.begin(), guidePoint(1));
   const engine::Color3 print = guideSteps[1]->color();
-  auto demo = DemoHand::create(kFootprintPicture, kFootprintScale, print, steps);
+  auto demo = DemoHand::create(kFootprintPicture, Trail::kFootprintScale, print, steps);
   demoHand = demo.get();
   addChild(std::move(demo), kDemoZ);
 }
@@ -225,11 +204,9 @@ bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
   fingerDown_ = true;
   fingerMoved_ = false;
   fruitlessSeconds_ = 0;
-  fingerTrack_.assign(1, touchPoint);
-  if (levelComplete) return true;
-  const int stepBefore = currentStep;
-  const engine::Vec2 newestBefore = trailSteps[currentStep - 1]->position();
-  clearWasteSteps(touchPoint);
+  const int stepBefore = trail_->newestStep();
+  const engine::Vec2 newestBefore = trail_->guidePosition(trail_->newestGuide());
+  mirror(trail_->touchDown(touchPoint));
   noteTrailChange(stepBefore, newestBefore);
   return true;
 }
@@ -237,32 +214,17 @@ bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
 void PlayArea1::onTouchMoved(const engine::Touch& touch) {
   const engine::Vec2 to = layerPointOf(*this, touch);
   fingerMoved_ = true;
-  for (engine::Vec2 point : engine::pointsAlong(touchPoint, to, sampleStep_)) traceAt(point);
+  touchPoint = to;
+  const int stepBefore = trail_->newestStep();
+  const engine::Vec2 newestBefore = trail_->guidePosition(trail_->newestGuide());
+  mirror(trail_->moveTo(to));
+  noteTrailChange(stepBefore, newestBefore);
 }
 
 void PlayArea1::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
+  trail_->lift(touchPoint);
   fingerDown_ = false;
-}
-
-void PlayArea1::traceAt(engine::Vec2 point) {
-  touchPoint = point;
-  if (levelComplete) return;
-  const int stepBefore = currentStep;
-  const engine::Vec2 newestBefore = trailSteps[currentStep - 1]->position();
-  if (fingerTrack_.size() == kTrackSamples) fingerTrack_.erase(fingerTrack_.begin());
-  fingerTrack_.push_back(point);
-  clearWasteSteps(touchPoint);
-  // Every trail slot is laid: there is no footprint left to put down.
-  if (currentStep <= kStepSlots) {
-    const int slot = nextGuideSlot();
-    if (slot != 0) {
-      layFootprint(slot);
-    } else {
-      catchUpWithFinger();
-    }
-  }
-  noteTrailChange(stepBefore, newestBefore);
 }
 
 void PlayArea1::onKeyReleased(engine::KeyCode key) {
@@ -271,125 +233,44 @@ void PlayArea1::onKeyReleased(engine::KeyCode key) {
   goToScreen(ScreenName::LevelSelect);
 }
 
-void PlayArea1::clearWasteSteps(engine::Vec2 point) {
-  for (int j = 2; j <= kStepSlots; ++j) {
-    if (!trailSteps[j]->boundingBox().contains(point)) continue;
-    for (int k = j; k < currentStep; ++k) trailSteps[k]->setPosition(kRewindParking);
-    currentStep = j;
-  }
-}
-
-bool PlayArea1::isAnyImageOnPointAlready(engine::Vec2 point) const {
-  for (int j = 1; j <= kStepSlots; ++j) {
-    if (trailSteps[j]->position().distance(point) < kOccupancyRadius) return false;
-  }
-  return true;
-}
-
-int PlayArea1::nextGuideSlot() const {
-  const float reach = stepReachOfLevel(Current_level);
-  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
-  for (int i = 1; i <= kStepSlots; ++i) {
-    const engine::Vec2 guide = guideSteps[i]->position();
-    if (guideSteps[i]->boundingBox().contains(touchPoint) && isAnyImageOnPointAlready(guide) &&
-        newest.distance(guide) < reach) {
-      return i;
-    }
-  }
-  return 0;
-}
-
-// A fast finger's move events can cut a bend so that no event falls in the corner's boxes, and
-// the free point under the finger is then out of reach. One step catches up per sample: the
-// first point of the shortest road way (free points a step apart, at most two missing) from
-// the newest footprint to it, every point of which the finger came near; else, when the
-// newest footprint is a side step the finger brushed, that footprint is taken back.
-void PlayArea1::catchUpWithFinger() {
-  const std::vector<int> targets = freeGuidesUnderFinger();
-  if (targets.empty()) return;
-  const int next = firstStepTowardsFinger(targets);
-  if (next != 0) {
-    layFootprint(next);
-    return;
-  }
-  takeBackSideStep(targets);
-}
-
-int PlayArea1::firstStepTowardsFinger(const std::vector<int>& targets) const {
-  const float reach = stepReachOfLevel(Current_level);
-  // Breadth first from the newest footprint; `first` holds the first step of each way found.
-  std::array<int, kStepSlots + 1> first{};
-  std::vector<int> frontier;
-  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
-  for (int i = 1; i <= kStepSlots; ++i) {
-    if (newest.distance(guideSteps[i]->position()) < reach && isOnTheWay(i)) {
-      first[i] = i;
-      frontier.push_back(i);
-    }
-  }
-  for (int steps = 1; steps <= kMostMissingPoints; ++steps) {
-    std::vector<int> next;
-    for (int from : frontier) {
-      for (int target : targets) {
-        if (guideSteps[from]->position().distance(guideSteps[target]->position()) < reach)
-          return first[from];
-      }
-      if (steps == kMostMissingPoints) continue;
-      for (int i = 1; i <= kStepSlots; ++i) {
-        if (first[i] == 0 &&
-            guideSteps[from]->position().distance(guideSteps[i]->position()) < reach &&
-            isOnTheWay(i)) {
-          first[i] = first[from];
-          next.push_back(i);
-        }
-      }
-    }
-    frontier = std::move(next);
-  }
-  return 0;
-}
-
-bool PlayArea1::isOnTheWay(int slot) const {
-  if (!isAnyImageOnPointAlready(guideSteps[slot]->position())) return false;
-  const engine::Rect box = guideSteps[slot]->boundingBox();
-  const engine::Rect near{
-      {box.minX() - kRoadHalfWidth, box.minY() - kRoadHalfWidth},
-      {box.size.width + 2 * kRoadHalfWidth, box.size.height + 2 * kRoadHalfWidth}};
-  for (engine::Vec2 point : fingerTrack_) {
-    if (near.contains(point)) return true;
-  }
-  return false;
-}
-
-void PlayArea1::takeBackSideStep(const std::vector<int>& targets) {
-  // The first footprint is never taken back.
-  if (currentStep < 3) return;
-  const float reach = stepReachOfLevel(Current_level);
-  const engine::Vec2 before = trailSteps[currentStep - 2]->position();
-  for (int ahead : targets) {
-    if (before.distance(guideSteps[ahead]->position()) < reach) {
-      trailSteps[currentStep - 1]->setPosition(kRewindParking);
-      --currentStep;
-      return;
+void PlayArea1::mirror(const std::vector<TrailEvent>& events) {
+  for (const TrailEvent& e : events) {
+    switch (e.kind) {
+      case TrailEvent::Kind::TookBack:
+        removeFootprintsFrom(e.step);
+        break;
+      case TrailEvent::Kind::Laid:
+        layFootprint(e);
+        break;
+      case TrailEvent::Kind::ReachedGoal:
+        addFootprint(e.step, e.guide);
+        reachGoal();
+        break;
     }
   }
 }
 
-std::vector<int> PlayArea1::freeGuidesUnderFinger() const {
-  std::vector<int> slots;
-  for (int i = 1; i <= kStepSlots; ++i) {
-    if (guideSteps[i]->boundingBox().contains(touchPoint) &&
-        isAnyImageOnPointAlready(guideSteps[i]->position())) {
-      slots.push_back(i);
-    }
+void PlayArea1::addFootprint(int step, int guide) {
+  engine::Sprite*& footprint = trailSteps.at(step);
+  addPicture(footprint, kFootprintPicture, trail_->guidePosition(guide), kTrailZ);
+  footprint->setRotation(static_cast<float>(trail_->guideAngle(guide)));
+  footprint->setScale(Trail::kFootprintScale);
+  if (hasDarkFootprints(Current_level)) footprint->setColor({0, 0, 0});
+}
+
+void PlayArea1::removeFootprintsFrom(int step) {
+  for (int k = step; k < kArraySlots && trailSteps[k]; ++k) {
+    removeChild(trailSteps[k]);
+    trailSteps[k] = nullptr;
   }
-  return slots;
 }
 
 void PlayArea1::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
   // Taking the newest footprint back and laying it again in one go leaves the trail as it was.
-  const int newestSlot = levelComplete ? currentStep : currentStep - 1;
-  if (currentStep == stepBefore && trailSteps[newestSlot]->position() == newestBefore) return;
+  if (trail_->newestStep() == stepBefore &&
+      trail_->guidePosition(trail_->newestGuide()) == newestBefore) {
+    return;
+  }
   stillSeconds_ = 0;
   fruitlessSeconds_ = 0;
   trailHint->trailChanged();
@@ -406,39 +287,32 @@ void PlayArea1::hintTick(float dt) {
 
 void PlayArea1::showHint() {
   // The first footprint is see-through; the guide footprint under it is the one on show.
-  const engine::Sprite* newest = currentStep > 2 ? trailSteps[currentStep - 1] : guideSteps[1];
+  const int step = trail_->newestStep();
+  const engine::Sprite* newest = step > 1 ? trailSteps[step] : guideSteps[1];
   trailHint->show(newest->position(), newest->rotation(), roadAhead(kHintSteps));
 }
 
 std::vector<GuidePoint> PlayArea1::roadAhead(int steps) const {
-  const engine::Vec2 newest = trailSteps[currentStep - 1]->position();
-  int from = 0;
-  std::vector<int> taken;
-  for (int i = 1; i <= kStepSlots; ++i) {
-    const engine::Vec2 guide = guideSteps[i]->position();
-    if (from == 0 && guide == newest) from = i;
-    if (!isAnyImageOnPointAlready(guide)) taken.push_back(i);
-  }
-  return wayAhead(Current_level, from, taken, steps);
+  std::vector<GuidePoint> points;
+  for (int slot : trail_->wayAhead(steps)) points.push_back(guidePoint(slot));
+  return points;
 }
 
-void PlayArea1::layFootprint(int slot) {
-  engine::Sprite* guide = guideSteps[slot];
-  trailSteps[currentStep]->setPosition(guide->position());
-  trailSteps[currentStep]->setRotation(guide->rotation());
-  if (slot == stepCounts.at(Current_level - 1)) {
-    reachGoal();
-    return;
-  }
-  engine::log("currentStep %d", currentStep);
-  ++currentStep;
-  // Laying the newest footprint again after taking it back makes no second effect.
-  if (lastEffectStep == currentStep) return;
-  lastEffectStep = currentStep;
+GuidePoint PlayArea1::guidePoint(int slot) const {
+  const engine::Vec2 at = trail_->guidePosition(slot);
+  return {slot, at.x, at.y, trail_->guideAngle(slot)};
+}
+
+void PlayArea1::layFootprint(const TrailEvent& laid) {
+  addFootprint(laid.step, laid.guide);
+  engine::log("currentStep %d", laid.step);
+  // A footprint laid again after being taken back makes no second effect.
+  if (!laid.fresh) return;
   auto effect = engine::ParticleEmitter::create(kFootEffect);
-  effect->setPosition(guide->position());
+  effect->setPosition(trail_->guidePosition(laid.guide));
   addChild(effect, kEffectZ);
-  if (currentStep % 2 == 0) engine::Stage::instance().audio().playEffect(kFootStepSound);
+  // Every second footprint sounds: trail slots 3, 5, 7 and so on.
+  if (laid.step % 2 == 1) engine::Stage::instance().audio().playEffect(kFootStepSound);
 }
 
 void PlayArea1::reachGoal() {

@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "LevelTables.h"
+#include "Trail.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
@@ -37,10 +38,8 @@ class PlayArea1 : public engine::Layer {
   void setTouchOn();
   void setTouchOff();
 
-  /// Takes back the first laid footprint (from slot 2 on) under `point` and all laid after it.
-  void clearWasteSteps(engine::Vec2 point);
-  /// True when no trail footprint stands closer than 10 units to `point` (the point is free).
-  bool isAnyImageOnPointAlready(engine::Vec2 point) const;
+  /// The trail the finger lays; the footprint sprites mirror it.
+  const Trail& trail() const { return *trail_; }
   /// Marks the level complete.
   void complite_level();
   /// Lays the level-complete popup over the board.
@@ -54,13 +53,13 @@ class PlayArea1 : public engine::Layer {
   engine::Sprite* objects = nullptr;
   engine::Sprite* road = nullptr;
   engine::Sprite* roadBorder = nullptr;
+  /// The guide footprints of the listed slots (null for the others); only slot 1 shows.
   std::array<engine::Sprite*, kArraySlots> guideSteps{};
+  /// The laid footprints by trail slot (null where none is laid); slot 1 is see-through.
   std::array<engine::Sprite*, kArraySlots> trailSteps{};
   engine::Sprite* startMarker = nullptr;
   engine::Sprite* finishMarker = nullptr;
   Setting_panel* settingsPanel = nullptr;
-  std::int32_t lastEffectStep = 0;
-  std::int32_t currentStep = 0;
   std::vector<int> stepCounts;
   std::vector<engine::Vec2> startPositions;
   std::vector<int> startRotations;
@@ -79,37 +78,25 @@ class PlayArea1 : public engine::Layer {
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
   engine::Sprite* addMarker(const std::string& file, engine::Vec2 position, int rotation);
   void createFootprints();
-  /// The move rules at one point of the finger's way.
-  void traceAt(engine::Vec2 point);
-  /// The lowest guide slot under `touchPoint` that is free and within reach, or 0.
-  int nextGuideSlot() const;
-  /// When the finger stands over a free point out of reach, one step towards it.
-  void catchUpWithFinger();
-  /// The first point of the shortest way from the newest footprint to one of `targets` (free
-  /// points under the finger), or 0.
-  int firstStepTowardsFinger(const std::vector<int>& targets) const;
-  /// True when `slot` is free and the finger came within the road's half-width of its box.
-  bool isOnTheWay(int slot) const;
-  /// Takes back a newest footprint that one of `targets` (free points under the finger)
-  /// bypasses.
-  void takeBackSideStep(const std::vector<int>& targets);
-  /// Free guide slots whose box holds `touchPoint`, lowest first.
-  std::vector<int> freeGuidesUnderFinger() const;
+  /// Shows on the board what the trail did.
+  void mirror(const std::vector<TrailEvent>& events);
+  void addFootprint(int step, int guide);
+  void removeFootprintsFrom(int step);
   /// Starts the hint timers again and ends the hint and the demonstration when the trail's
   /// newest footprint moved.
   void noteTrailChange(int stepBefore, engine::Vec2 newestBefore);
   void hintTick(float dt);
   void showHint();
-  /// Up to `steps` guide points on the road from the newest footprint towards the goal.
+  /// Up to `steps` guide points of the road way from the newest footprint towards the goal.
   std::vector<GuidePoint> roadAhead(int steps) const;
+  /// Guide `slot` as the level's table gives it.
+  GuidePoint guidePoint(int slot) const;
   void createHints();
-  void layFootprint(int slot);
+  void layFootprint(const TrailEvent& laid);
   void reachGoal();
   void ratingTick();
 
-  // The latest points of the finger's way since it came down.
-  std::vector<engine::Vec2> fingerTrack_;
-  float sampleStep_ = 1;
+  std::optional<Trail> trail_;
   float stillSeconds_ = 0;
   float fruitlessSeconds_ = 0;
   bool fingerDown_ = false;

@@ -8,6 +8,7 @@
 #include "BenchGame.h"
 #include "LevelTables.h"
 #include "PlayArea1.h"
+#include "Trail.h"
 #include "engine/Stage.h"
 
 namespace {
@@ -18,35 +19,28 @@ bench::BenchGame* game = nullptr;
 PlayArea1* board = nullptr;
 std::vector<int> path;
 
-// The layer point over the most free guide points, none of them within reach and no laid
-// footprint under it: every scan then runs its full length, the search for a way to catch up
-// runs too, and the event lays nothing.
+// The layer point over the most free guide points, none of them within reach or a short road
+// way off, and no laid footprint under it: every scan then runs its full length, the road way
+// search runs too, and the event lays nothing.
 engine::Vec2 fullScanPoint(int& guidesUnder) {
-  const float reach = stepReachOfLevel(kLevel);
-  const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+  const Trail& trail = board->trail();
   engine::Vec2 best;
   guidesUnder = -1;
   for (float x = 0; x <= 1024; x += 2) {
     for (float y = 0; y <= 768; y += 2) {
       const engine::Vec2 p{x, y};
-      bool onTrail = false;
-      for (int j = 2; j <= PlayArea1::kStepSlots && !onTrail; ++j) {
-        onTrail = board->trailSteps[j]->boundingBox().contains(p);
-      }
-      if (onTrail) continue;
       int count = 0;
-      bool lays = false;
-      for (int i = 1; i <= PlayArea1::kStepSlots && !lays; ++i) {
-        const engine::Vec2 guide = board->guideSteps[i]->position();
-        if (!board->guideSteps[i]->boundingBox().contains(p)) continue;
-        if (!board->isAnyImageOnPointAlready(guide)) continue;
-        ++count;
-        lays = newest.distance(guide) < reach;
+      for (int i = 1; i <= Trail::kGuideSlots; ++i) {
+        count += trail.hasGuide(i) && trail.guideBox(i).contains(p) &&
+                 trail.isFree(trail.guidePosition(i));
       }
-      if (!lays && count > guidesUnder) {
-        guidesUnder = count;
-        best = p;
-      }
+      if (count <= guidesUnder) continue;
+      // A copy of the trail tells whether a move there would change it.
+      Trail probe = trail;
+      probe.lift(p);
+      if (!probe.touchDown(p).empty() || !probe.moveTo(p).empty()) continue;
+      guidesUnder = count;
+      best = p;
     }
   }
   return best;
@@ -65,12 +59,12 @@ engine::Vec2 placeFinger(engine::Vec2 layerPoint) {
 void BM_TouchMoveFullScans(benchmark::State& state) {
   int guidesUnder = 0;
   const engine::Vec2 view = placeFinger(fullScanPoint(guidesUnder));
-  const int before = board->currentStep;
+  const int before = board->trail().newestStep();
   engine::Stage& stage = engine::Stage::instance();
   for (auto _ : state) stage.touchMoved(view);
   state.counters["free_guides_under_finger"] = guidesUnder;
-  state.counters["trail_footprints"] = before - 1;
-  if (board->currentStep != before || board->levelComplete) {
+  state.counters["trail_footprints"] = before;
+  if (board->trail().newestStep() != before || board->levelComplete) {
     state.SkipWithError("the trail changed");
   }
 }
@@ -80,12 +74,12 @@ BENCHMARK(BM_TouchMoveFullScans);
 // writes the debug line).
 void BM_TouchMoveOnNewestFootprint(benchmark::State& state) {
   const int newestSlot = path[path.size() - 2];
-  const engine::Vec2 view = placeFinger(board->guideSteps[newestSlot]->position());
-  const int before = board->currentStep;
+  const engine::Vec2 view = placeFinger(board->trail().guidePosition(newestSlot));
+  const int before = board->trail().newestStep();
   engine::Stage& stage = engine::Stage::instance();
   for (auto _ : state) stage.touchMoved(view);
-  state.counters["trail_footprints"] = before - 1;
-  if (board->currentStep != before) state.SkipWithError("the trail changed");
+  state.counters["trail_footprints"] = before;
+  if (board->trail().newestStep() != before) state.SkipWithError("the trail changed");
 }
 BENCHMARK(BM_TouchMoveOnNewestFootprint);
 

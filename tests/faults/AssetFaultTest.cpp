@@ -286,7 +286,7 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     ASSERT_NE(board, nullptr) << "the board of level " << level << " did not open";
     traceToGoal(*board);
     if (!canFinish) {
-      EXPECT_GT(board->currentStep, 2) << "no footprint could be laid";
+      EXPECT_GT(board->trail().newestStep(), 1) << "no footprint could be laid";
       return;
     }
     EXPECT_TRUE(board->levelComplete) << "the level could not be completed";

@@ -15,11 +15,10 @@ TEST_F(FaultTest, StoppingTheLoopHundredsOfTimesKeepsTrailAndRating) {
   PlayArea1* board = openBoard(1);
   ASSERT_NE(board, nullptr);
   traceToGoal(*board, 6);
-  ASSERT_GT(board->currentStep, 4);
-  const int step = board->currentStep;
+  ASSERT_GT(board->trail().newestStep(), 3);
+  const int step = board->trail().newestStep();
   std::vector<engine::Vec2> trail;
-  for (int j = 1; j <= PlayArea1::kStepSlots; ++j)
-    trail.push_back(board->trailSteps[j]->position());
+  for (int j = 1; j <= step; ++j) trail.push_back(board->trailSteps[j]->position());
   const int ticks = board->playTicks;
 
   constexpr int kTrips = 300;
@@ -34,8 +33,8 @@ TEST_F(FaultTest, StoppingTheLoopHundredsOfTimesKeepsTrailAndRating) {
     frames(kFramesBack);
   }
   EXPECT_NEAR(board->playTicks, ticks + kTrips * kFramesBack / 6, 1);
-  EXPECT_EQ(board->currentStep, step);
-  for (int j = 1; j <= PlayArea1::kStepSlots; ++j) {
+  EXPECT_EQ(board->trail().newestStep(), step);
+  for (int j = 1; j <= step; ++j) {
     ASSERT_EQ(board->trailSteps[j]->position(), trail[j - 1]) << "footprint " << j;
   }
   traceToGoal(*board);

@@ -39,7 +39,7 @@ bool weaveAlong(Finger& finger, PlayArea1& board, const std::vector<int>& path, 
     }
     travelled += length;
     if (stopWhenLost && !board.levelComplete &&
-        board.trailSteps[board.currentStep - 1]->position() != to) {
+        board.trail().guidePosition(board.trail().newestGuide()) != to) {
       return false;
     }
   }
@@ -62,8 +62,11 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
     finger.dragTo(board->guideSteps[path[k]]->position(), [&] { return board->levelComplete; });
   }
   finger.up();
-  ASSERT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";
-  EXPECT_EQ(board->trailSteps[board->currentStep]->position(), board->guideSteps[goal]->position());
+  ASSERT_TRUE(board->levelComplete)
+      << "stuck with " << board->trail().newestStep() << " footprints";
+  EXPECT_EQ(board->trail().newestGuide(), goal);
+  EXPECT_EQ(board->trailSteps[board->trail().newestStep()]->position(),
+            board->guideSteps[goal]->position());
   EXPECT_EQ(is_star, 3);
   wait(3.0);
   Pop_menu* popup = nullptr;
@@ -88,7 +91,8 @@ TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
   finger.down(board->guideSteps[1]->position());
   weaveAlong(finger, *board, path, 12.0f, 12.0f, false);
   finger.up();
-  EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";
+  EXPECT_TRUE(board->levelComplete)
+      << "stuck with " << board->trail().newestStep() << " footprints";
 }
 
 // Cutting a corner along its inner edge passes over the footprint before the corner, which
@@ -106,17 +110,13 @@ TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
   if (!weaveAlong(finger, *board, path, 6.0f, 17.0f, true)) {
     // Lost: lift, put the finger on the newest footprint and follow the road from there.
     finger.up();
-    const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
-    int newestSlot = 0;
-    for (const GuidePoint& p : guidePointsOfLevel(c.level)) {
-      if (board->guideSteps[p.slot]->position() == newest) newestSlot = p.slot;
-    }
-    ASSERT_NE(newestSlot, 0);
-    finger.down(newest);
+    const int newestSlot = board->trail().newestGuide();
+    finger.down(board->trail().guidePosition(newestSlot));
     finger.dragAlong(shortestTrail(c.level, kStepCounts[c.level - 1], newestSlot));
   }
   finger.up();
-  EXPECT_TRUE(board->levelComplete) << "stuck with " << board->currentStep - 1 << " footprints";
+  EXPECT_TRUE(board->levelComplete)
+      << "stuck with " << board->trail().newestStep() << " footprints";
 }
 
 std::vector<PlayCase> everyLevel() {

@@ -13,9 +13,6 @@
 namespace game_test {
 namespace {
 
-constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
-constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
-
 struct LevelLook {
   int level;
   const char* background;
@@ -40,8 +37,8 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   EXPECT_EQ(board->roadBorder, nullptr) << "no border on a wide screen";
   EXPECT_EQ(board->road->position(), (engine::Vec2{512, 436.91f}));
 
-  // Guide footprints: the listed slots at their points and angles, the rest parked; only the
-  // first one visible.
+  // Guide footprints: the listed slots at their points and angles, no sprite for the rest; only
+  // the first one visible. The only trail footprint is the see-through first.
   std::vector<bool> listed(PlayArea1::kStepSlots + 1, false);
   for (const GuidePoint& p : guidePointsOfLevel(L)) {
     listed[p.slot] = true;
@@ -51,31 +48,30 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   const engine::Color3 tint = look.dark ? engine::Color3{0, 0, 0} : engine::Color3{};
   for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
     engine::Sprite* guide = board->guideSteps[i];
-    engine::Sprite* trail = board->trailSteps[i];
     if (!listed[i]) {
-      EXPECT_EQ(guide->position(), kGuideParking) << i;
+      EXPECT_EQ(guide, nullptr) << i;
+      continue;
     }
     EXPECT_EQ(guide->isVisible(), i == 1) << i;
     EXPECT_EQ(guide->pictureName(), "footstepswhite22.png");
-    EXPECT_EQ(trail->pictureName(), "footstepswhite22.png");
     EXPECT_EQ(guide->color(), tint) << i;
-    EXPECT_EQ(trail->color(), tint) << i;
     EXPECT_EQ(guide->scaleX(), 1.2f);
     EXPECT_EQ(guide->scaleY(), 1.2f);
-    EXPECT_EQ(trail->scaleX(), 1.2f);
-    EXPECT_EQ(trail->scaleY(), 1.2f);
     EXPECT_EQ(guide->localZOrder(), i == 1 ? 6 : 1) << "the first over the Start gate";
-    EXPECT_EQ(trail->localZOrder(), 10);
-    if (i > 1) {
-      EXPECT_EQ(trail->position(), kTrailParking) << i;
-    }
+    EXPECT_EQ(board->trailSteps[i] != nullptr, i == 1) << i;
   }
+  const engine::Sprite* first = board->trailSteps[1];
+  EXPECT_EQ(first->pictureName(), "footstepswhite22.png");
+  EXPECT_EQ(first->color(), tint);
+  EXPECT_EQ(first->scaleX(), 1.2f);
+  EXPECT_EQ(first->scaleY(), 1.2f);
+  EXPECT_EQ(first->localZOrder(), 10);
   EXPECT_EQ(board->guideSteps[0], nullptr);
   EXPECT_EQ(board->guideSteps[PlayArea1::kStepSlots + 1], nullptr);
   EXPECT_EQ(board->trailSteps[1]->position(), board->guideSteps[1]->position());
   EXPECT_EQ(board->trailSteps[1]->opacity(), 0);
   EXPECT_TRUE(board->trailSteps[1]->isVisible());
-  EXPECT_EQ(board->currentStep, 2);
+  EXPECT_EQ(board->trail().newestStep(), 1);
 
   // Markers hang from the middle of their top edge, turned as the level says.
   const LevelPoint start = kStartPositions[L - 1];
@@ -114,16 +110,19 @@ TEST_F(GameTest, BoardDrawsInItsLayers) {
   launch();
   PlayArea1* board = openBoard(1);
   const auto& kids = board->children();
-  ASSERT_GE(kids.size(), 385u);
+  // Level 1 lists slots 1 to 114 but 90: guides 2 to 114 lie on the road, in slot order.
+  ASSERT_GE(kids.size(), 120u);
   EXPECT_EQ(kids[0].get(), board->background);
   EXPECT_EQ(kids[1].get(), board->road);
   EXPECT_EQ(kids[2].get(), board->objects);
   EXPECT_EQ(kids[3].get(), board->guideSteps[2]);
-  EXPECT_EQ(kids[191].get(), board->guideSteps[190]);
-  EXPECT_EQ(kids[192].get(), board->startMarker);
-  EXPECT_EQ(kids[193].get(), board->finishMarker);
-  EXPECT_EQ(kids[194].get(), board->guideSteps[1]) << "the first footprint over the Start gate";
-  EXPECT_EQ(kids[kids.size() - 3].get(), board->trailSteps[190]);
+  EXPECT_EQ(kids[90].get(), board->guideSteps[89]);
+  EXPECT_EQ(kids[91].get(), board->guideSteps[91]);
+  EXPECT_EQ(kids[114].get(), board->guideSteps[114]);
+  EXPECT_EQ(kids[115].get(), board->startMarker);
+  EXPECT_EQ(kids[116].get(), board->finishMarker);
+  EXPECT_EQ(kids[117].get(), board->guideSteps[1]) << "the first footprint over the Start gate";
+  EXPECT_EQ(kids[kids.size() - 3].get(), board->trailSteps[1]);
   EXPECT_EQ(kids[kids.size() - 2].get(), board->trailHint) << "the hint over the trail";
   EXPECT_EQ(kids.back().get(), board->demoHand) << "the hand over the hint";
 }

@@ -1,90 +1,114 @@
-// A finger that moves faster than the boxes, or cuts a bend: the trail follows the finger's way
-// between move events and catches up one step at a time, only over points the finger came
-// near. Cases build their points on the real board (isolate / startAt).
+// A finger faster than the boxes, or one whose moves come seldom: the trail follows the road
+// between two move points when the road way is not much longer than the straight line, and
+// never across grass to another part of the road. Cases build their own guide tables.
+#include <gtest/gtest.h>
+
 #include "LevelTables.h"
-#include "TracingHelpers.h"
+#include "Trail.h"
+#include "TrailHelpers.h"
 
 namespace game_test {
 namespace {
 
-constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
+using Kind = TrailEvent::Kind;
+
 constexpr engine::Vec2 kNewest{200, 300};
 
-std::vector<engine::Vec2> laidTrail(const PlayArea1& board) {
-  std::vector<engine::Vec2> trail;
-  const int last = board.levelComplete ? board.currentStep : board.currentStep - 1;
-  for (int j = 2; j <= last; ++j) trail.push_back(board.trailSteps[j]->position());
-  return trail;
+// The footprints an event list lays new; a footprint taken back and laid again under a resting
+// finger is not one of them.
+std::vector<int> freshGuides(const std::vector<TrailEvent>& events) {
+  std::vector<int> guides;
+  for (const TrailEvent& e : events) {
+    if (e.fresh) guides.push_back(e.guide);
+  }
+  return guides;
 }
 
-// An L bend: the corner (240, 300) and the point past it (240, 340), 56.6 from the newest.
-PlayArea1* boardWithBend(GameTest& test) {
-  PlayArea1* board = test.openBoard(1);
-  isolate(*board, {1, 20, 21});
-  startAt(*board, kNewest);
-  board->guideSteps[20]->setPosition({240, 300});
-  board->guideSteps[21]->setPosition({240, 340});
-  return board;
+Trail trailWith(std::vector<GuidePoint> others) {
+  others.push_back({1, kNewest.x, kNewest.y, 0});
+  return Trail(others, 99, 50);
 }
 
-TEST_F(GameTest, OneMoveAcrossSeveralBoxesLaysEachOfThem) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  isolate(*board, {1, 20, 21, 22});
-  startAt(*board, kNewest);
-  for (int k = 0; k < 3; ++k) board->guideSteps[20 + k]->setPosition({230.0f + 30 * k, 300});
-  Finger finger(*this, *board, 200);
-  finger.down(kNewest);
-  finger.dragTo({300, 300});
-  EXPECT_EQ(laidTrail(*board), (std::vector<engine::Vec2>{{230, 300}, {260, 300}, {290, 300}}));
+std::vector<TrailEvent> jump(Trail& trail, engine::Vec2 from, engine::Vec2 to) {
+  trail.touchDown(from);
+  return trail.moveTo(to);
 }
 
-TEST_F(GameTest, AFingerThatCutsABendLaysTheCornerAndThenThePointPastIt) {
-  launch();
-  PlayArea1* board = boardWithBend(*this);
-  Finger finger(*this, *board);
-  finger.down(kNewest);
-  // Up the near side of the road, then across into the far box: the corner's box is never
-  // entered, but the finger passes within the road's half-width of it.
-  finger.dragTo({200, 330});
-  ASSERT_EQ(board->currentStep, 2);
-  finger.dragTo({214, 330});
-  ASSERT_EQ(board->currentStep, 2) << "not yet over the point past the bend";
-  finger.dragTo({218, 330});
-  EXPECT_EQ(laidTrail(*board), (std::vector<engine::Vec2>{{240, 300}})) << "one step a sample";
-  finger.moveHere();
-  EXPECT_EQ(laidTrail(*board), (std::vector<engine::Vec2>{{240, 300}, {240, 340}}));
+TEST(TrailRoadWay, OneMoveAcrossSeveralBoxesLaysEachOfThem) {
+  Trail trail = trailWith({{20, 230, 300, 0}, {21, 260, 300, 0}, {22, 290, 300, 0}});
+  jump(trail, kNewest, {300, 300});
+  EXPECT_EQ(laidGuides(trail), (std::vector<int>{1, 20, 21, 22}));
 }
 
-TEST_F(GameTest, APointTheFingerNeverCameNearIsNotLaid) {
-  launch();
-  PlayArea1* board = boardWithBend(*this);
-  board->guideSteps[20]->setPosition({245, 295});
-  Finger finger(*this, *board);
-  finger.down(kNewest);
-  // Round the far side: never within 18 units of the corner's box.
-  finger.dragTo({200, 380});
-  finger.dragTo({240, 380});
-  finger.dragTo({240, 350});
-  EXPECT_EQ(board->currentStep, 2);
-  EXPECT_EQ(board->trailSteps[2]->position(), kTrailParking);
+TEST(TrailRoadWay, AMoveThatSkipsABendLaysTheCornerAndThePointPastIt) {
+  // The corner (245, 300) and the point past it (245, 345), 63.6 from the newest: the way
+  // round the bend is 90 long.
+  Trail trail = trailWith({{20, 245, 300, 0}, {21, 245, 345, 0}});
+  trail.touchDown(kNewest);
+  ASSERT_TRUE(trail.moveTo({200, 340}).empty()) << "over grass: nothing";
+  // The rest of the move rests on the newest footprint: taken back and laid again, not new.
+  const std::vector<TrailEvent> events = trail.moveTo({240, 350});
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], (TrailEvent{Kind::Laid, 2, 20, true}));
+  EXPECT_EQ(events[1], (TrailEvent{Kind::Laid, 3, 21, true}));
+  EXPECT_EQ(freshGuides(events), (std::vector<int>{20, 21}));
+  EXPECT_EQ(laidGuides(trail), (std::vector<int>{1, 20, 21}));
 }
 
-TEST_F(GameTest, AFootprintOnASideRoadTheFingerOnlyBrushedIsTakenBack) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  isolate(*board, {1, 20, 21});
-  startAt(*board, kNewest);
+struct DetourCase {
+  float depth;
+  bool lays;
+};
+
+void PrintTo(const DetourCase& c, std::ostream* os) {
+  *os << "depth" << c.depth;
+}
+
+class TrailDetourTest : public ::testing::TestWithParam<DetourCase> {};
+
+// A U-bend from the newest footprint to a point 80 to its right: down `depth`, across in two
+// steps of 40 and up again. The road way is 80 + 2 * depth long.
+TEST_P(TrailDetourTest, AJumpIsFollowedRoundABendOnlyWhenTheRoadWayIsAtMostTwiceAsLong) {
+  const DetourCase c = GetParam();
+  const float y = kNewest.y - c.depth;
+  Trail trail =
+      trailWith({{20, 200, y, 0}, {21, 240, y, 0}, {22, 280, y, 0}, {23, 280, kNewest.y, 0}});
+  const std::vector<TrailEvent> events = jump(trail, kNewest, {280, 300});
+  if (c.lays) {
+    EXPECT_EQ(laidGuides(trail), (std::vector<int>{1, 20, 21, 22, 23}));
+    EXPECT_EQ(freshGuides(events), (std::vector<int>{20, 21, 22, 23})) << "each a new footprint";
+  } else {
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(laidGuides(trail), (std::vector<int>{1}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TrailDetourTest,
+                         ::testing::Values(DetourCase{30, true}, DetourCase{39, true},
+                                           DetourCase{41, false}, DetourCase{48, false}));
+
+TEST(TrailRoadWay, TheWayGoesOnlyOverFreePoints) {
+  // A loop 1 - 20 - 21 - 22 back near 1: with 20 and 21 laid, 23 (past 1) is reached from 22
+  // only through the laid points, so a jump from 21 to 23 lays nothing.
+  Trail trail = trailWith({{20, 240, 300, 0}, {21, 240, 340, 0}, {23, 160, 300, 0}});
+  trail.touchDown(kNewest);
+  trail.moveTo({240, 300});
+  trail.moveTo({240, 340});
+  ASSERT_EQ(laidGuides(trail), (std::vector<int>{1, 20, 21}));
+  // Over free points the way 21 - 20 - 1 - 23 would be 120, within twice the 89 straight.
+  jump(trail, {240, 340}, {160, 300});
+  EXPECT_EQ(laidGuides(trail), (std::vector<int>{1, 20, 21}));
+}
+
+TEST(TrailRoadWay, AFootprintOnASideRoadTheFingerOnlyBrushedIsTakenBack) {
   const engine::Vec2 side{200, 268};
   const engine::Vec2 onward{240, 300};  // 40 from the newest, 51.2 from the side point
-  board->guideSteps[20]->setPosition(side);
-  board->guideSteps[21]->setPosition(onward);
-  Finger finger(*this, *board);
-  finger.down(kNewest);
-  finger.dragTo({200, 290});
-  ASSERT_EQ(laidTrail(*board), (std::vector<engine::Vec2>{side})) << "the box reaches the road";
-  finger.dragTo({240, 290});
-  EXPECT_EQ(laidTrail(*board), (std::vector<engine::Vec2>{onward}));
+  Trail trail = trailWith({{20, side.x, side.y, 0}, {21, onward.x, onward.y, 0}});
+  trail.touchDown(kNewest);
+  moveThrough(trail, {kNewest, {200, 290}}, 4, [] { return false; });
+  ASSERT_EQ(laidGuides(trail), (std::vector<int>{1, 20})) << "the box reaches the road";
+  moveThrough(trail, {{200, 290}, {240, 290}}, 4, [] { return false; });
+  EXPECT_EQ(laidGuides(trail), (std::vector<int>{1, 21}));
 }
 
 struct SameWayCase {
@@ -97,28 +121,24 @@ void PrintTo(const SameWayCase& c, std::ostream* os) {
   *os << "level" << c.level << "_" << c.slow << "_" << c.fast;
 }
 
-class SameWayTest : public GameTest, public ::testing::WithParamInterface<SameWayCase> {};
+class TrailSameWayTest : public ::testing::TestWithParam<SameWayCase> {};
 
-// Through the same points, a finger five times as fast (one move where the slow one makes five
-// of a sample each) leaves the same trail.
-TEST_P(SameWayTest, AFastFingerLeavesTheTrailASlowOneLeaves) {
+// Through the same points, a finger five times as fast leaves the same trail.
+TEST_P(TrailSameWayTest, AFastFingerLeavesTheTrailASlowOneLeaves) {
   const SameWayCase c = GetParam();
-  launch();
-  const std::vector<int> path = shortestTrail(c.level, kStepCounts[c.level - 1]);
-  std::vector<std::vector<engine::Vec2>> trails;
+  std::vector<std::vector<int>> trails;
   for (float stride : {c.slow, c.fast}) {
-    PlayArea1* board = openBoard(c.level);
-    Finger finger(*this, *board, stride);
-    finger.down(board->guideSteps[1]->position());
-    finger.dragAlong(path);
-    finger.up();
-    EXPECT_TRUE(board->levelComplete) << stride << " units a move";
-    trails.push_back(laidTrail(*board));
+    Trail trail = Trail::ofLevel(c.level);
+    trail.touchDown(trail.guidePosition(1));
+    dragAlongGuides(trail, shortestTrail(c.level, kStepCounts[c.level - 1]), stride,
+                    [&] { return trail.reachedGoal(); });
+    EXPECT_TRUE(trail.reachedGoal()) << stride << " units a move";
+    trails.push_back(laidGuides(trail));
   }
   EXPECT_EQ(trails[0], trails[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strides, SameWayTest,
+INSTANTIATE_TEST_SUITE_P(Strides, TrailSameWayTest,
                          ::testing::Values(SameWayCase{1, 12, 60}, SameWayCase{8, 12, 60},
                                            SameWayCase{9, 12, 60}));
 

@@ -16,12 +16,11 @@ int framesUntilTheHand(GameTest& test, const PlayArea1& board, int limit) {
   return -1;
 }
 
-// Only the see-through first footprint is laid; the others wait off the screen.
+// Only the see-through first footprint is laid.
 bool trailUntouched(const PlayArea1& board) {
-  if (board.currentStep != 2) return false;
-  const engine::Rect screen{{-100, -100}, {1224, 968}};
+  if (board.trail().newestStep() != 1) return false;
   for (int i = 2; i <= PlayArea1::kStepSlots; ++i) {
-    if (screen.contains(board.trailSteps[i]->position())) return false;
+    if (board.trailSteps[i]) return false;
   }
   return true;
 }
@@ -92,7 +91,7 @@ TEST_F(GameTest, TheFirstTouchEndsTheHandAndStillLaysItsFootprint) {
   EXPECT_FALSE(board->demoHand->isPlaying()) << "gone at the touch";
   for (const engine::Sprite* print : board->demoHand->prints()) EXPECT_FALSE(print->isVisible());
   finger.dragAlong({road[1]});
-  EXPECT_EQ(board->currentStep, 3) << "the touch went to the board";
+  EXPECT_EQ(board->trail().newestStep(), 2) << "the touch went to the board";
   EXPECT_EQ(board->trailSteps[2]->position(), board->guideSteps[road[1]]->position());
   finger.up();
   EXPECT_EQ(framesUntilTheHand(*this, *board, 600), -1) << "a touched board is shown no more";

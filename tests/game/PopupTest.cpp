@@ -156,7 +156,7 @@ TEST_F(PopupTest, ClaimsEveryTouchSoTheBoardBeneathHearsNone) {
   move(beside);
   up(beside);
   EXPECT_EQ(board_->touchPoint, before);
-  EXPECT_EQ(board_->currentStep, 2);
+  EXPECT_EQ(board_->trail().newestStep(), 1);
   EXPECT_EQ(count("effect play click.mp3"), 0);
   EXPECT_EQ(count("log 150.00 600.00"), 1) << "the touch end is logged in popup coordinates";
   wait(1.0);

@@ -4,19 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 #include "GameFixture.h"
 #include "PlayArea1.h"
+#include "TrailHelpers.h"
 
 namespace game_test {
-
-/// Parks every guide footprint except `keep` where unlisted guides wait, so a case can place its
-/// own points on the real board.
-void isolate(PlayArea1& board, std::initializer_list<int> keep);
-/// Puts the newest (first) footprint and guide 1 on `point`.
-void startAt(PlayArea1& board, engine::Vec2 point);
 
 /// A finger on a board: down at a layer point, dragged through layer points in steps of at most
 /// `stride` units, one move event per frame (60 a second), and lifted.
@@ -59,20 +53,6 @@ bool Finger::dragTo(engine::Vec2 layerPoint, Until until) {
   }
   return false;
 }
-
-/// `line` shifted sideways by `offset` units (positive to the left of the walking direction).
-/// Sharp corners meet where the shifted pieces cross when that stays `offset` from `line` (an
-/// inner corner); round an outer corner the finger keeps its distance. `rounded` then cuts
-/// every corner as a finger that rounds bends does, never further than `limit` from `line`.
-std::vector<engine::Vec2> shiftedPath(const std::vector<engine::Vec2>& line, float offset,
-                                      bool rounded, float limit);
-/// The point of the polyline `path` nearest to `p`.
-engine::Vec2 nearestOnPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
-/// Distance from `p` to the polyline `path`.
-float distanceToPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
-
-/// True when the polyline `path` passes through `box` (edges included).
-bool pathMeetsBox(const std::vector<engine::Vec2>& path, const engine::Rect& box);
 
 /// A finger that walks a path of layer points with a fixed number of view pixels between move
 /// events. The moves come without frames between them: the trail reads no clock, and frames

@@ -2,7 +2,7 @@
 // from the centre line by every offset a finger on the road can have, into or round the
 // corners, with 4 to 60 view pixels between move events, at 1024 x 768 and on the squeezed
 // 1920 x 1080 board. Each must reach the goal without laying a footprint the finger never came
-// near.
+// near. The board of each case gives the view's scale; the paths run on its trail's rules.
 #include <cmath>
 #include <sstream>
 
@@ -26,50 +26,38 @@ void PrintTo(const SweepCase& c, std::ostream* os) {
   *os << "level" << c.level << "_" << c.width << "x" << c.height;
 }
 
-std::vector<engine::Vec2> centreLine(const PlayArea1& board, int level) {
-  std::vector<engine::Vec2> line;
-  for (int slot : shortestTrail(level, kStepCounts[level - 1])) {
-    line.push_back(board.guideSteps[slot]->position());
-  }
-  return line;
-}
-
-// Plays one finger path on a fresh board; empty when it reached the goal with every footprint
-// near the path, else what went wrong.
-std::string play(GameTest& test, int level, const std::vector<engine::Vec2>& path, float stride) {
-  PlayArea1* board = test.openBoard(level);
+// Plays one finger path, `stride` layer units a move; empty when it reached the goal with every
+// footprint near the path, else what went wrong.
+std::string play(int level, const std::vector<engine::Vec2>& path, float stride) {
+  Trail trail = Trail::ofLevel(level);
   std::string fault;
-  std::vector<engine::Vec2> seen(PlayArea1::kStepSlots + 1);
+  std::vector<int> seen(Trail::kGuideSlots + 1);
   // After every move: each footprint that changed place stands near the finger's path.
   auto checkTrail = [&] {
-    const int last = board->levelComplete ? board->currentStep : board->currentStep - 1;
-    for (int j = 2; j <= last && fault.empty(); ++j) {
-      const engine::Vec2 laid = board->trailSteps[j]->position();
-      if (laid == seen[j]) continue;
-      seen[j] = laid;
+    for (int j = 2; j <= trail.newestStep() && fault.empty(); ++j) {
+      const int guide = trail.guideOfStep(j);
+      if (guide == seen[j]) continue;
+      seen[j] = guide;
       // The box rule lays a point whose box the finger entered, which near an inner corner may
       // be further off than the road is wide; anything else must be on the finger's way.
+      const engine::Vec2 laid = trail.guidePosition(guide);
       const float away = distanceToPath(path, laid);
-      if (away <= kRoadHalfWidth || pathMeetsBox(path, board->trailSteps[j]->boundingBox())) {
-        continue;
-      }
+      if (away <= kRoadHalfWidth || pathMeetsBox(path, trail.guideBox(guide))) continue;
       std::ostringstream out;
       out << "footprint " << j << " at (" << laid.x << ", " << laid.y << ") is " << away
           << " from the finger's path";
       fault = out.str();
     }
-    return board->levelComplete || !fault.empty();
+    return trail.reachedGoal() || !fault.empty();
   };
-  ViewFinger finger(test, *board);
-  finger.down(path.front());
-  finger.dragThrough(path, stride, checkTrail);
-  finger.up();
+  trail.touchDown(path.front());
+  moveThrough(trail, path, stride, checkTrail);
   if (!fault.empty()) return fault;
-  if (!board->levelComplete) {
-    const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+  if (!trail.reachedGoal()) {
+    const engine::Vec2 newest = trail.guidePosition(trail.newestGuide());
     std::ostringstream out;
-    out << "stuck with " << board->currentStep - 1 << " footprints, the newest at (" << newest.x
-        << ", " << newest.y << ")";
+    out << "stuck with " << trail.newestStep() << " footprints, the newest at (" << newest.x << ", "
+        << newest.y << ")";
     return out.str();
   }
   return "";
@@ -80,14 +68,20 @@ class TracingSweepTest : public GameTest, public ::testing::WithParamInterface<S
 TEST_P(TracingSweepTest, EveryFingerOnTheRoadReachesTheGoalAtAnySpeed) {
   const SweepCase c = GetParam();
   launch(c.width, c.height);
-  const std::vector<engine::Vec2> centre = centreLine(*openBoard(c.level), c.level);
+  PlayArea1* board = openBoard(c.level);
+  // Layer units per view pixel: the view is an exact fit, the board squeezed as a whole.
+  const float layerPerView = 100 / toView(*board, {100, 0}).distance(toView(*board, {0, 0}));
+  ASSERT_NEAR(100 / toView(*board, {0, 100}).distance(toView(*board, {0, 0})), layerPerView, 1e-3f)
+      << "the same scale across as up";
+  const std::vector<engine::Vec2> centre =
+      pointsOf(board->trail(), shortestTrail(c.level, kStepCounts[c.level - 1]));
   ASSERT_GT(centre.size(), 1u);
   int failures = 0;
   for (float offset = -kWidestOffset; offset <= kWidestOffset; offset += 1) {
     for (bool rounded : {false, true}) {
       const std::vector<engine::Vec2> path = shiftedPath(centre, offset, rounded, kWidestOffset);
       for (float stride : kStrides) {
-        const std::string fault = play(*this, c.level, path, stride);
+        const std::string fault = play(c.level, path, stride * layerPerView);
         if (fault.empty()) continue;
         if (++failures <= 10) {
           ADD_FAILURE() << "offset " << offset << (rounded ? " rounded" : " sharp") << ", "

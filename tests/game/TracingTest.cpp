@@ -1,6 +1,6 @@
-// The tracing rules on the real board: reach, occupancy, the scan order, rewinds, effects and
-// sounds, the goal and the rating. Cases that need exact distances move guide sprites of the
-// built board to constructed points (isolate / startAt); the rest trace the real level tables.
+// The board mirrors its trail: footprint sprites where the trail laid them and none elsewhere,
+// effects and sounds for new footprints, the goal sequence and the rating. The rules themselves
+// are tested on the trail alone (TrailTest).
 #include "Globals.h"
 #include "LevelTables.h"
 #include "Pop_menu.h"
@@ -9,10 +9,6 @@
 
 namespace game_test {
 namespace {
-
-constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
-constexpr engine::Vec2 kRewindParking{5564564.0f, 654564.0f};
-constexpr engine::Vec2 kStart{200, 300};
 
 int effects(const PlayArea1& board, int z) {
   int n = 0;
@@ -29,152 +25,70 @@ Pop_menu* popupOf(const PlayArea1& board) {
   return nullptr;
 }
 
-struct ReachCase {
-  int level;
-  engine::Vec2 offset;
-  bool lays;
-};
-
-void PrintTo(const ReachCase& c, std::ostream* os) {
-  *os << "level" << c.level << "_by_" << c.offset.x << "_" << c.offset.y;
-}
-
-class ReachTest : public GameTest, public ::testing::WithParamInterface<ReachCase> {};
-
-TEST_P(ReachTest, LaysOnlyCloserThanTheReach) {
-  const ReachCase c = GetParam();
-  launch();
-  PlayArea1* board = openBoard(c.level);
-  isolate(*board, {1, 20});
-  startAt(*board, kStart);
-  const engine::Vec2 target = kStart + c.offset;
-  board->guideSteps[20]->setPosition(target);
-  Finger finger(*this, *board);
-  finger.down(target);
-  finger.moveHere();
-  if (c.lays) {
-    EXPECT_EQ(board->currentStep, 3);
-    EXPECT_EQ(board->trailSteps[2]->position(), target);
-  } else {
-    EXPECT_EQ(board->currentStep, 2);
-    EXPECT_EQ(board->trailSteps[2]->position(), kTrailParking);
+// Every trail footprint has a sprite on its guide point, turned like it, and no other trail
+// sprite is on the board.
+void expectMirrors(const PlayArea1& board) {
+  const Trail& trail = board.trail();
+  for (int step = 1; step < PlayArea1::kArraySlots; ++step) {
+    const engine::Sprite* footprint = board.trailSteps[step];
+    if (step > trail.newestStep()) {
+      EXPECT_EQ(footprint, nullptr) << step;
+      continue;
+    }
+    ASSERT_NE(footprint, nullptr) << step;
+    const int guide = trail.guideOfStep(step);
+    EXPECT_EQ(footprint->position(), trail.guidePosition(guide)) << step;
+    EXPECT_EQ(footprint->rotation(), static_cast<float>(trail.guideAngle(guide))) << step;
+    EXPECT_EQ(footprint->parent(), &board) << step;
   }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Distances, ReachTest,
-    ::testing::Values(ReachCase{1, {49.9f, 0}, true}, ReachCase{1, {30, 40}, false},  // 50
-                      ReachCase{1, {0, -49.9f}, true}, ReachCase{1, {55, 0}, false},
-                      ReachCase{3, {59.9f, 0}, true}, ReachCase{3, {36, 48}, false},  // 60
-                      ReachCase{10, {59.9f, 0}, true}, ReachCase{6, {59.9f, 0}, false}));
-
-class OccupancyTest : public GameTest, public ::testing::WithParamInterface<float> {};
-
-TEST_P(OccupancyTest, AGuidePointWithAFootprintCloserThanTenIsTaken) {
-  const float offset = GetParam();
-  launch();
-  PlayArea1* board = openBoard(1);
-  isolate(*board, {1, 20, 21});
-  startAt(*board, kStart);
-  const engine::Vec2 first = kStart + engine::Vec2{30, 0};
-  const engine::Vec2 second = first + engine::Vec2{offset, 0};
-  board->guideSteps[20]->setPosition(first);
-  board->guideSteps[21]->setPosition(second);
-  Finger finger(*this, *board);
-  finger.down(first);
-  finger.moveHere();
-  ASSERT_EQ(board->currentStep, 3);
-  ASSERT_EQ(board->trailSteps[2]->position(), first);
-  // Over guide 21's box but beyond the laid footprint's, so nothing is taken back.
-  finger.dragTo(second + engine::Vec2{20, 0});
-  if (offset < 10) {
-    EXPECT_EQ(board->currentStep, 3);
-  } else {
-    EXPECT_EQ(board->currentStep, 4);
-    EXPECT_EQ(board->trailSteps[3]->position(), second);
+  int shown = 0;
+  for (const auto& child : board.children()) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+    shown += sprite && child->localZOrder() == 10;
   }
+  EXPECT_EQ(shown, trail.newestStep()) << "trail sprites on the board";
 }
 
-INSTANTIATE_TEST_SUITE_P(Radius, OccupancyTest, ::testing::Values(9.9f, 10.0f));
-
-TEST_F(GameTest, TheLowestFreeSlotWithinReachWins) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  isolate(*board, {1, 5, 30, 40});
-  startAt(*board, kStart);
-  const engine::Vec2 finger{240, 300};
-  board->guideSteps[5]->setPosition({262, 300});   // under the finger, 62 away: out of reach
-  board->guideSteps[30]->setPosition({220, 300});  // under the finger, 20 away
-  board->guideSteps[40]->setPosition(finger);      // right under the finger, 40 away
-  Finger f(*this, *board);
-  f.down(finger);
-  f.moveHere();
-  EXPECT_EQ(board->currentStep, 3);
-  EXPECT_EQ(board->trailSteps[2]->position(), (engine::Vec2{220, 300}));
-}
-
-TEST_F(GameTest, GuidePointOneNeverTakesAFootprintAndTheFirstIsNeverTakenBack) {
+TEST_F(GameTest, TheFirstFootprintIsASeeThroughSpriteOnGuideOne) {
   launch();
   PlayArea1* board = openBoard(1);
   const engine::Vec2 one = board->guideSteps[1]->position();
   Finger finger(*this, *board);
   finger.down(one);
   for (int i = 0; i < 5; ++i) finger.moveHere();
-  EXPECT_EQ(board->currentStep, 2);
   finger.dragAlong({25, 2, 26});
   finger.up();
-  ASSERT_EQ(board->currentStep, 5);
   finger.down(one);
   finger.moveHere();
   finger.up();
-  EXPECT_EQ(board->currentStep, 5) << "touching the first footprint takes nothing back";
+  EXPECT_EQ(board->trail().newestStep(), 4) << "touching the first footprint takes nothing back";
   EXPECT_EQ(board->trailSteps[1]->position(), one);
   EXPECT_EQ(board->trailSteps[1]->opacity(), 0);
-}
-
-TEST_F(GameTest, TwoSlotsOnOnePointNeverCarryTwoFootprints) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  const engine::Vec2 shared{521.98f, 593.66f};
-  ASSERT_EQ(board->guideSteps[10]->position(), shared);
-  ASSERT_EQ(board->guideSteps[11]->position(), shared);
-  const std::vector<int> path = shortestTrail(1, 10);
-  ASSERT_FALSE(path.empty());
-  Finger finger(*this, *board);
-  finger.down(board->guideSteps[1]->position());
-  finger.dragAlong(path);
-  for (int i = 0; i < 10; ++i) {
-    finger.moveHere();
-    frames(1);
-  }
-  int onShared = 0;
-  for (int j = 1; j < board->currentStep; ++j)
-    onShared += board->trailSteps[j]->position() == shared;
-  EXPECT_EQ(onShared, 1);
-  EXPECT_EQ(board->trailSteps[board->currentStep - 1]->position(), shared);
-  EXPECT_FALSE(board->isAnyImageOnPointAlready(shared));
+  EXPECT_TRUE(board->trailSteps[1]->isVisible());
+  expectMirrors(*board);
 }
 
 // Level 1 from the Start marker runs straight down: slots 1, 25, 2, 26, 27, 28, 3, ...
 const std::vector<int> kLevel1Road = {25, 2, 26, 27, 28};
 
-TEST_F(GameTest, ATouchOnTheThirdFootprintTakesItBackWithEverythingAfterIt) {
+TEST_F(GameTest, ATouchOnTheThirdFootprintRemovesItsSpriteAndThoseAfterIt) {
   launch();
   PlayArea1* board = openBoard(1);
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong(kLevel1Road);
   finger.up();
-  ASSERT_EQ(board->currentStep, 7);
+  ASSERT_EQ(board->trail().newestStep(), 6);
+  expectMirrors(*board);
   const engine::Vec2 third = board->trailSteps[3]->position();
   ASSERT_EQ(third, board->guideSteps[2]->position());
   finger.down(third);
-  EXPECT_EQ(board->currentStep, 3);
-  for (int j = 3; j <= 6; ++j) EXPECT_EQ(board->trailSteps[j]->position(), kRewindParking) << j;
-  EXPECT_EQ(board->trailSteps[2]->position(), board->guideSteps[25]->position());
+  EXPECT_EQ(board->trail().newestStep(), 2);
+  expectMirrors(*board);
   finger.moveHere();
-  EXPECT_EQ(board->currentStep, 4) << "the footprint is laid again on the next move";
+  EXPECT_EQ(board->trail().newestStep(), 3) << "the footprint is laid again on the next move";
   EXPECT_EQ(board->trailSteps[3]->position(), third);
+  expectMirrors(*board);
 }
 
 TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
@@ -184,7 +98,7 @@ TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
   finger.down(board->guideSteps[1]->position());
   clearTrace();
   finger.dragAlong({25, 2, 26, 27});
-  ASSERT_EQ(board->currentStep, 6);
+  ASSERT_EQ(board->trail().newestStep(), 5);
   EXPECT_EQ(effects(*board, 1), 4);
   EXPECT_EQ(count("effect play FootStep.mp3"), 2) << "for trail slots 3 and 5";
   for (const auto& child : board->children()) {
@@ -200,44 +114,75 @@ TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
     finger.moveHere();
     frames(1);
   }
-  EXPECT_EQ(board->currentStep, 6);
+  EXPECT_EQ(board->trail().newestStep(), 5);
+  expectMirrors(*board);
   EXPECT_EQ(effects(*board, 1), 4);
   EXPECT_EQ(count("effect play FootStep.mp3"), 0);
   EXPECT_EQ(count("log currentStep 5"), 10);
 }
 
-// The goal slot placed next to the start so that one move reaches it at a chosen tick.
-PlayArea1* boardWithGoalAtHand(GameTest& test, int level) {
-  PlayArea1* board = test.openBoard(level);
-  const int goal = kStepCounts[level - 1];
-  isolate(*board, {1, goal});
-  startAt(*board, kStart);
-  board->guideSteps[goal]->setPosition(kStart + engine::Vec2{40, 0});
-  return board;
+TEST_F(GameTest, OneSparseMoveRoundABendShowsEveryFootprintItLaysWithItsEffect) {
+  launch();
+  PlayArea1* board = openBoard(1);
+  // Level 1's road: down from guide 1 to the branch at guide 2, then east along y 554. The
+  // straight line from guide 1 to guide 58 cuts the bend and first meets guide 57's box.
+  const std::vector<int> road = {1, 25, 2, 56, 57, 58};
+  Finger finger(*this, *board);
+  finger.down(board->guideSteps[1]->position());
+  clearTrace();
+  move(toView(*board, board->guideSteps[58]->position()));
+  EXPECT_EQ(laidGuides(board->trail()), road);
+  expectMirrors(*board);
+  EXPECT_EQ(effects(*board, 1), 5) << "one foot effect a new footprint";
+  EXPECT_EQ(count("effect play FootStep.mp3"), 2) << "for trail slots 3 and 5";
+  for (int step = 2; step <= 6; ++step)
+    EXPECT_GE(count("log currentStep " + std::to_string(step)), 1);
 }
 
-void stepOntoGoal(GameTest& test, PlayArea1& board, int level) {
-  Finger finger(test, board);
-  finger.down(board.guideSteps[kStepCounts[level - 1]]->position());
-  finger.moveHere();
+constexpr int kShortLevel = 5;
+
+// The shortest way of `level` from the first footprint to the goal.
+std::vector<engine::Vec2> wayToGoal(const PlayArea1& board, int level) {
+  return pointsOf(board.trail(), shortestTrail(level, kStepCounts[level - 1]));
+}
+
+// Traces the way to the goal in moves without frames between them, so the goal comes at the
+// tick the board stands at.
+void traceToGoal(GameTest& test, PlayArea1& board, int level) {
+  ViewFinger finger(test, board);
+  finger.down(board.guideSteps[1]->position());
+  finger.dragThrough(wayToGoal(board, level), 4, [&] { return board.levelComplete; });
   finger.up();
 }
 
 TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   launch();
-  PlayArea1* board = boardWithGoalAtHand(*this, 1);
+  PlayArea1* board = openBoard(kShortLevel);
+  std::vector<engine::Vec2> way = wayToGoal(*board, kShortLevel);
+  const engine::Vec2 goal = way.back();
+  way.pop_back();
+  ViewFinger finger(*this, *board);
+  finger.down(way.front());
+  finger.dragThrough(way, 4, [] { return false; });
+  finger.up();
+  ASSERT_FALSE(board->levelComplete);
+  const int newest = board->trail().newestStep();
+  const int footEffects = effects(*board, 1);
   clearTrace();
-  stepOntoGoal(*this, *board, 1);
+  finger.down(goal);
+  move(toView(*board, goal));
   const double goalTime = engine::Stage::instance().time();
   EXPECT_TRUE(board->levelComplete);
-  EXPECT_EQ(board->currentStep, 2) << "the goal footprint does not advance the trail";
-  EXPECT_EQ(board->trailSteps[2]->position(), (kStart + engine::Vec2{40, 0}));
+  EXPECT_TRUE(board->trail().reachedGoal());
+  EXPECT_EQ(board->trail().newestStep(), newest + 1) << "the goal's footprint in the next slot";
+  EXPECT_EQ(board->trailSteps[newest + 1]->position(), goal);
+  expectMirrors(*board);
   EXPECT_EQ(events(), (std::vector<std::string>{"effect play medalFlyToLock.mp3"}));
   EXPECT_FALSE(board->isScheduled("tick"));
-  EXPECT_EQ(effects(*board, 1), 0) << "no foot effect for the goal";
+  EXPECT_EQ(effects(*board, 1), footEffects) << "no foot effect for the goal";
   ASSERT_EQ(effects(*board, 5), 1);
   for (const auto& child : board->children()) {
-    if (dynamic_cast<engine::ParticleEmitter*>(child.get())) {
+    if (dynamic_cast<engine::ParticleEmitter*>(child.get()) && child->localZOrder() == 5) {
       EXPECT_EQ(child->position(), (engine::Vec2{512, 768}));
     }
   }
@@ -247,13 +192,13 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   EXPECT_FALSE(board->isScheduled("complite_level")) << "ran 0.8 s after the goal";
   EXPECT_TRUE(board->levelComplete);
   // Touches change nothing any more, not even over the laid footprints.
-  board->guideSteps[25]->setPosition(kStart + engine::Vec2{0, 30});
-  Finger finger(*this, *board);
-  finger.down(kStart + engine::Vec2{40, 0});
-  finger.dragTo(kStart + engine::Vec2{0, 30});
+  const std::vector<engine::Vec2> back = {goal, way[way.size() / 2]};
   finger.up();
-  EXPECT_EQ(board->currentStep, 2);
-  EXPECT_EQ(board->trailSteps[2]->position(), (kStart + engine::Vec2{40, 0}));
+  finger.down(back.front());
+  finger.dragThrough(back, 4, [] { return false; });
+  finger.up();
+  EXPECT_EQ(board->trail().newestStep(), newest + 1);
+  expectMirrors(*board);
   EXPECT_EQ(popupOf(*board), nullptr);
 
   while (engine::Stage::instance().time() < goalTime + 3.0 - 1.5 / 60) frames(1);
@@ -265,24 +210,6 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   EXPECT_EQ(popup->localZOrder(), 50);
   EXPECT_NEAR(lastTime("effect play successstar.mp3") - goalTime, 3.0, 1e-3);
   EXPECT_EQ(screen<PlayArea1>(), board) << "the popup lies over the board";
-}
-
-TEST_F(GameTest, SlotsNumberedAboveTheGoalAreOrdinaryRoad) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  const int aboveGoal = kStepCounts[0] + 1;
-  isolate(*board, {1, aboveGoal});
-  startAt(*board, kStart);
-  board->guideSteps[aboveGoal]->setPosition(kStart + engine::Vec2{40, 0});
-  clearTrace();
-  Finger finger(*this, *board);
-  finger.down(board->guideSteps[aboveGoal]->position());
-  finger.moveHere();
-  ASSERT_EQ(board->trailSteps[2]->position(), board->guideSteps[aboveGoal]->position());
-  EXPECT_FALSE(board->levelComplete);
-  EXPECT_EQ(board->currentStep, 3);
-  EXPECT_EQ(count("effect play medalFlyToLock.mp3"), 0);
-  EXPECT_TRUE(board->isScheduled("tick"));
 }
 
 struct RatingCase {
@@ -301,10 +228,11 @@ TEST_P(RatingTest, StarsFollowTheTicksAtTheGoal) {
   const RatingCase c = GetParam();
   launch();
   is_star = c.starsBefore;
-  PlayArea1* board = boardWithGoalAtHand(*this, 2);
+  PlayArea1* board = openBoard(kShortLevel);
   while (board->playTicks < c.ticks) frames(1);
   ASSERT_EQ(board->playTicks, c.ticks);
-  stepOntoGoal(*this, *board, 2);
+  traceToGoal(*this, *board, kShortLevel);
+  ASSERT_TRUE(board->levelComplete);
   EXPECT_EQ(is_star, c.stars);
   frames(120);
   EXPECT_EQ(board->playTicks, c.ticks) << "the tick stops at the goal";
@@ -322,24 +250,6 @@ TEST_F(GameTest, TheRatingTickCountsTenASecondOfSteppedTime) {
   PlayArea1* board = openBoard(1);
   frames(1799);
   EXPECT_EQ(board->playTicks, 300);
-}
-
-TEST_F(GameTest, TheTrailNeverGrowsPastItsSlots) {
-  launch();
-  PlayArea1* board = openBoard(1);
-  // Lay every trail slot by hand, as a table listing more points than slots could.
-  isolate(*board, {1, 20});
-  for (int j = 2; j <= PlayArea1::kStepSlots; ++j) {
-    board->trailSteps[j]->setPosition({static_cast<float>(j * 3), 50});
-  }
-  board->currentStep = PlayArea1::kStepSlots + 1;
-  const engine::Vec2 newest = board->trailSteps[PlayArea1::kStepSlots]->position();
-  board->guideSteps[20]->setPosition(newest + engine::Vec2{0, 40});
-  Finger finger(*this, *board);
-  finger.down(newest + engine::Vec2{0, 40});
-  finger.moveHere();
-  EXPECT_EQ(board->currentStep, PlayArea1::kStepSlots + 1);
-  EXPECT_EQ(board->trailSteps[PlayArea1::kStepSlots + 1], nullptr);
 }
 
 }  // namespace

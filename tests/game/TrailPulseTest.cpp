@@ -47,14 +47,14 @@ TEST_F(GameTest, TheNewestFootprintPulsesAfterThreeQuietSecondsUntilTheTrailMove
   EXPECT_FALSE(pulsing(*board)) << "a laid footprint stops it";
   for (const engine::Sprite* print : board->trailHint->aheadPrints())
     EXPECT_FALSE(print->isVisible()) << "the way ahead goes with it";
-  const engine::Vec2 newest = board->trailSteps[board->currentStep - 1]->position();
+  const engine::Vec2 newest = board->trailSteps[board->trail().newestStep()]->position();
   frames(170);
   EXPECT_FALSE(pulsing(*board));
   frames(15);
   ASSERT_TRUE(pulsing(*board));
   EXPECT_EQ(board->trailHint->shine()->position(), newest);
   EXPECT_EQ(board->trailHint->shine()->rotation(),
-            board->trailSteps[board->currentStep - 1]->rotation());
+            board->trailSteps[board->trail().newestStep()]->rotation());
 
   // Going back takes the newest away and stops the pulse.
   finger.down(newest);
@@ -158,7 +158,7 @@ TEST_P(HintLook, ShinesWarmerThanTheFootprintNeverGreyAndClearlyOnItsRoad) {
   const int level = GetParam();
   PlayArea1* board = stuckAfter(level, 2);
   ASSERT_TRUE(pulsing(*board));
-  const engine::Sprite* newest = board->trailSteps[board->currentStep - 1];
+  const engine::Sprite* newest = board->trailSteps[board->trail().newestStep()];
   const engine::Color3 print = newest->color();
   const engine::Rect box = newest->boundingBox();
   const engine::Vec2 world = board->convertToWorldSpace(newest->position());
@@ -203,7 +203,7 @@ TEST_P(WayAheadOnBoard, FaintStepsAheadStandOnTheNextGuidePointsOfTheRoadInOrder
   const std::vector<int> expected(road_.begin() + 4, road_.begin() + 7);
   const auto& prints = board->trailHint->aheadPrints();
   ASSERT_EQ(prints.size(), 3u);
-  engine::Vec2 before = board->trailSteps[board->currentStep - 1]->position();
+  engine::Vec2 before = board->trailSteps[board->trail().newestStep()]->position();
   int stepsLeft = static_cast<int>(road_.size()) - 4;
   for (std::size_t i = 0; i < prints.size(); ++i) {
     const engine::Sprite* guide = board->guideSteps[expected[i]];
@@ -211,7 +211,7 @@ TEST_P(WayAheadOnBoard, FaintStepsAheadStandOnTheNextGuidePointsOfTheRoadInOrder
     EXPECT_EQ(prints[i]->position(), guide->position()) << "step " << i;
     EXPECT_EQ(prints[i]->rotation(), guide->rotation()) << "turned like its guide point";
     EXPECT_LT(before.distance(prints[i]->position()), reach) << "a step from the one before";
-    EXPECT_TRUE(board->isAnyImageOnPointAlready(prints[i]->position())) << "a free point";
+    EXPECT_TRUE(board->trail().isFree(prints[i]->position())) << "a free point";
     // Every step brings the goal a step nearer.
     const int left = static_cast<int>(shortestTrail(level, goal, expected[i]).size()) - 1;
     EXPECT_EQ(left, stepsLeft - 1 - static_cast<int>(i));

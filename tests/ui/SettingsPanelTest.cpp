@@ -215,7 +215,7 @@ TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
   finger.down(board_->guideSteps[1]->position());
   finger.dragAlong({path[1], path[2], path[3]});
   finger.up();
-  EXPECT_GE(board_->currentStep, 5);
+  EXPECT_GE(board_->trail().newestStep(), 4);
   EXPECT_EQ(p->openState, 1);
 }
 

@@ -264,12 +264,13 @@ void Planner::wildDrag() {
 void Planner::roadDrag() {
   const PlayArea1& board = *board_;
   const Road& road = roadOf(Current_level);
-  const int newest = board.currentStep - 1;
+  const Trail& trail = board.trail();
+  const int newest = trail.newestStep();
   int at = -1;
   if (chance(playsThrough_ ? 0.95f : 0.75f)) {
-    at = roadIndexAt(road, board.trailSteps[newest]->position());
+    at = roadIndexAt(road, trail.guidePosition(trail.newestGuide()));
   } else if (chance(0.5f) && newest >= 2) {
-    at = roadIndexAt(road, board.trailSteps[2 + below(newest - 1)]->position());
+    at = roadIndexAt(road, trail.guidePosition(trail.guideOfStep(2 + below(newest - 1))));
   }
   if (at < 0) at = below(static_cast<int>(road.points.size()));
   auto layerToView = [&board](engine::Vec2 layer) { return harness::toView(board, layer); };

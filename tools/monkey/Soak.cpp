@@ -289,7 +289,7 @@ void Soak::printTotals(double seconds) const {
       shares_);
   std::printf("monkey: per level 1 to 10, boards opened:");
   for (int level = 1; level <= 10; ++level) std::printf(" %ld", tally.boards[level]);
-  std::printf("; highest currentStep:");
+  std::printf("; highest newest footprint:");
   for (int level = 1; level <= 10; ++level) std::printf(" %d", tally.highestStep[level]);
   std::printf("\n");
   if (!watch_.followsMemory()) {

@@ -22,20 +22,12 @@ namespace monkey {
 
 namespace {
 
-// Where the board keeps footprints that are not on it.
-constexpr engine::Vec2 kGuideParking{280215488.0f, 735.92f};
-constexpr engine::Vec2 kTrailParking{654654.0f, 564564.0f};
-constexpr engine::Vec2 kRewindParking{5564564.0f, 654564.0f};
 constexpr int kFramesPerTick = 6;
 
 std::string text(const char* format, auto... values) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, format, values...);
   return buffer;
-}
-
-std::string point(engine::Vec2 p) {
-  return text("(%.9g, %.9g)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
 
 std::size_t countNodes(const engine::Node& node) {
@@ -49,20 +41,6 @@ const Pop_menu* popupOf(const PlayArea1& board) {
     if (auto popup = dynamic_cast<const Pop_menu*>(child.get())) return popup;
   }
   return nullptr;
-}
-
-using GuideKey = std::pair<std::pair<float, float>, float>;
-
-/// Position and angle of every guide point of `level`.
-const std::set<GuideKey>& guidePointSet(int level) {
-  static std::array<std::set<GuideKey>, kLevelCount + 1> sets;
-  std::set<GuideKey>& set = sets.at(static_cast<std::size_t>(level));
-  if (set.empty()) {
-    for (const GuidePoint& g : guidePointsOfLevel(level)) {
-      set.insert({{g.x, g.y}, static_cast<float>(g.angle)});
-    }
-  }
-  return set;
 }
 
 bool isScreen(const engine::Node& root) {
@@ -206,72 +184,90 @@ std::vector<const MemoryTrend*> Watch::trends() const {
 
 std::string Watch::checkBoard(const PlayArea1& board) {
   const int level = Current_level;
-  if (board.currentStep < 2 || board.currentStep > PlayArea1::kStepSlots) {
-    return text("currentStep is %d, outside 2 to %d", board.currentStep, PlayArea1::kStepSlots);
+  const int newest = board.trail().newestStep();
+  if (newest < 1 || newest > PlayArea1::kStepSlots) {
+    return text("the newest footprint is in trail slot %d, outside 1 to %d", newest,
+                PlayArea1::kStepSlots);
   }
-  tally_.highestStep[level] = std::max(tally_.highestStep[level], board.currentStep);
+  tally_.highestStep[level] = std::max(tally_.highestStep[level], newest);
   if (auto failure = checkGuides(board); !failure.empty()) return failure;
   if (auto failure = checkTrail(board); !failure.empty()) return failure;
+  if (auto failure = checkMirror(board); !failure.empty()) return failure;
   return checkRating(board);
 }
 
 std::string Watch::checkGuides(const PlayArea1& board) const {
+  const Trail& trail = board.trail();
   std::array<bool, PlayArea1::kStepSlots + 1> listed{};
   for (const GuidePoint& g : guidePointsOfLevel(Current_level)) {
-    const engine::Sprite* guide = board.guideSteps[g.slot];
     listed[g.slot] = true;
-    if (guide->position() != engine::Vec2{g.x, g.y} ||
+    const engine::Sprite* guide = board.guideSteps[g.slot];
+    if (!trail.hasGuide(g.slot) || trail.guidePosition(g.slot) != engine::Vec2{g.x, g.y} ||
+        trail.guideAngle(g.slot) != g.angle || !guide ||
+        guide->position() != engine::Vec2{g.x, g.y} ||
         guide->rotation() != static_cast<float>(g.angle)) {
-      return text("guide %d stands at %s turned %g, not where level %d lists it", g.slot,
-                  point(guide->position()).c_str(), static_cast<double>(guide->rotation()),
-                  Current_level);
+      return text("guide %d is not where level %d lists it", g.slot, Current_level);
     }
   }
   for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
-    if (!listed[i] && board.guideSteps[i]->position() != kGuideParking) {
-      return text("unlisted guide %d has left its parking point: %s", i,
-                  point(board.guideSteps[i]->position()).c_str());
+    if (!listed[i] && (trail.hasGuide(i) || board.guideSteps[i])) {
+      return text("unlisted guide %d is on the board", i);
     }
   }
   return {};
 }
 
 std::string Watch::checkTrail(const PlayArea1& board) const {
-  const auto& trail = board.trailSteps;
-  const auto& guides = board.guideSteps;
-  const int newest = board.currentStep - 1;
-  if (trail[1]->position() != guides[1]->position() || trail[1]->opacity() != 0) {
-    return "the first footprint has left guide 1 or shows";
-  }
-  const std::set<GuideKey>& guidePoints = guidePointSet(Current_level);
-  const float reach = stepReachOfLevel(Current_level);
+  const Trail& trail = board.trail();
+  const int newest = trail.newestStep();
+  if (trail.guideOfStep(1) != 1) return "the first footprint has left guide 1";
   for (int j = 2; j <= newest; ++j) {
-    const engine::Vec2 at = trail[j]->position();
-    if (!guidePoints.count({{at.x, at.y}, trail[j]->rotation()})) {
-      return text("footprint %d stands at %s turned %g, on no guide point", j, point(at).c_str(),
-                  static_cast<double>(trail[j]->rotation()));
-    }
-    if (!(trail[j - 1]->position().distance(at) < reach)) {
+    const int guide = trail.guideOfStep(j);
+    const float step =
+        trail.guidePosition(trail.guideOfStep(j - 1)).distance(trail.guidePosition(guide));
+    if (!trail.hasGuide(guide)) return text("footprint %d stands on unlisted guide %d", j, guide);
+    if (!(step < trail.reach())) {
       return text("footprint %d lies %g from footprint %d, beyond the reach of %g", j,
-                  static_cast<double>(trail[j - 1]->position().distance(at)), j - 1,
-                  static_cast<double>(reach));
+                  static_cast<double>(step), j - 1, static_cast<double>(trail.reach()));
     }
   }
   // Every footprint was the newest once, and every check sees the newest.
+  const engine::Vec2 at = trail.guidePosition(trail.newestGuide());
   for (int j = 1; j < newest; ++j) {
-    if (trail[j]->position().distance(trail[newest]->position()) < kOccupancyRadius) {
+    if (trail.guidePosition(trail.guideOfStep(j)).distance(at) < kOccupancyRadius) {
       return text("footprints %d and %d share a guide point", j, newest);
     }
   }
-  const int goal = board.stepCounts.at(Current_level - 1);
-  for (int j = board.currentStep; j <= PlayArea1::kStepSlots; ++j) {
-    const engine::Vec2 at = trail[j]->position();
-    if (j == board.currentStep && board.levelComplete && at == guides[goal]->position()) continue;
-    if (at != kTrailParking && at != kRewindParking) {
-      return text("footprint %d (currentStep %d) is neither laid nor parked: %s", j,
-                  board.currentStep, point(at).c_str());
+  if (trail.reachedGoal() != board.levelComplete)
+    return "the board and its trail disagree on the goal";
+  return {};
+}
+
+std::string Watch::checkMirror(const PlayArea1& board) const {
+  const Trail& trail = board.trail();
+  const int newest = trail.newestStep();
+  if (board.trailSteps[1] && board.trailSteps[1]->opacity() != 0)
+    return "the first footprint shows";
+  for (int j = 1; j < PlayArea1::kArraySlots; ++j) {
+    const engine::Sprite* footprint = board.trailSteps[j];
+    if (j > newest) {
+      if (footprint) return text("footprint %d is on the board past the newest, %d", j, newest);
+      continue;
+    }
+    const int guide = trail.guideOfStep(j);
+    if (!footprint || footprint->position() != trail.guidePosition(guide) ||
+        footprint->rotation() != static_cast<float>(trail.guideAngle(guide))) {
+      return text("footprint %d is not shown on guide %d", j, guide);
     }
   }
+  // No footprint stays on the board once taken back.
+  long shown = 0;
+  for (const auto& child : board.children()) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+    shown += sprite && child->localZOrder() == board.trailSteps[1]->localZOrder() &&
+             sprite->pictureName() == board.trailSteps[1]->pictureName();
+  }
+  if (shown != newest) return text("%ld footprints on the board, %d laid", shown, newest);
   return {};
 }
 

@@ -96,6 +96,7 @@ class Watch {
   std::string checkBoard(const PlayArea1& board);
   std::string checkGuides(const PlayArea1& board) const;
   std::string checkTrail(const PlayArea1& board) const;
+  std::string checkMirror(const PlayArea1& board) const;
   std::string checkRating(const PlayArea1& board);
 
   std::string sampleTrends();
