@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Input.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
@@ -46,6 +47,9 @@ constexpr Vec2 kKeyStep{115, -140};
 constexpr int kKeysInARow = 5;
 constexpr Vec2 kClearAt{305, -65};
 constexpr std::size_t kAnswerDigits = 2;
+// A wrong answer shakes the slot sideways before the gate closes.
+constexpr float kShakeStep = 0.05f;
+constexpr float kShakeReach = 12;
 
 std::string digitPicture(char digit) {
   return std::string("HostDigit") + digit + ".png";
@@ -134,6 +138,7 @@ struct Gate {
   std::string typed;
   Sprite* slot = nullptr;
   std::shared_ptr<std::function<void(bool)>> reply;
+  bool answered() const { return typed.size() == kAnswerDigits; }
 };
 
 void showTyped(Gate& gate) {
@@ -147,14 +152,23 @@ void showTyped(Gate& gate) {
   addGlyphs(*gate.slot, pictures, {plate.width / 2, plate.height / 2});
 }
 
-// The second digit is the answer: the gate closes either way, so it is never tried twice.
+// The second digit is the answer: the gate closes either way (a wrong one once its shake is
+// over, taking no key meanwhile), so it is never tried twice.
 void type(const std::shared_ptr<Gate>& gate, char digit) {
+  if (gate->answered()) return;
   gate->typed.push_back(digit);
-  if (gate->typed.size() < kAnswerDigits) {
-    showTyped(*gate);
+  showTyped(*gate);
+  if (!gate->answered()) return;
+  const bool right = gate->typed == std::to_string(gate->sum.total());
+  std::function<void()> close = closeWith(gate->reply, right);
+  if (right || !gate->slot) {
+    close();
     return;
   }
-  closeWith(gate->reply, gate->typed == std::to_string(gate->sum.total()))();
+  gate->slot->runAction(
+      sequence({moveBy(kShakeStep, {kShakeReach, 0}), moveBy(2 * kShakeStep, {-2 * kShakeReach, 0}),
+                moveBy(2 * kShakeStep, {2 * kShakeReach, 0}), moveBy(kShakeStep, {-kShakeReach, 0}),
+                call(std::move(close))}));
 }
 
 std::vector<std::shared_ptr<ImageButton>> keypad(const std::shared_ptr<Gate>& gate) {
@@ -170,6 +184,7 @@ std::vector<std::shared_ptr<ImageButton>> keypad(const std::shared_ptr<Gate>& ga
     keys.push_back(std::move(key));
   }
   keys.push_back(button(kClear, kClearAt, [gate] {
+    if (gate->answered()) return;
     gate->typed.clear();
     showTyped(*gate);
   }));

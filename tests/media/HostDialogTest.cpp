@@ -123,6 +123,10 @@ class HostDialogTest : public MediaTest {
   }
 
   void frame() { loop_->frame(++now_); }
+  /// Half a second of frames: a wrong answer's shake is over.
+  void settle() {
+    for (int i = 0; i < 30; ++i) frame();
+  }
   void tap(Vec2 at) {
     loop_->fingerDown(at, now_);
     frame();
@@ -162,9 +166,17 @@ TEST_F(HostDialogTest, OnlyTheRightTotalTypedOnFreshPressesSendsAndOnlyOnce) {
        [](HostDialogTest& t, const Offer& o) { t.type(o, twoDigits(o.total())); }, 1, false, "", 0},
       {"a wrong total", [](HostDialogTest& t, const Offer& o) { t.type(o, twoDigits(o.wrong())); },
        0, false, "", 0},
+      {"a wrong total, then the right one while it shakes",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, twoDigits(o.wrong(10)));
+         t.tap(o.clear);
+         t.type(o, twoDigits(o.total()));
+       },
+       0, false, "", 0},
       {"a wrong total, then the right one where the keys stood",
        [](HostDialogTest& t, const Offer& o) {
          t.type(o, twoDigits(o.wrong(10)));
+         t.settle();
          t.type(o, twoDigits(o.total()));
        },
        0, false, "", 4},
@@ -229,7 +241,7 @@ TEST_F(HostDialogTest, OnlyTheRightTotalTypedOnFreshPressesSendsAndOnlyOnce) {
     ASSERT_EQ(offer.sum.size(), 5u) << offer.sum;
     EXPECT_EQ(offer.typed, "") << "the slot starts empty";
     c.play(*this, offer);
-    frame();
+    settle();
     EXPECT_EQ(sent_, c.sent);
     EXPECT_EQ(Stage::instance().overlay() != nullptr, c.stillOpen);
     if (c.stillOpen) {
@@ -248,10 +260,26 @@ TEST_F(HostDialogTest, NoWrongAnswerEverSends) {
     openGate();
     const Offer offer = readOverlay();
     type(offer, twoDigits(offer.wrong(offset)));
-    frame();
+    settle();
     EXPECT_EQ(sent_, 0);
     ASSERT_EQ(Stage::instance().overlay(), nullptr) << "a wrong answer closes the gate";
   }
+}
+
+TEST_F(HostDialogTest, AWrongTotalShowsInItsShakingSlotTakesNoKeyThenCloses) {
+  openGate();
+  const Offer offer = readOverlay();
+  const std::string wrong = twoDigits(offer.wrong());
+  type(offer, wrong);
+  ASSERT_NE(Stage::instance().overlay(), nullptr) << "the gate closed before its shake";
+  EXPECT_EQ(readOverlay().typed, wrong);
+  tap(offer.clear);
+  type(offer, "12");
+  EXPECT_EQ(readOverlay().typed, wrong) << "keys are taken while it shakes";
+  settle();
+  EXPECT_EQ(Stage::instance().overlay(), nullptr);
+  EXPECT_EQ(sent_, 0);
+  EXPECT_EQ(sceneHeard_, 0);
 }
 
 TEST_F(HostDialogTest, AFingerAlreadyDownWhenTheGateOpensCountsForNothing) {

@@ -30,8 +30,9 @@ void showExitDialog(std::function<void(bool yes)> answer);
 /// a cross. A host seeds `source` (from the platform's entropy unless the launch fixes a seed).
 /// Each press that begins on a key after the offer opened and ends there types its digit (the
 /// clear key empties the slot); the second digit ends the gate: the right total closes it and
-/// calls `send`, once; a wrong one closes it and nothing is sent, so a gate takes one answer
-/// and random tapping passes at most one in a hundred. The cross and Back close it too.
+/// calls `send`, once; a wrong one shakes the slot for 0.3 s, taking no key, then closes it and
+/// nothing is sent, so a gate takes one answer and random tapping passes at most one in a
+/// hundred. The cross and Back close it at any time, sending nothing.
 void showShareGate(std::shared_ptr<Random> source, std::function<void()> send);
 
 /// The picture a host shows once the game has ended and cannot close its own window (a page):
