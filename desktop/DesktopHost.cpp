@@ -15,6 +15,7 @@
 #include "LauncherOptions.h"
 #include "engine/HostDialogs.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Stage.h"
 
 extern char** environ;
@@ -125,6 +126,12 @@ namespace {
 
 // The engine's picture dialog, never a message box: one with words helps no child, and where a
 // box can be shown it stops the game's loop (signals included) until it is answered.
+// 64 bits from the system's entropy.
+std::uint64_t entropySeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
 void exitDialog(const GameHostSettings& settings) {
   if (settings.quitOnExitDialog || settings.headless) {
     if (settings.quitOnExitDialog && settings.quit) settings.quit();
@@ -166,8 +173,9 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
   host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
   // Nothing leaves the game before a grown-up has passed the gate.
-  host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless] {
-    engine::showShareGate([headless] { sendSharedPicture(headless); });
+  auto source = std::make_shared<engine::Random>(settings.gateSeed.value_or(entropySeed()));
+  host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless, source] {
+    engine::showShareGate(source, [headless] { sendSharedPicture(headless); });
   });
 }
 

@@ -2,6 +2,7 @@
 // class path, method name and signature the Android host declares.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -42,6 +43,9 @@ struct GameHostSettings {
   bool quitOnExitDialog = false;
   /// Ends the game cleanly (the exit dialog's yes).
   std::function<void()> quit;
+  /// The seed of the share gate's own random source; without one it is seeded from the
+  /// system's entropy (std::random_device), so each start asks other sums.
+  std::optional<std::uint64_t> gateSeed;
 };
 
 /// Registers on the application's host class `classPath` "showExitDialog" "()V" (the engine's

@@ -101,6 +101,7 @@ struct Parser {
       auto seed = parseUnsigned(*text, UINT64_MAX);
       if (!seed) return fail("--seed: '" + *text + "' is not a whole number from 0 to 2^64-1");
       options.seed = *seed;
+      options.gateSeed = *seed;
       return true;
     }
     std::string* path = name == "--replay"     ? &options.replay
@@ -157,7 +158,8 @@ std::string launcherUsage() {
          "  --data-dir DIR         the writable folder (default\n"
          "                         $XDG_DATA_HOME/footprint-trails or\n"
          "                         ~/.local/share/footprint-trails)\n"
-         "  --seed N               seed of the random source (default 1)\n"
+         "  --seed N               seed of the random sources: the game's (default 1)\n"
+         "                         and the share gate's (default: fresh entropy)\n"
          "  --quit-on-exit-dialog  answer the exit dialog with yes without showing it\n"
          "  --help                 show this help\n"
          "\n"

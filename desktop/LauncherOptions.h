@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct LauncherOptions {
   std::string dataDir;
   /// Seed of the engine's random source.
   std::uint64_t seed = 1;
+  /// Seed of the share gate's own source: --seed's when one is given (a replay that meets the
+  /// gate passes it), else none, and the gate draws from the platform's entropy.
+  std::optional<std::uint64_t> gateSeed;
   /// Answer the exit dialog with yes without showing it.
   bool quitOnExitDialog = false;
   bool help = false;

@@ -147,6 +147,7 @@ std::unique_ptr<engine::HostChannel> gameHost(const desktop::LauncherOptions& op
   desktop::GameHostSettings hostSettings;
   hostSettings.headless = options.headless;
   hostSettings.quitOnExitDialog = options.quitOnExitDialog;
+  hostSettings.gateSeed = options.gateSeed;
   hostSettings.quit = [&stage, &endRun] {
     stage.audio().stopMusic();
     stage.store().flush();

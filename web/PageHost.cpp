@@ -20,6 +20,13 @@ EM_JS(int, offerPicture, (const char* path, const char* mimeType),
 // Covers the stopped game with the picture at `path`; a tap on it loads the page again.
 EM_JS(void, showPlayAgain, (const char* path), { Module.ftShowPlayAgain(UTF8ToString(path)); });
 
+// 53 bits from the browser's cryptographic source, exact in a double.
+EM_JS(double, cryptoSeed, (), {
+  const words = new Uint32Array(2);
+  crypto.getRandomValues(words);
+  return (words[0] & 0x1fffff) * 4294967296 + words[1];
+});
+
 // The play-again picture of the density the page draws at.
 std::string playAgainPicture() {
   const engine::FileSystem& files = engine::Stage::instance().files();
@@ -30,6 +37,11 @@ std::string playAgainPicture() {
 }
 
 }  // namespace
+
+PageHost::PageHost(PageHostSettings settings)
+    : settings_(std::move(settings)),
+      gateSource_(std::make_shared<engine::Random>(
+          settings_.gateSeed.value_or(static_cast<std::uint64_t>(cryptoSeed())))) {}
 
 bool PageHost::callStaticVoid(const std::string& classPath, const std::string& method,
                               const std::string& signature) {
@@ -65,7 +77,7 @@ void PageHost::exitDialog() {
 
 void PageHost::share() {
   // Nothing leaves the page before a grown-up has passed the gate.
-  engine::showShareGate([picture = settings_.sharedPicture] {
+  engine::showShareGate(gateSource_, [picture = settings_.sharedPicture] {
     if (!offerPicture(picture.c_str(), "image/png")) {
       engine::log("Share: no picture at %s", picture.c_str());
     }

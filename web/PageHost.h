@@ -2,11 +2,14 @@
 // method name and signature the Android host declares; every other method is missing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/HostChannel.h"
+#include "engine/Random.h"
 
 namespace web {
 
@@ -21,6 +24,9 @@ struct PageHostSettings {
   std::function<void()> quit;
   /// The picture the share call offers to the browser once the grown-ups' gate is passed.
   std::string sharedPicture;
+  /// The seed of the share gate's own random source; without one it is seeded from the
+  /// browser's crypto.getRandomValues, so each launch asks other sums.
+  std::optional<std::uint64_t> gateSeed;
 };
 
 /// "showExitDialog" "()V" shows the engine's exit dialog (yes calls `quit`, then covers the page
@@ -29,7 +35,7 @@ struct PageHostSettings {
 /// time where the browser cannot share files.
 class PageHost : public engine::HostChannel {
  public:
-  explicit PageHost(PageHostSettings settings) : settings_(std::move(settings)) {}
+  explicit PageHost(PageHostSettings settings);
   bool callStaticVoid(const std::string& classPath, const std::string& method,
                       const std::string& signature) override;
   std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
@@ -39,6 +45,7 @@ class PageHost : public engine::HostChannel {
   void exitDialog();
   void share();
   PageHostSettings settings_;
+  std::shared_ptr<engine::Random> gateSource_;
 };
 
 }  // namespace web

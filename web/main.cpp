@@ -123,6 +123,7 @@ std::unique_ptr<engine::HostChannel> pageHost(const desktop::LauncherOptions& op
   settings.classPath = applicationHostClass();
   settings.headless = options.headless;
   settings.quitOnExitDialog = options.quitOnExitDialog;
+  settings.gateSeed = options.gateSeed;
   settings.sharedPicture = std::string(kDataFolder) + "Image_Save.png";
   settings.quit = [] {
     engine::Stage& stage = engine::Stage::instance();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Input.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
@@ -22,19 +23,33 @@ constexpr const char* kDoor = "HostDoor.png";
 constexpr const char* kSend = "HostSend.png";
 constexpr const char* kYes = "HostYes.png";
 constexpr const char* kNo = "HostNo.png";
-constexpr const char* kAnswer = "HostAnswer.png";
+constexpr const char* kSlot = "HostAnswer.png";
+constexpr const char* kKey = "HostKey.png";
+constexpr const char* kClear = "HostClear.png";
 constexpr const char* kPlus = "HostPlus.png";
+constexpr const char* kEquals = "HostEquals.png";
+constexpr const char* kBlank = "HostBlank.png";
 constexpr float kShadeSide = 16;
-constexpr float kGlyphAdvance = 50;
+constexpr float kGlyphAdvance = 46;
 constexpr Vec2 kDoorAt{0, 95};
 constexpr Vec2 kNoAt{-160, -120};
 constexpr Vec2 kYesAt{160, -120};
-constexpr Vec2 kSendAt{-240, 110};
-constexpr Vec2 kSumAt{60, 110};
-constexpr Vec2 kCancelAt{300, 170};
+// The share gate: the picture and the sum along the top, the answer's slot at its end, the
+// cross in the corner; below, the keys 1 to 5 over 6 to 9 and 0, the tall clear key beside them.
+constexpr Vec2 kSendAt{-290, 150};
+constexpr float kSendScale = 0.6f;
+constexpr Vec2 kSumAt{-85, 150};
+constexpr Vec2 kSlotAt{160, 150};
+constexpr Vec2 kCancelAt{318, 182};
 constexpr float kCancelScale = 0.7f;
-constexpr float kAnswerY = -120;
-constexpr float kAnswerSpacing = 245;
+constexpr Vec2 kFirstKeyAt{-290, 5};
+constexpr Vec2 kKeyStep{115, -140};
+constexpr int kKeysInARow = 5;
+constexpr Vec2 kClearAt{305, -65};
+constexpr std::size_t kAnswerDigits = 2;
+// A wrong answer shakes the slot sideways before the gate closes.
+constexpr float kShakeStep = 0.05f;
+constexpr float kShakeReach = 12;
 
 std::string digitPicture(char digit) {
   return std::string("HostDigit") + digit + ".png";
@@ -96,11 +111,13 @@ std::shared_ptr<ImageButton> button(const std::string& picture, Vec2 offset,
   return made;
 }
 
-void addSprite(Node& parent, const char* picture, Vec2 at) {
-  if (auto sprite = Sprite::create(picture)) {
-    sprite->setPosition(at);
-    parent.addChild(std::move(sprite));
-  }
+Sprite* addSprite(Node& parent, const char* picture, Vec2 at) {
+  auto sprite = Sprite::create(picture);
+  if (!sprite) return nullptr;
+  sprite->setPosition(at);
+  Sprite* added = sprite.get();
+  parent.addChild(std::move(sprite));
+  return added;
 }
 
 // Closes the dialog and hands `value` to `reply`: whichever way a dialog closes, it replies once.
@@ -114,22 +131,72 @@ std::function<void()> closeWith(std::shared_ptr<std::function<void(Value)>> repl
   };
 }
 
+// One shown gate: its sum, what has been typed and the slot that shows it (the layer owns the
+// slot and outlives every key that reaches this).
+struct Gate {
+  GateSum sum;
+  std::string typed;
+  Sprite* slot = nullptr;
+  std::shared_ptr<std::function<void(bool)>> reply;
+  bool answered() const { return typed.size() == kAnswerDigits; }
+};
+
+void showTyped(Gate& gate) {
+  if (!gate.slot) return;
+  gate.slot->removeAllChildren();
+  std::vector<std::string> pictures;
+  for (std::size_t i = 0; i < kAnswerDigits; ++i) {
+    pictures.push_back(i < gate.typed.size() ? digitPicture(gate.typed[i]) : kBlank);
+  }
+  const Size plate = gate.slot->contentSize();
+  addGlyphs(*gate.slot, pictures, {plate.width / 2, plate.height / 2});
+}
+
+// The second digit is the answer: the gate closes either way (a wrong one once its shake is
+// over, taking no key meanwhile), so it is never tried twice.
+void type(const std::shared_ptr<Gate>& gate, char digit) {
+  if (gate->answered()) return;
+  gate->typed.push_back(digit);
+  showTyped(*gate);
+  if (!gate->answered()) return;
+  const bool right = gate->typed == std::to_string(gate->sum.total());
+  std::function<void()> close = closeWith(gate->reply, right);
+  if (right || !gate->slot) {
+    close();
+    return;
+  }
+  gate->slot->runAction(
+      sequence({moveBy(kShakeStep, {kShakeReach, 0}), moveBy(2 * kShakeStep, {-2 * kShakeReach, 0}),
+                moveBy(2 * kShakeStep, {2 * kShakeReach, 0}), moveBy(kShakeStep, {-kShakeReach, 0}),
+                call(std::move(close))}));
+}
+
+std::vector<std::shared_ptr<ImageButton>> keypad(const std::shared_ptr<Gate>& gate) {
+  std::vector<std::shared_ptr<ImageButton>> keys;
+  for (int place = 0; place < 10; ++place) {
+    const char digit = static_cast<char>('0' + (place + 1) % 10);
+    const Vec2 at{kFirstKeyAt.x + kKeyStep.x * static_cast<float>(place % kKeysInARow),
+                  kFirstKeyAt.y + kKeyStep.y * static_cast<float>(place / kKeysInARow)};
+    auto key = button(kKey, at, [gate, digit] { type(gate, digit); });
+    if (!key) continue;
+    const Size plate = key->contentSize();
+    addGlyphs(*key, {digitPicture(digit)}, {plate.width / 2, plate.height / 2});
+    keys.push_back(std::move(key));
+  }
+  keys.push_back(button(kClear, kClearAt, [gate] {
+    if (gate->answered()) return;
+    gate->typed.clear();
+    showTyped(*gate);
+  }));
+  return keys;
+}
+
 }  // namespace
 
 GateSum makeGateSum(Random& random) {
   GateSum sum;
-  sum.first = 10 + static_cast<int>(random.nextU32() % 90);
-  sum.second = 10 + static_cast<int>(random.nextU32() % 90);
-  const int right = sum.first + sum.second;
-  // Slips of a carry or a last digit; every one differs from the sum and from each other.
-  std::vector<int> slips = {right - 10, right + 10, right - 1, right + 1, right - 11, right + 11};
-  const std::size_t a = random.nextU32() % slips.size();
-  const int firstWrong = slips[a];
-  slips.erase(slips.begin() + static_cast<std::ptrdiff_t>(a));
-  const int secondWrong = slips[random.nextU32() % slips.size()];
-  sum.right = static_cast<int>(random.nextU32() % 3);
-  const int wrong[2] = {firstWrong, secondWrong};
-  for (int i = 0, w = 0; i < 3; ++i) sum.answers[i] = i == sum.right ? right : wrong[w++];
+  sum.first = 10 + static_cast<int>(random.nextU32() % 80);
+  sum.second = 10 + static_cast<int>(random.nextU32() % static_cast<std::uint32_t>(90 - sum.first));
   return sum;
 }
 
@@ -144,29 +211,27 @@ void showExitDialog(std::function<void(bool yes)> answer) {
   Stage::instance().showOverlay(std::move(layer));
 }
 
-void showShareGate(std::function<void()> send) {
-  const GateSum sum = makeGateSum(Stage::instance().random());
-  auto reply = std::make_shared<std::function<void(bool)>>([send = std::move(send)](bool passed) {
+void showShareGate(std::shared_ptr<Random> source, std::function<void()> send) {
+  auto gate = std::make_shared<Gate>();
+  gate->sum = makeGateSum(*source);
+  gate->reply = std::make_shared<std::function<void(bool)>>([send = std::move(send)](bool passed) {
     if (passed) send();
   });
-  auto layer = dialogLayer(closeWith(reply, false));
+  auto layer = dialogLayer(closeWith(gate->reply, false));
   if (!layer) return;
-  addSprite(*layer, kSend, fromCentre(kSendAt));
-  std::vector<std::string> question = digitsOf(sum.first);
-  question.push_back(kPlus);
-  for (auto& digit : digitsOf(sum.second)) question.push_back(std::move(digit));
-  addGlyphs(*layer, question, fromCentre(kSumAt));
-
-  std::vector<std::shared_ptr<ImageButton>> buttons;
-  for (int i = 0; i < 3; ++i) {
-    const Vec2 at{kAnswerSpacing * static_cast<float>(i - 1), kAnswerY};
-    auto answer = button(kAnswer, at, closeWith(reply, i == sum.right));
-    if (!answer) continue;
-    const Size plate = answer->contentSize();
-    addGlyphs(*answer, digitsOf(sum.answers[i]), {plate.width / 2, plate.height / 2});
-    buttons.push_back(std::move(answer));
+  if (Sprite* picture = addSprite(*layer, kSend, fromCentre(kSendAt))) {
+    picture->setScale(kSendScale);
   }
-  auto cross = button(kNo, kCancelAt, closeWith(reply, false));
+  std::vector<std::string> question = digitsOf(gate->sum.first);
+  question.push_back(kPlus);
+  for (auto& digit : digitsOf(gate->sum.second)) question.push_back(std::move(digit));
+  question.push_back(kEquals);
+  addGlyphs(*layer, question, fromCentre(kSumAt));
+  gate->slot = addSprite(*layer, kSlot, fromCentre(kSlotAt));
+  showTyped(*gate);
+
+  std::vector<std::shared_ptr<ImageButton>> buttons = keypad(gate);
+  auto cross = button(kNo, kCancelAt, closeWith(gate->reply, false));
   if (cross) cross->setScale(kCancelScale);
   buttons.push_back(std::move(cross));
   if (auto menu = Menu::create(std::move(buttons))) layer->addChild(std::move(menu));

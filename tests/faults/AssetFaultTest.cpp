@@ -36,9 +36,6 @@ constexpr std::size_t kHeadBytes = 16;
 /// from the panel and closed again.
 enum class Screen { Title, LevelSelect, Board, Panel, Popup, ShareGate };
 
-/// Share offers opened in turn, each with a new sum, until one shows a given digit.
-constexpr int kMaxGates = 30;
-
 // The screen that loads each file; the level pictures are placed by their names (levelScreen).
 const std::map<std::string, Screen> kScreenOfFile = {
     {"BG.mp3", Screen::Title},
@@ -98,7 +95,11 @@ const std::map<std::string, Screen> kScreenOfFile = {
     {"HostNo.png", Screen::Title},
     {"HostSend.png", Screen::ShareGate},
     {"HostAnswer.png", Screen::ShareGate},
+    {"HostKey.png", Screen::ShareGate},
+    {"HostClear.png", Screen::ShareGate},
     {"HostPlus.png", Screen::ShareGate},
+    {"HostEquals.png", Screen::ShareGate},
+    {"HostBlank.png", Screen::ShareGate},
 };
 
 // The page alone shows this picture once its game has ended; the desktop's windows close.
@@ -317,24 +318,27 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     EXPECT_FALSE(isMusicOnOff);
   }
 
-  /// Share in level 1's panel, the gate closed by its cross, again until a gate shows `picture`
-  /// (a digit is only in some sums); then the panel folds.
+  /// Share in level 1's panel: the gate (every digit on its keys) shows `picture`, takes a
+  /// key and the clear key and is closed by its cross; then the panel folds.
   void playShareGate(const std::string& picture) {
     PlayArea1* board = openBoard(1);
     ASSERT_NE(board, nullptr) << "the board did not open";
     Setting_panel& panel = *board->settingsPanel;
     tap(*panel.settingButton);
     wait(1.0);
-    bool shown = false;
-    for (int gate = 0; gate < kMaxGates && !shown && !HasFatalFailure(); ++gate) {
-      tap(*panel.shareButton);
-      wait(0.5);
-      const engine::Node* offer = engine::Stage::instance().overlay();
-      ASSERT_NE(offer, nullptr) << "Share did not open the gate";
-      shown = find(*offer, picture) != nullptr;
-      closeDialog();
+    tap(*panel.shareButton);
+    wait(0.5);
+    const engine::Node* offer = engine::Stage::instance().overlay();
+    ASSERT_NE(offer, nullptr) << "Share did not open the gate";
+    EXPECT_NE(find(*offer, picture), nullptr) << "the gate does not show " << picture;
+    for (const char* button : {"HostKey.png", "HostClear.png"}) {
+      const engine::Node* node = find(*offer, button);
+      ASSERT_NE(node, nullptr) << "the gate has no " << button;
+      tap(*node);
+      wait(0.2);
     }
-    EXPECT_TRUE(shown) << "no gate of " << kMaxGates << " showed " << picture;
+    EXPECT_EQ(engine::Stage::instance().overlay(), offer) << "a key and clear closed the gate";
+    closeDialog();
     tap(*panel.settingButton);
     wait(1.0);
     EXPECT_EQ(panel.openState, 0) << "the panel did not fold";

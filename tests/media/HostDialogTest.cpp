@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,31 +57,21 @@ Vec2 viewPointOf(const engine::Node& node) {
           Stage::instance().frameSize().height - design.y * Stage::instance().scaleY()};
 }
 
-// What the shown overlay offers: its sum, the view points of its answers (by value) and of its
-// cross.
+// What the shown overlay offers: its sum, what its slot shows, the view points of its keys (by
+// digit), of its clear key, its cross and its tick.
 struct Offer {
   std::string sum;
-  std::vector<std::pair<int, Vec2>> answers;
+  std::string typed;
+  std::map<char, Vec2> keys;
+  Vec2 clear;
   Vec2 cross;
   Vec2 yes;
-  int right() const {
+  int total() const {
     const auto plus = sum.find('+');
     return std::stoi(sum.substr(0, plus)) + std::stoi(sum.substr(plus + 1));
   }
-  Vec2 at(int value) const {
-    for (const auto& answer : answers) {
-      if (answer.first == value) return answer.second;
-    }
-    ADD_FAILURE() << "no answer " << value;
-    return {};
-  }
-  Vec2 wrong(int which) const {
-    for (const auto& answer : answers) {
-      if (answer.first != right() && which-- == 0) return answer.second;
-    }
-    ADD_FAILURE() << "no wrong answer " << which;
-    return {};
-  }
+  /// A two-digit answer other than the total, `offset` (1 to 99) above it, wrapping past 99.
+  int wrong(int offset = 1) const { return (total() + offset) % 100; }
 };
 
 Offer readOverlay() {
@@ -86,16 +80,21 @@ Offer readOverlay() {
   if (!overlay) return offer;
   offer.sum = glyphsUnder(*overlay);
   for (const auto& child : overlay->children()) {
+    if (child->pictureName() == "HostAnswer.png") offer.typed = glyphsUnder(*child);
     if (!dynamic_cast<engine::Menu*>(child.get())) continue;
     for (const auto& item : child->children()) {
-      if (item->pictureName() == "HostAnswer.png") {
-        offer.answers.emplace_back(std::stoi(glyphsUnder(*item)), viewPointOf(*item));
-      }
-      if (item->pictureName() == "HostNo.png") offer.cross = viewPointOf(*item);
-      if (item->pictureName() == "HostYes.png") offer.yes = viewPointOf(*item);
+      const std::string picture = item->pictureName();
+      if (picture == "HostKey.png") offer.keys[glyphsUnder(*item).at(0)] = viewPointOf(*item);
+      if (picture == "HostClear.png") offer.clear = viewPointOf(*item);
+      if (picture == "HostNo.png") offer.cross = viewPointOf(*item);
+      if (picture == "HostYes.png") offer.yes = viewPointOf(*item);
     }
   }
   return offer;
+}
+
+std::string twoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
 class HostDialogTest : public MediaTest {
@@ -124,78 +123,163 @@ class HostDialogTest : public MediaTest {
   }
 
   void frame() { loop_->frame(++now_); }
+  /// Half a second of frames: a wrong answer's shake is over.
+  void settle() {
+    for (int i = 0; i < 30; ++i) frame();
+  }
   void tap(Vec2 at) {
     loop_->fingerDown(at, now_);
     frame();
     loop_->fingerUp(at, now_);
     frame();
   }
+  /// Taps the keys of `digits` in turn on the gate as it was read.
+  void type(const Offer& offer, const std::string& digits) {
+    for (char digit : digits) tap(offer.keys.at(digit));
+  }
   void openGate() {
-    engine::showShareGate([this] { ++sent_; });
+    engine::showShareGate(source_, [this] { ++sent_; });
     frame();
   }
 
   StillApp app_;
   std::unique_ptr<engine::AppLoop> loop_;
   engine::AppLoop::Ticks now_ = 0;
+  std::shared_ptr<engine::Random> source_ = std::make_shared<engine::Random>(20270103);
   int sent_ = 0;
   int sceneHeard_ = 0;
   int sceneCancelled_ = 0;
 };
 
-TEST_F(HostDialogTest, OnlyAFreshPressOnTheRightAnswerSendsAndOnlyOnce) {
+TEST_F(HostDialogTest, OnlyTheRightTotalTypedOnFreshPressesSendsAndOnlyOnce) {
   struct Case {
     const char* name;
     void (*play)(HostDialogTest& test, const Offer& offer);
     int sent;
     bool stillOpen;
+    /// What the slot shows afterwards, while the gate is open.
+    const char* typed;
+    int sceneHears;
   };
   const Case cases[] = {
-      {"the right answer", [](HostDialogTest& t, const Offer& o) { t.tap(o.at(o.right())); }, 1,
-       false},
-      {"the first wrong answer", [](HostDialogTest& t, const Offer& o) { t.tap(o.wrong(0)); }, 0,
-       false},
-      {"the second wrong answer", [](HostDialogTest& t, const Offer& o) { t.tap(o.wrong(1)); }, 0,
-       false},
-      {"the cross", [](HostDialogTest& t, const Offer& o) { t.tap(o.cross); }, 0, false},
+      {"the right total",
+       [](HostDialogTest& t, const Offer& o) { t.type(o, twoDigits(o.total())); }, 1, false, "", 0},
+      {"a wrong total", [](HostDialogTest& t, const Offer& o) { t.type(o, twoDigits(o.wrong())); },
+       0, false, "", 0},
+      {"a wrong total, then the right one while it shakes",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, twoDigits(o.wrong(10)));
+         t.tap(o.clear);
+         t.type(o, twoDigits(o.total()));
+       },
+       0, false, "", 0},
+      {"a wrong total, then the right one where the keys stood",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, twoDigits(o.wrong(10)));
+         t.settle();
+         t.type(o, twoDigits(o.total()));
+       },
+       0, false, "", 4},
+      {"one digit only",
+       [](HostDialogTest& t, const Offer& o) { t.type(o, twoDigits(o.total()).substr(0, 1)); }, 0,
+       true, "?", 0},
+      {"a wrong first digit cleared, then the right total",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, twoDigits(o.wrong(10)).substr(0, 1));
+         t.tap(o.clear);
+         t.type(o, twoDigits(o.total()));
+       },
+       1, false, "", 0},
+      {"a digit, then clear",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, "7");
+         t.tap(o.clear);
+       },
+       0, true, "", 0},
+      {"the cross after a digit",
+       [](HostDialogTest& t, const Offer& o) {
+         t.type(o, twoDigits(o.total()).substr(0, 1));
+         t.tap(o.cross);
+       },
+       0, false, "", 0},
       {"Back",
        [](HostDialogTest& t, const Offer&) { t.loop_->keyReleased(engine::KeyCode::Back, t.now_); },
-       0, false},
-      {"a press slid from a wrong answer onto the right one",
-       [](HostDialogTest& t, const Offer& o) {
-         t.loop_->fingerDown(o.wrong(0), t.now_);
-         t.loop_->fingerMoved(o.at(o.right()), t.now_);
-         t.loop_->fingerUp(o.at(o.right()), t.now_);
+       0, false, "", 0},
+      {"taps on the shade and the panel",
+       [](HostDialogTest& t, const Offer&) {
+         for (Vec2 at : {Vec2{20, 20}, Vec2{1000, 740}, Vec2{512, 250}, Vec2{150, 400}}) t.tap(at);
        },
-       0, true},
-      {"a press slid off the right answer",
+       0, true, "", 0},
+      {"a press slid from one key onto another",
        [](HostDialogTest& t, const Offer& o) {
-         t.loop_->fingerDown(o.at(o.right()), t.now_);
+         t.loop_->fingerDown(o.keys.at('1'), t.now_);
+         t.loop_->fingerMoved(o.keys.at('2'), t.now_);
+         t.loop_->fingerUp(o.keys.at('2'), t.now_);
+       },
+       0, true, "", 0},
+      {"a press slid off a key",
+       [](HostDialogTest& t, const Offer& o) {
+         t.loop_->fingerDown(o.keys.at('1'), t.now_);
          t.loop_->fingerMoved({20, 20}, t.now_);
          t.loop_->fingerUp({20, 20}, t.now_);
        },
-       0, true},
-      {"a second finger on the right answer while one is held",
+       0, true, "", 0},
+      {"a second finger on a key while one is held",
        [](HostDialogTest& t, const Offer& o) {
          t.loop_->fingerDown({20, 20}, t.now_);
-         t.tap(o.at(o.right()));
+         t.tap(o.keys.at('1'));
          t.loop_->fingerUp({20, 20}, t.now_);
        },
-       0, true},
+       0, true, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sent_ = sceneHeard_ = 0;
     openGate();
     const Offer offer = readOverlay();
-    ASSERT_EQ(offer.answers.size(), 3u);
+    ASSERT_EQ(offer.keys.size(), 10u);
+    ASSERT_EQ(offer.sum.size(), 5u) << offer.sum;
+    EXPECT_EQ(offer.typed, "") << "the slot starts empty";
     c.play(*this, offer);
-    frame();
+    settle();
     EXPECT_EQ(sent_, c.sent);
     EXPECT_EQ(Stage::instance().overlay() != nullptr, c.stillOpen);
-    EXPECT_EQ(sceneHeard_, 0) << "the scene heard what the gate took";
+    if (c.stillOpen) {
+      const std::string expected =
+          std::string(c.typed) == "?" ? twoDigits(offer.total()).substr(0, 1) : c.typed;
+      EXPECT_EQ(readOverlay().typed, expected);
+    }
+    EXPECT_EQ(sceneHeard_, c.sceneHears) << "the scene heard what the gate took";
     Stage::instance().closeOverlay();
   }
+}
+
+TEST_F(HostDialogTest, NoWrongAnswerEverSends) {
+  for (int offset = 1; offset < 100; ++offset) {
+    SCOPED_TRACE(offset);
+    openGate();
+    const Offer offer = readOverlay();
+    type(offer, twoDigits(offer.wrong(offset)));
+    settle();
+    EXPECT_EQ(sent_, 0);
+    ASSERT_EQ(Stage::instance().overlay(), nullptr) << "a wrong answer closes the gate";
+  }
+}
+
+TEST_F(HostDialogTest, AWrongTotalShowsInItsShakingSlotTakesNoKeyThenCloses) {
+  openGate();
+  const Offer offer = readOverlay();
+  const std::string wrong = twoDigits(offer.wrong());
+  type(offer, wrong);
+  ASSERT_NE(Stage::instance().overlay(), nullptr) << "the gate closed before its shake";
+  EXPECT_EQ(readOverlay().typed, wrong);
+  tap(offer.clear);
+  type(offer, "12");
+  EXPECT_EQ(readOverlay().typed, wrong) << "keys are taken while it shakes";
+  settle();
+  EXPECT_EQ(Stage::instance().overlay(), nullptr);
+  EXPECT_EQ(sent_, 0);
+  EXPECT_EQ(sceneHeard_, 0);
 }
 
 TEST_F(HostDialogTest, AFingerAlreadyDownWhenTheGateOpensCountsForNothing) {
@@ -205,63 +289,81 @@ TEST_F(HostDialogTest, AFingerAlreadyDownWhenTheGateOpensCountsForNothing) {
   openGate();
   EXPECT_EQ(sceneCancelled_, 1) << "the scene's touch ends as cancelled, never as a tap";
   const Offer offer = readOverlay();
-  loop_->fingerMoved(offer.at(offer.right()), now_);
-  loop_->fingerUp(offer.at(offer.right()), now_);
+  const std::string total = twoDigits(offer.total());
+  loop_->fingerMoved(offer.keys.at(total[0]), now_);
+  loop_->fingerUp(offer.keys.at(total[0]), now_);
   frame();
-  EXPECT_EQ(sent_, 0);
-  EXPECT_NE(Stage::instance().overlay(), nullptr);
+  EXPECT_EQ(readOverlay().typed, "") << "the held finger typed nothing";
   EXPECT_EQ(sceneHeard_, 1);
-  // A fresh press then passes.
-  tap(offer.at(offer.right()));
+  // Fresh presses then pass.
+  type(offer, total);
   EXPECT_EQ(sent_, 1);
   tap({20, 20});
   EXPECT_EQ(sceneHeard_, 3) << "closed, the scene hears touches again";
 }
 
-TEST_F(HostDialogTest, EachGateShowsANewSumDrawnFromTheStagesSeed) {
-  std::vector<std::string> sums;
-  std::set<int> rightPlaces;
-  for (int i = 0; i < 12; ++i) {
+// A child tapping anywhere over the whole view, as fast as the frames come, on gate after gate.
+TEST_F(HostDialogTest, RandomTappingPassesAtMostOneGateInAHundred) {
+  constexpr int kGates = 10000;
+  constexpr long kMaxTapsPerGate = 10000;
+  engine::Random finger(7);
+  const engine::Size view = Stage::instance().frameSize();
+  long taps = 0;
+  for (int gate = 0; gate < kGates; ++gate) {
     openGate();
-    const Offer offer = readOverlay();
-    sums.push_back(offer.sum);
-    std::vector<int> order;
-    for (const auto& answer : offer.answers) order.push_back(answer.first);
-    rightPlaces.insert(
-        static_cast<int>(std::find(order.begin(), order.end(), offer.right()) - order.begin()));
-    Stage::instance().closeOverlay();
+    long tapsHere = 0;
+    while (Stage::instance().overlay() && tapsHere < kMaxTapsPerGate) {
+      tap({finger.unit() * view.width, finger.unit() * view.height});
+      ++tapsHere;
+    }
+    ASSERT_EQ(Stage::instance().overlay(), nullptr) << "gate " << gate << " never closed";
+    taps += tapsHere;
   }
-  for (std::size_t i = 1; i < sums.size(); ++i) EXPECT_NE(sums[i], sums[i - 1]) << i;
-  EXPECT_EQ(rightPlaces.size(), 3u) << "the right answer stands in every place in turn";
-
-  Stage::instance().random().reseed(1);
-  openGate();
-  const std::string again = readOverlay().sum;
-  Stage::instance().random().reseed(1);
-  openGate();
-  EXPECT_EQ(readOverlay().sum, again);
+  const double rate = static_cast<double>(sent_) / kGates;
+  // The normal approximation's 95 % upper bound of the rate.
+  const double upper = rate + 1.96 * std::sqrt(rate * (1 - rate) / kGates);
+  std::printf(
+      "random tapping passed %d of %d gates: %.2f %% (95 %% up to %.2f %%), %.1f taps a "
+      "gate\n",
+      sent_, kGates, rate * 100, upper * 100, static_cast<double>(taps) / kGates);
+  RecordProperty("passes", sent_);
+  EXPECT_LE(sent_, kGates / 100);
+  EXPECT_GT(sent_, 0) << "the right answer is never typed at random: the taps miss the keys";
+  EXPECT_EQ(sceneHeard_, 0);
 }
 
-TEST(GateSum, TwoTwoDigitNumbersAndThreeDistinctAnswersOneRightTheOthersNearIt) {
+TEST_F(HostDialogTest, EachGateAsksANewSumFromItsOwnSourceAndNeverDrawsFromTheGames) {
+  Stage::instance().random().reseed(5);
+  const std::uint32_t gamesNext = engine::Random(5).nextU32();
+  auto sumsFrom = [this](std::shared_ptr<engine::Random> source) {
+    source_ = std::move(source);
+    std::vector<std::string> sums;
+    for (int i = 0; i < 12; ++i) {
+      openGate();
+      sums.push_back(readOverlay().sum);
+      Stage::instance().closeOverlay();
+    }
+    return sums;
+  };
+  const auto sums = sumsFrom(std::make_shared<engine::Random>(99));
+  for (std::size_t i = 1; i < sums.size(); ++i) EXPECT_NE(sums[i], sums[i - 1]) << i;
+  EXPECT_EQ(sumsFrom(std::make_shared<engine::Random>(99)), sums) << "a fixed seed asks again";
+  EXPECT_NE(sumsFrom(std::make_shared<engine::Random>(100)), sums);
+  EXPECT_EQ(Stage::instance().random().nextU32(), gamesNext)
+      << "the gate drew from the game's seeded source";
+}
+
+TEST(GateSum, TwoTwoDigitNumbersWithATwoDigitTotalCoveringEveryTotal) {
   engine::Random random(20240301);
-  std::set<int> places;
+  std::set<int> totals;
   for (int i = 0; i < 5000; ++i) {
     const engine::GateSum sum = engine::makeGateSum(random);
     ASSERT_GE(sum.first, 10);
-    ASSERT_LE(sum.first, 99);
     ASSERT_GE(sum.second, 10);
-    ASSERT_LE(sum.second, 99);
-    const int right = sum.first + sum.second;
-    ASSERT_EQ(sum.answers[sum.right], right);
-    const std::set<int> distinct(sum.answers.begin(), sum.answers.end());
-    ASSERT_EQ(distinct.size(), 3u) << sum.first << "+" << sum.second;
-    for (int answer : sum.answers) {
-      ASSERT_GT(answer, 0);
-      ASSERT_LE(std::abs(answer - right), 11) << "a wrong answer far off gives the sum away";
-    }
-    places.insert(sum.right);
+    ASSERT_LE(sum.total(), 99) << sum.first << "+" << sum.second;
+    totals.insert(sum.total());
   }
-  EXPECT_EQ(places.size(), 3u);
+  EXPECT_EQ(totals.size(), 80u) << "every total from 20 to 99 is asked";
 }
 
 TEST_F(HostDialogTest, TheExitDialogAnswersOnceYesOnlyForTheTick) {

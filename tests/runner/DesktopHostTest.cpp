@@ -40,7 +40,7 @@ class DesktopHostShare : public ::testing::Test {
     engine::Stage::instance().files().setStorage(engine::posix::createStorage());
     engine::Stage::instance().files().setWritableDirectory(data);
     writeFile(data + "/Image_Save.png", picture);
-    desktop::addGameHostCalls(host, kHostActivityClass, {true, false, nullptr});
+    desktop::addGameHostCalls(host, kHostActivityClass, {true, false, nullptr, std::nullopt});
   }
   void TearDown() override { engine::Stage::instance().reset(); }
 
@@ -160,7 +160,7 @@ TEST(DesktopHostExitDialog, HeadlessAnswersNoUnlessToldToQuit) {
     desktop::DesktopHost host;
     int quits = 0;
     desktop::addGameHostCalls(host, kHostActivityClass,
-                              {true, quitOnExitDialog, [&quits] { ++quits; }});
+                              {true, quitOnExitDialog, [&quits] { ++quits; }, std::nullopt});
     EXPECT_TRUE(host.callStaticVoid(kHostActivityClass, "showExitDialog", "()V"));
     EXPECT_EQ(quits, quitOnExitDialog ? 1 : 0);
   }

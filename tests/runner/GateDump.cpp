@@ -45,8 +45,10 @@ std::optional<GateOnScreen> gateIn(const Json& dump, float viewHeight) {
     if (!holdsPicture(overlay, "HostSend.png")) continue;
     const std::vector<int> sum = numbersUnder(overlay);
     if (sum.size() != 2) return std::nullopt;
-    GateOnScreen gate{sum[0], sum[1], {}, {}, {}};
-    bool found = false;
+    GateOnScreen gate;
+    gate.first = sum[0];
+    gate.second = sum[1];
+    int keys = 0;
     for (const Json& menu : overlay["children"].items) {
       for (const Json& button : menu["children"].items) {
         const ViewPoint at{
@@ -54,17 +56,15 @@ std::optional<GateOnScreen> gateIn(const Json& dump, float viewHeight) {
             viewHeight -
                 static_cast<float>(overlay["y"].number + menu["y"].number + button["y"].number)};
         if (button["picture"].text == "HostNo.png") gate.cross = at;
-        if (button["picture"].text != "HostAnswer.png") continue;
-        const std::vector<int> answer = numbersUnder(button);
-        if (answer.size() == 1 && answer[0] == gate.first + gate.second) {
-          gate.right = at;
-          found = true;
-        } else {
-          gate.wrong = at;
-        }
+        if (button["picture"].text == "HostClear.png") gate.clear = at;
+        if (button["picture"].text != "HostKey.png") continue;
+        const std::vector<int> digit = numbersUnder(button);
+        if (digit.size() != 1 || digit[0] > 9) continue;
+        gate.keys[static_cast<std::size_t>(digit[0])] = at;
+        ++keys;
       }
     }
-    if (found) return gate;
+    if (keys == 10) return gate;
   }
   return std::nullopt;
 }
@@ -73,6 +73,11 @@ std::string tapLines(double time, ViewPoint at) {
   const std::string where = " " + std::to_string(static_cast<int>(at.x)) + " " +
                             std::to_string(static_cast<int>(at.y)) + "\n";
   return std::to_string(time) + " down" + where + std::to_string(time + 0.05) + " up" + where;
+}
+
+std::string typeLines(double time, const GateOnScreen& gate, int value) {
+  return tapLines(time, gate.keys[static_cast<std::size_t>(value / 10 % 10)]) +
+         tapLines(time + 0.2, gate.keys[static_cast<std::size_t>(value % 10)]);
 }
 
 }  // namespace runner_test

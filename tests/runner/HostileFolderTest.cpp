@@ -354,24 +354,26 @@ TEST(HostileFolder, TwentyLaunchersAtOnceLeaveAWholeStoreAfterEveryTrial) {
 TEST(HostileFolder, TwentySharesAtOnceEachSaveAWholeCopy) {
   constexpr int kLaunchers = 20;
   TempFolder temp;
-  // Every launcher passes the same gate (the same seed draws the same sum): one run reads it.
+  // Every launcher passes the same gate (the same --seed draws the same sum): one run reads it.
   const std::string share = "1.2 down 950 74\n1.25 up 950 74\n";
   writeFile(temp / "look.replay", share + "1.4 dump gate.json\n");
-  ASSERT_EQ(
-      finish(start(temp, FT_EXAMPLE_LAUNCHER,
-                   {"--headless", "--data-dir", temp / "look", "--replay", "look.replay"}, {}))
-          .status,
-      0);
+  ASSERT_EQ(finish(start(temp, FT_EXAMPLE_LAUNCHER,
+                         {"--headless", "--seed", "3", "--data-dir", temp / "look", "--replay",
+                          "look.replay"},
+                         {}))
+                .status,
+            0);
   const auto dump = runner_test::parseJson(readFile(temp / "gate.json"));
   ASSERT_TRUE(dump);
   const auto gate = runner_test::gateIn(*dump);
   ASSERT_TRUE(gate);
-  writeFile(temp / "share.replay", share + runner_test::tapLines(1.5, gate->right));
+  writeFile(temp / "share.replay", share + runner_test::typeLines(1.5, *gate, gate->total()));
   std::vector<Child> children;
   for (int i = 0; i < kLaunchers; ++i) {
-    children.push_back(
-        start(temp, FT_EXAMPLE_LAUNCHER,
-              {"--headless", "--data-dir", temp / "data", "--replay", "share.replay"}, {}));
+    children.push_back(start(
+        temp, FT_EXAMPLE_LAUNCHER,
+        {"--headless", "--seed", "3", "--data-dir", temp / "data", "--replay", "share.replay"},
+        {}));
   }
   for (const Child& child : children) {
     const Outcome run = finish(child);

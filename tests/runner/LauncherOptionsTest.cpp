@@ -28,6 +28,7 @@ TEST(LauncherOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.assets, "/x");
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.seed, 18446744073709551615u);
+  EXPECT_EQ(o.gateSeed, 18446744073709551615u) << "a given seed fixes the share gate too";
   EXPECT_TRUE(o.quitOnExitDialog);
 
   auto defaults = parseLauncherOptions({});
@@ -35,6 +36,7 @@ TEST(LauncherOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(defaults.options.width, 1024);
   EXPECT_EQ(defaults.options.height, 768);
   EXPECT_EQ(defaults.options.seed, 1u);
+  EXPECT_FALSE(defaults.options.gateSeed) << "without a seed the gate draws from entropy";
   EXPECT_TRUE(parseLauncherOptions({"--fullscreen", "--window=1920x1080"}).ok);
   EXPECT_FALSE(parseLauncherOptions({"--help", "--bogus"}).ok);
 }

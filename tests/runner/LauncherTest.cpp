@@ -199,28 +199,40 @@ TEST(Launcher, ShareCopiesOnePictureOnlyOnceItsGateIsPassed) {
   // The example's share button, then a look at the gate it opens (the seed makes it the same
   // gate in every run).
   const std::string share = "1.2 down 950 74\n1.25 up 950 74\n";
+  const std::vector<std::string> seeded = {"--headless", "--seed", "5"};
   TempFolder look;
   writeFile(look / "look.replay", share + "1.4 dump gate.json\n");
-  ASSERT_EQ(launch(look, {"--headless", "--replay", "look.replay"}).status, 0);
+  std::vector<std::string> looking = seeded;
+  looking.insert(looking.end(), {"--replay", "look.replay"});
+  ASSERT_EQ(launch(look, looking).status, 0);
   const auto dump = runner_test::parseJson(readFile(look / "gate.json"));
   ASSERT_TRUE(dump);
   const auto gate = runner_test::gateIn(*dump);
   ASSERT_TRUE(gate) << "Share shows the gate";
   EXPECT_TRUE(sharedCopies(look).empty()) << "nothing leaves while the gate is shown";
 
+  const int total = gate->total();
+  const auto key = [&gate](int digit) { return gate->keys[static_cast<std::size_t>(digit)]; };
   struct Case {
     const char* name;
     std::string answer;
     std::size_t copies;
   };
   const Case cases[] = {
-      {"the right answer", runner_test::tapLines(1.5, gate->right), 1},
-      {"the right answer held through the end of the run",
-       "1.5 down " + std::to_string(int(gate->right.x)) + " " + std::to_string(int(gate->right.y)) +
+      {"the right total", runner_test::typeLines(1.5, *gate, total), 1},
+      {"the right total's last key held through the end of the run",
+       runner_test::tapLines(1.5, key(total / 10)) + "1.7 down " +
+           std::to_string(int(key(total % 10).x)) + " " + std::to_string(int(key(total % 10).y)) +
            "\n",
        0},
-      {"a wrong answer, then the right one's place",
-       runner_test::tapLines(1.5, gate->wrong) + runner_test::tapLines(1.7, gate->right), 0},
+      {"a wrong total, then the right one where the keys stood",
+       runner_test::typeLines(1.5, *gate, (total + 1) % 100) +
+           runner_test::typeLines(1.9, *gate, total),
+       0},
+      {"a wrong first digit cleared, then the right total",
+       runner_test::tapLines(1.5, key((total / 10 + 1) % 10)) +
+           runner_test::tapLines(1.7, gate->clear) + runner_test::typeLines(1.9, *gate, total),
+       1},
       {"the cross", runner_test::tapLines(1.5, gate->cross), 0},
       {"Back", "1.5 key back\n", 0},
   };
@@ -228,7 +240,9 @@ TEST(Launcher, ShareCopiesOnePictureOnlyOnceItsGateIsPassed) {
     SCOPED_TRACE(c.name);
     TempFolder temp;
     writeFile(temp / "share.replay", share + c.answer);
-    Outcome run = launch(temp, {"--headless", "--replay", "share.replay", "--trace", "trace.txt"});
+    std::vector<std::string> options = seeded;
+    options.insert(options.end(), {"--replay", "share.replay", "--trace", "trace.txt"});
+    Outcome run = launch(temp, options);
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto copies = sharedCopies(temp);
     ASSERT_EQ(copies.size(), c.copies);
@@ -238,6 +252,40 @@ TEST(Launcher, ShareCopiesOnePictureOnlyOnceItsGateIsPassed) {
     }
     EXPECT_TRUE(hasLine(traceLines(temp / "trace.txt"), "1.217 host ShowShareDailog ()V called"));
   }
+}
+
+/// The sums of the two gates a run meets (Share, the cross, Share again), launched with `more`.
+std::vector<std::pair<int, int>> gatesOfARun(const std::vector<std::string>& more) {
+  TempFolder temp;
+  writeFile(temp / "gates.replay",
+            "1.2 down 950 74\n1.25 up 950 74\n1.4 dump first.json\n"
+            "1.5 down 830 202\n1.55 up 830 202\n"
+            "1.8 down 950 74\n1.85 up 950 74\n2.0 dump second.json\n");
+  std::vector<std::string> options = {"--headless", "--replay", "gates.replay"};
+  options.insert(options.end(), more.begin(), more.end());
+  const Outcome run = launch(temp, options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::pair<int, int>> sums;
+  for (const char* name : {"first.json", "second.json"}) {
+    const auto dump = runner_test::parseJson(readFile(temp / name));
+    const auto gate = dump ? runner_test::gateIn(*dump) : std::nullopt;
+    EXPECT_TRUE(gate) << name << " shows no gate";
+    if (gate) sums.emplace_back(gate->first, gate->second);
+  }
+  return sums;
+}
+
+TEST(Launcher, TheGateAsksOtherSumsAtEveryStartUnlessASeedIsGiven) {
+  const auto first = gatesOfARun({});
+  const auto second = gatesOfARun({});
+  ASSERT_EQ(first.size(), 2u);
+  // Two starts asking the same two sums by chance: about one in ten million.
+  EXPECT_NE(first, second) << "two starts without a seed asked the same sums";
+  EXPECT_NE(first[0], first[1]) << "Share again asks a new sum";
+  const auto seeded = gatesOfARun({"--seed", "9"});
+  ASSERT_EQ(seeded.size(), 2u);
+  EXPECT_EQ(gatesOfARun({"--seed", "9"}), seeded) << "a seed asks the same sums again";
+  EXPECT_NE(gatesOfARun({"--seed", "10"}), seeded);
 }
 
 TEST(Launcher, QuitOnExitDialogEndsTheRunCleanlyAtTheBackKey) {

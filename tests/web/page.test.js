@@ -7,7 +7,9 @@ const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
-const { traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const {
+  traced, tap, sleep, shown, openTitle, openLevelOne, resting, gateOf, typedOn, pressAt, press, typeOn,
+} = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
 const sites = fs.mkdtempSync(path.join(os.tmpdir(), "ft-sites-"));
@@ -22,22 +24,6 @@ after(async () => {
 
 const timeOf = (line) => Number(line.split(" ")[0]);
 const trace = (page) => page.evaluate(() => window.ftTrace.slice());
-
-/// The gate shown on the page: its sum and where its answers and its cross stand on the view.
-async function gateOf(page) {
-  const overlay = (await page.evaluate(() => window.ftDump())).children
-    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
-  assert.ok(overlay, "the gate is shown");
-  const numberUnder = (node) => node.children
-    .filter((child) => /^HostDigit\d\.png$/.test(child.picture)).sort((a, b) => a.x - b.x)
-    .map((child) => child.picture[9]).join("");
-  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
-    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
-  const [first, second] = glyphs.join("").split("+").map(Number);
-  const answers = (await shown(page, "HostAnswer.png")).map((button) => ({ value: Number(numberUnder(button)), view: button.view }));
-  const [cross] = await shown(page, "HostNo.png");
-  return { right: answers.find((a) => a.value === first + second), wrong: answers.find((a) => a.value !== first + second), cross };
-}
 
 test("Escape on the title shows the picture dialog: no keeps the game running, yes ends it with a way back", async () => {
   const { page, title } = await openTitle(browser);
@@ -98,26 +84,32 @@ test("Share sends nothing until the gate is passed, then offers exactly the save
   const board = await openLevelOne(page, title);
   await tap(page, 47, 58);
   await sleep(1200);
-  const [share] = await shown(page, "Share.png");
+  const share = await resting(page, "Share.png");
   const cases = [
-    { name: "the cross", answer: (gate) => gate.cross.view },
-    { name: "a wrong answer", answer: (gate) => gate.wrong.view },
-    { name: "the right answer", answer: (gate) => gate.right.view },
+    { name: "the cross", answer: (gate) => tap(page, gate.cross.x, gate.cross.y) },
+    { name: "a wrong total", answer: (gate) => typeOn(page, gate, (gate.total + 1) % 100) },
+    {
+      name: "a wrong first digit cleared, then the right total",
+      answer: async (gate) => {
+        const wrong = String((Math.floor(gate.total / 10) + 1) % 10);
+        await press(page, gate, wrong, wrong);
+        await pressAt(page, gate.clear, "");
+        await typeOn(page, gate, gate.total);
+      },
+    },
   ];
   let from = board;
   for (const { name, answer } of cases) {
     await tap(page, share.view.x, share.view.y);
     from = await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from) + 1;
     const gate = await gateOf(page);
-    if (name !== "the right answer") {
-      await sleep(500);
-      assert.equal(await page.evaluate(() => window.sent.length), 0, `nothing sent while the gate shows`);
-    }
-    const at = answer(gate);
-    await tap(page, at.x, at.y);
-    await sleep(600);
-    assert.equal((await shown(page, "HostSend.png")).length, 0, `${name} closes the gate`);
+    assert.equal(await typedOn(page), "", "the slot starts empty");
+    assert.equal(await page.evaluate(() => window.sent.length), 0, `nothing sent before ${name}`);
+    await answer(gate);
+    await page.waitForFunction(() => !window.ftDump().children
+      .some((node) => node.children.some((child) => child.picture === "HostSend.png")), { polling: 50 });
   }
+  await page.waitForFunction(() => window.sent.length > 0, { polling: 50 });
   const sent = await page.evaluate(() => window.sent);
   assert.equal(sent.length, 1, JSON.stringify(sent.map((s) => s.kind)));
   assert.equal(sent[0].kind, "share");

@@ -52,10 +52,11 @@ async function shown(page, picture) {
   return found;
 }
 
-/// A new tab of `browser` on the page's title screen, once its buttons take taps (the title
-/// pops up first, as in the README's tour); with the trace line index of the title scene.
-async function openTitle(browser) {
-  const page = await browser.open("?trace", kTouchScreen);
+/// A new tab of `browser` at `query` on `screen`, on the page's title screen once its buttons
+/// take taps (the title pops up first, as in the README's tour); with the trace line index of
+/// the title scene.
+async function openTitle(browser, query = "?trace", screen = kTouchScreen) {
+  const page = await browser.open(query, screen);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   await sleep(2700);
   return { page, title };
@@ -80,4 +81,72 @@ async function openLevel(page, title, level) {
 
 const openLevelOne = (page, title) => openLevel(page, title, 1);
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne };
+/// Waits until the page shows `picture` with no action running on it or above it (a button that
+/// hops in has landed); returns it as shown() does.
+async function resting(page, picture) {
+  await page.waitForFunction((picture) => {
+    const still = (node) => node.actions === 0;
+    const find = (node, path) => node.picture === picture ? path.concat(node)
+      : node.children.reduce((found, child) => found || find(child, path.concat(node)), null);
+    const path = find(window.ftDump(), []);
+    return Boolean(path && path.every(still));
+  }, { polling: 50 }, picture);
+  const [node] = await shown(page, picture);
+  return node;
+}
+
+/// The share gate shown on the page, read off its running scene as a grown-up reads the screen:
+/// its sum and where its keys (by digit), clear key and cross stand on the view.
+async function gateOf(page) {
+  const overlay = (await page.evaluate(() => window.ftDump())).children
+    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+  assert.ok(overlay, "the gate is shown");
+  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
+    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
+  const [first, second] = glyphs.join("").split("+").map(Number);
+  const keys = {};
+  for (const key of await shown(page, "HostKey.png")) {
+    const digit = key.children.find((child) => /^HostDigit\d\.png$/.test(child.picture));
+    keys[digit.picture[9]] = key.view;
+  }
+  assert.equal(Object.keys(keys).length, 10, "the gate has a key for every digit");
+  const [clear] = await shown(page, "HostClear.png");
+  const [cross] = await shown(page, "HostNo.png");
+  return { first, second, total: first + second, keys, clear: clear.view, cross: cross.view };
+}
+
+/// What the gate's slot shows: the digits typed so far.
+async function typedOn(page) {
+  const [slot] = await shown(page, "HostAnswer.png");
+  return slot ? slot.children.filter((child) => /^HostDigit\d\.png$/.test(child.picture))
+    .sort((a, b) => a.x - b.x).map((child) => child.picture[9]).join("") : "";
+}
+
+/// Taps `at` on the gate and waits until its slot shows `expected` (null: until it has closed).
+async function pressAt(page, at, expected) {
+  await tap(page, at.x, at.y);
+  await page.waitForFunction((expected) => {
+    const overlay = window.ftDump().children
+      .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+    if (!overlay) return expected === null;
+    const slot = overlay.children.find((child) => child.picture === "HostAnswer.png");
+    const typed = slot.children.filter((child) => /^HostDigit\d\.png$/.test(child.picture))
+      .sort((a, b) => a.x - b.x).map((child) => child.picture[9]).join("");
+    return typed === expected;
+  }, { polling: 50 }, expected);
+}
+
+/// Taps the key of `digit`, as pressAt does.
+const press = (page, gate, digit, expected) => pressAt(page, gate.keys[digit], expected);
+
+/// Types `value` as two digits on the gate's keys; the gate has closed when it returns.
+async function typeOn(page, gate, value) {
+  const digits = String(value).padStart(2, "0");
+  await press(page, gate, digits[0], digits[0]);
+  await press(page, gate, digits[1], null);
+}
+
+module.exports = {
+  kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne, resting, gateOf,
+  typedOn, pressAt, press, typeOn,
+};

@@ -72,22 +72,48 @@ struct Plate {
   int rimWidth;
 };
 
-std::string plate(int width, int height, const Plate& p) {
+// The plate's two rectangles, for a picture `width` x `height` drawn in its own pixels.
+std::string plateRects(int width, int height, const Plate& p) {
   const std::string box = "x=\"" + std::to_string(p.side) + "\" width=\"" +
                           std::to_string(width - 2 * p.side) + "\" height=\"" +
                           std::to_string(height - 10 - p.side) + "\" rx=\"" +
                           std::to_string(p.radius) + "\"";
-  return open(width, height, width, height) + "  <rect " + box + " y=\"10\" fill=\"" + p.shadow +
-         "\"/>\n  <rect " + box + " y=\"4\" fill=\"" + p.face + "\" stroke=\"" + p.rim +
-         "\" stroke-width=\"" + std::to_string(p.rimWidth) + "\"/>\n</svg>\n";
+  return "  <rect " + box + " y=\"10\" fill=\"" + p.shadow + "\"/>\n  <rect " + box +
+         " y=\"4\" fill=\"" + p.face + "\" stroke=\"" + p.rim + "\" stroke-width=\"" +
+         std::to_string(p.rimWidth) + "\"/>\n";
+}
+
+std::string plate(int width, int height, const Plate& p) {
+  return open(width, height, width, height) + plateRects(width, height, p) + "</svg>\n";
 }
 
 std::string panel(int width, int height) {
   return plate(width, height, {6, 40, "#6547C4", "#FFF8E7", "#8E6CEF", 8});
 }
 
-std::string answerPlate(int width, int height) {
-  return plate(width, height, {4, 30, "#D9912A", "#FFD66B", "#ffffff", 5});
+// The slot the typed answer shows in: a white plate in the panel's purple.
+std::string answerSlot(int width, int height) {
+  return plate(width, height, {4, 30, "#6547C4", "#ffffff", "#8E6CEF", 5});
+}
+
+// A keypad key, raised like the game's yellow plates.
+std::string key(int width, int height) {
+  return plate(width, height, {4, 26, "#D9912A", "#FFD66B", "#ffffff", 5});
+}
+
+// The tall clear key: a blue plate with an arrow turning back, as "once more".
+std::string clear(int width, int height) {
+  const double cx = width / 2.0;
+  const double cy = height / 2.0;
+  std::ostringstream arrow;
+  arrow << "M" << cx + 26 << " " << cy - 18 << " A32 32 0 1 0 " << cx + 30 << " " << cy + 12;
+  std::ostringstream head;
+  head << "M" << cx + 10 << " " << cy - 24 << " L" << cx + 28 << " " << cy - 20 << " L" << cx + 30
+       << " " << cy - 38;
+  return open(width, height, width, height) +
+         plateRects(width, height, {4, 30, "#2C6FB7", "#4A9BEA", "#ffffff", 5}) +
+         stroke(arrow.str().c_str(), "#ffffff", 10) + stroke(head.str().c_str(), "#ffffff", 10) +
+         "</svg>\n";
 }
 
 std::string yes(int width, int height) {
@@ -142,14 +168,33 @@ std::string plus(int width, int height) {
   return open(width, height, 48, 72) + stroke("M24 22 V50 M10 36 H38", kInk, 8) + "</svg>\n";
 }
 
+std::string equals(int width, int height) {
+  return open(width, height, 48, 72) + stroke("M10 28 H38 M10 44 H38", kInk, 8) + "</svg>\n";
+}
+
+// A digit not typed yet: a short line where it will stand.
+std::string blank(int width, int height) {
+  return open(width, height, 48, 72) + stroke("M12 60 H36", "#B9A8F0", 8) + "</svg>\n";
+}
+
 }  // namespace
 
 std::string hostSvg(const std::string& name, int width, int height) {
   using Drawing = std::string (*)(int, int);
   static const std::map<std::string, Drawing> drawings = {
-      {"HostShade.png", shade}, {"HostPanel.png", panel}, {"HostAnswer.png", answerPlate},
-      {"HostYes.png", yes},     {"HostNo.png", no},       {"HostDoor.png", door},
-      {"HostSend.png", send},   {"HostPlus.png", plus},   {"HostPlayAgain.png", playAgain},
+      {"HostShade.png", shade},
+      {"HostPanel.png", panel},
+      {"HostAnswer.png", answerSlot},
+      {"HostKey.png", key},
+      {"HostClear.png", clear},
+      {"HostYes.png", yes},
+      {"HostNo.png", no},
+      {"HostDoor.png", door},
+      {"HostSend.png", send},
+      {"HostPlus.png", plus},
+      {"HostEquals.png", equals},
+      {"HostBlank.png", blank},
+      {"HostPlayAgain.png", playAgain},
   };
   if (auto found = drawings.find(name); found != drawings.end()) {
     return found->second(width, height);

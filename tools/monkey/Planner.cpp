@@ -113,6 +113,15 @@ std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
   auto offer = [&out](const engine::Node* node, int weight) {
     if (node) out.push_back({node, weight});
   };
+  // A host's dialog takes every touch: its buttons (a gate's keys, clear key and cross) are
+  // what a child taps then.
+  if (const engine::Node* dialog = engine::Stage::instance().overlay()) {
+    for (const auto& child : dialog->children()) {
+      if (!dynamic_cast<const engine::Menu*>(child.get())) continue;
+      for (const auto& button : child->children()) offer(button.get(), 1);
+    }
+    return out;
+  }
   if (auto title = dynamic_cast<const Mainscreen*>(&root)) {
     offer(title->titleSprite, 1);
     offer(title->soundButton, 2);

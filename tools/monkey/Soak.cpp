@@ -114,9 +114,11 @@ bool Soak::startSession() {
   audio_ = audio.get();
   stage.audio().setBackend(std::move(audio));
   stage.files().setPictureDensity(harness::pictureDensityFor(screen_.width, screen_.height));
-  // The headless launcher's own host, so that its replay meets the same gate after Share.
+  // The headless launcher's own host, so that its replay (which passes the same --seed) meets
+  // the same gates after Share.
   desktop::GameHostSettings host;
   host.headless = true;
+  host.gateSeed = gameSeed_;
   stage.setHostChannel(harness::launcherHost(std::move(host)));
   loadEveryPicture();
   app_ = makeApplication();

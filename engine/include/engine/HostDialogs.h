@@ -3,35 +3,37 @@
 // game's scenes never see them.
 #pragma once
 
-#include <array>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
 class Random;
 
-/// The grown-ups' sum: two two-digit numbers and three different answers, one of them right.
+/// The grown-ups' sum: two two-digit numbers whose total has two digits too.
 struct GateSum {
   int first = 0;
   int second = 0;
-  std::array<int, 3> answers{};
-  /// The index of first + second in `answers`.
-  int right = 0;
+  int total() const { return first + second; }
 };
 
-/// A new sum from `random`: two numbers of 10 to 99, their sum, and two wrong answers a hasty
-/// grown-up might give (one or ten off, or both), in a random order.
+/// A new sum from `random`: the first number of 10 to 89, the second of 10 to 99 less the
+/// first, so the total is one of 20 to 99.
 GateSum makeGateSum(Random& random);
 
 /// Shows the exit dialog above whatever runs: a door, a cross (no) and a tick (yes); Back is
 /// no. `answer` hears once, after the dialog has gone.
 void showExitDialog(std::function<void(bool yes)> answer);
 
-/// Shows the share offer behind the gate: the picture being sent, a new sum from the stage's
-/// random source with its three answers, and a cross. Only a press that begins on the right
-/// answer after the offer opened and ends there closes it and calls `send`, once; a wrong
-/// answer, the cross or Back close it and nothing is sent.
-void showShareGate(std::function<void()> send);
+/// Shows the share offer behind the gate: the picture being sent, a new sum drawn from
+/// `source`, a slot for a two-digit answer, a keypad of the digits 0 to 9 with a clear key, and
+/// a cross. A host seeds `source` (from the platform's entropy unless the launch fixes a seed).
+/// Each press that begins on a key after the offer opened and ends there types its digit (the
+/// clear key empties the slot); the second digit ends the gate: the right total closes it and
+/// calls `send`, once; a wrong one shakes the slot for 0.3 s, taking no key, then closes it and
+/// nothing is sent, so a gate takes one answer and random tapping passes at most one in a
+/// hundred. The cross and Back close it at any time, sending nothing.
+void showShareGate(std::shared_ptr<Random> source, std::function<void()> send);
 
 /// The picture a host shows once the game has ended and cannot close its own window (a page):
 /// a tap on it starts the game again.
