@@ -118,6 +118,9 @@ bool PlayArea1::init() {
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
   createFootprints();
   registerScreenListeners(*this);
+  // A hand resting on the board must not keep the tracing finger out.
+  touchListener->setEveryFinger(true);
+  touchListener->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
   trailSteps[1]->setPosition(guideSteps[1]->position());
   trailSteps[1]->setVisible(true);
   trailSteps[1]->setOpacity(0);
@@ -205,7 +208,12 @@ void PlayArea1::setTouchOff() {
 }
 
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
+  const engine::Vec2 point = layerPointOf(*this, touch);
+  // Within a step of the newest footprint (the Start's on a fresh board) the trail can go on.
+  const bool atTrailHead =
+      trailSteps[currentStep - 1]->position().distance(point) < stepReachOfLevel(Current_level);
+  if (!tracingFinger_.down(touch.id, point, atTrailHead)) return true;
+  touchPoint = point;
   fingerDown_ = true;
   fingerMoved_ = false;
   fruitlessSeconds_ = 0;
@@ -220,13 +228,20 @@ bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
 
 void PlayArea1::onTouchMoved(const engine::Touch& touch) {
   const engine::Vec2 to = layerPointOf(*this, touch);
+  if (!tracingFinger_.moved(touch.id, to)) return;
   fingerMoved_ = true;
   for (engine::Vec2 point : engine::pointsAlong(touchPoint, to, sampleStep_)) traceAt(point);
 }
 
 void PlayArea1::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
+  const engine::Vec2 point = layerPointOf(*this, touch);
+  if (!tracingFinger_.up(touch.id)) return;
+  touchPoint = point;
   fingerDown_ = false;
+}
+
+void PlayArea1::onTouchCancelled(const engine::Touch& touch) {
+  if (tracingFinger_.up(touch.id)) fingerDown_ = false;
 }
 
 void PlayArea1::traceAt(engine::Vec2 point) {

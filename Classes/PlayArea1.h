@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "TracingFinger.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
@@ -28,6 +29,8 @@ class PlayArea1 : public engine::Layer {
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
+  /// A finger the platform took away lays nothing; the board only forgets it.
+  void onTouchCancelled(const engine::Touch& touch);
   /// Back leaves for the level select.
   void onKeyReleased(engine::KeyCode key);
 
@@ -99,6 +102,8 @@ class PlayArea1 : public engine::Layer {
   void reachGoal();
   void ratingTick();
 
+  // Which finger on the board the trail follows.
+  TracingFinger tracingFinger_;
   // The latest points of the finger's way since it came down.
   std::vector<engine::Vec2> fingerTrack_;
   float sampleStep_ = 1;
