@@ -79,12 +79,12 @@ EM_JS(void, listenPointers, (const char* selector, PointerPoint point, void* sel
   var kinds = {pointerdown : 0, pointermove : 1, pointerup : 2, pointercancel : 3};
   var hear = function(event) {
     var kind = kinds[event.type];
-    if (kind == = 0 && event.button != = 0) return;
+    if (kind == 0 && event.button != 0) return;
     // The mouse too stays the canvas's while held, even when dragged off it.
-    if (kind == = 0) canvas.setPointerCapture(event.pointerId);
+    if (kind == 0) canvas.setPointerCapture(event.pointerId);
     event.preventDefault();
-    var points = kind == = 1 && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
-    if (points.length == = 0) points = [event];
+    var points = kind == 1 && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    if (points.length == 0) points = [event];
     var box = canvas.getBoundingClientRect();
     for (var i = 0; i < points.length; ++i) {
       call(self, kind, event.pointerId, points[i].clientX - box.left, points[i].clientY - box.top);
