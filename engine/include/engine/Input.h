@@ -19,8 +19,8 @@ struct Touch {
 
 /// A touch listener: the listener whose `onBegan` returns true claims the touch and gets its
 /// moves and its end; with swallowing on, listeners below it never see that touch. It is
-/// single-finger unless it asks for every finger: only a finger that goes down while no other
-/// such finger is held is offered to it, so a hand resting on the screen keeps the rest away.
+/// single-finger unless it asks for every finger: it is offered only a finger that goes down
+/// while no finger it could hear is held, so what is written for one finger never sees two.
 class TouchListener {
  public:
   /// Offered a new touch; true claims it.
