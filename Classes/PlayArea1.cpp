@@ -105,6 +105,9 @@ bool PlayArea1::init() {
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
   createFootprints();
   registerScreenListeners(*this);
+  // A hand resting on the board must not keep the tracing finger out.
+  touchListener->setEveryFinger(true);
+  touchListener->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
   setPositionY(-kBoardDrop);
   background->setPositionY(background->position().y + kBoardDrop);
   if (isIphone5) {
@@ -200,7 +203,12 @@ void PlayArea1::setTouchOff() {
 
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
   demoHand->stop();
-  touchPoint = layerPointOf(*this, touch);
+  const engine::Vec2 point = layerPointOf(*this, touch);
+  // Within a step of the newest footprint (the Start's on a fresh board) the trail can go on.
+  const bool atTrailHead =
+      trail_->guidePosition(trail_->newestGuide()).distance(point) < trail_->reach();
+  if (!tracingFinger_.down(touch.id, point, atTrailHead)) return true;
+  touchPoint = point;
   fingerDown_ = true;
   fingerMoved_ = false;
   fruitlessSeconds_ = 0;
@@ -213,6 +221,7 @@ bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
 
 void PlayArea1::onTouchMoved(const engine::Touch& touch) {
   const engine::Vec2 to = layerPointOf(*this, touch);
+  if (!tracingFinger_.moved(touch.id, to)) return;
   fingerMoved_ = true;
   touchPoint = to;
   const int stepBefore = trail_->newestStep();
@@ -222,7 +231,15 @@ void PlayArea1::onTouchMoved(const engine::Touch& touch) {
 }
 
 void PlayArea1::onTouchEnded(const engine::Touch& touch) {
-  touchPoint = layerPointOf(*this, touch);
+  const engine::Vec2 point = layerPointOf(*this, touch);
+  if (!tracingFinger_.up(touch.id)) return;
+  touchPoint = point;
+  trail_->lift(touchPoint);
+  fingerDown_ = false;
+}
+
+void PlayArea1::onTouchCancelled(const engine::Touch& touch) {
+  if (!tracingFinger_.up(touch.id)) return;
   trail_->lift(touchPoint);
   fingerDown_ = false;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "TracingFinger.h"
 #include "Trail.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -32,6 +33,8 @@ class PlayArea1 : public engine::Layer {
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
+  /// A finger the platform took away lays nothing; the board only forgets it.
+  void onTouchCancelled(const engine::Touch& touch);
   /// Back leaves for the level select.
   void onKeyReleased(engine::KeyCode key);
 
@@ -97,6 +100,8 @@ class PlayArea1 : public engine::Layer {
   void ratingTick();
 
   std::optional<Trail> trail_;
+  // Which finger on the board the trail follows.
+  TracingFinger tracingFinger_;
   float stillSeconds_ = 0;
   float fruitlessSeconds_ = 0;
   bool fingerDown_ = false;

@@ -140,7 +140,10 @@
         console.error("play again: no picture at " + path);
       }
       cover.appendChild(picture);
-      cover.addEventListener("click", function () { window.location.reload(); });
+      // The click that ends the tap on yes lands on the cover too: only a tap begun on it counts.
+      var pressed = false;
+      cover.addEventListener("pointerdown", function () { pressed = true; });
+      cover.addEventListener("click", function () { if (pressed) window.location.reload(); });
       document.body.appendChild(cover);
     },
     printErr: function (text) { console.error(text); },

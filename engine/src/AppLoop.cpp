@@ -14,38 +14,50 @@ AppLoop::AppLoop(Application& app, Ticks ticksPerSecond, Ticks now)
       nextFrame_(now),
       running_(Stage::instance().isLoopRunning()) {}
 
-void AppLoop::fingerDown(Vec2 viewPixels, Ticks now) {
-  if (!fingerDown_) {
-    fingerDown_ = true;
-    lastTouch_ = viewPixels;
-    Stage::instance().touchBegan(viewPixels);
+void AppLoop::fingerDown(Vec2 viewPixels, Ticks now, int finger) {
+  if (!held(finger)) {
+    fingers_.push_back({finger, viewPixels});
+    Stage::instance().touchBegan(viewPixels, finger);
   }
   notice(now);
 }
 
-void AppLoop::fingerMoved(Vec2 viewPixels, Ticks now) {
-  if (fingerDown_) {
-    lastTouch_ = viewPixels;
-    Stage::instance().touchMoved(viewPixels);
+void AppLoop::fingerMoved(Vec2 viewPixels, Ticks now, int finger) {
+  if (HeldFinger* f = held(finger)) {
+    f->last = viewPixels;
+    Stage::instance().touchMoved(viewPixels, finger);
   }
   notice(now);
 }
 
-void AppLoop::fingerUp(Vec2 viewPixels, Ticks now) {
-  if (fingerDown_) {
-    fingerDown_ = false;
-    lastTouch_ = viewPixels;
-    Stage::instance().touchEnded(viewPixels);
+void AppLoop::fingerUp(Vec2 viewPixels, Ticks now, int finger) {
+  if (held(finger)) {
+    forget(finger);
+    Stage::instance().touchEnded(viewPixels, finger);
   }
   notice(now);
 }
 
-void AppLoop::fingerCancelled(Ticks now) {
-  if (fingerDown_) {
-    fingerDown_ = false;
-    Stage::instance().touchCancelled(lastTouch_);
+void AppLoop::fingerCancelled(Ticks now, int finger) {
+  if (HeldFinger* f = held(finger)) {
+    const Vec2 last = f->last;
+    forget(finger);
+    Stage::instance().touchCancelled(last, finger);
   }
   notice(now);
+}
+
+AppLoop::HeldFinger* AppLoop::held(int finger) {
+  for (HeldFinger& f : fingers_) {
+    if (f.finger == finger) return &f;
+  }
+  return nullptr;
+}
+
+void AppLoop::forget(int finger) {
+  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                [finger](const HeldFinger& f) { return f.finger == finger; }),
+                 fingers_.end());
 }
 
 void AppLoop::keyReleased(KeyCode key, Ticks now) {
@@ -57,7 +69,7 @@ void AppLoop::enterBackground(Ticks now) {
   if (!inBackground_) {
     inBackground_ = true;
     // A finger cannot stay down while the app is away.
-    fingerCancelled(now);
+    while (!fingers_.empty()) fingerCancelled(now, fingers_.front().finger);
     app_.enteredBackground();
   }
   notice(now);

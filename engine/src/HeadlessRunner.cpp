@@ -48,13 +48,13 @@ bool HeadlessRunner::handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ti
                             HeadlessResult& result) {
   switch (event.kind) {
     case ReplayEvent::Kind::Down:
-      loop.fingerDown(event.position, now);
+      loop.fingerDown(event.position, now, event.finger);
       return true;
     case ReplayEvent::Kind::Move:
-      loop.fingerMoved(event.position, now);
+      loop.fingerMoved(event.position, now, event.finger);
       return true;
     case ReplayEvent::Kind::Up:
-      loop.fingerUp(event.position, now);
+      loop.fingerUp(event.position, now, event.finger);
       return true;
     case ReplayEvent::Kind::KeyBack:
       loop.keyReleased(KeyCode::Back, now);

@@ -1,5 +1,6 @@
 #include "engine/ReplayScript.h"
 
+#include <algorithm>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -103,8 +104,27 @@ struct LineParser {
     return true;
   }
 
+  // X and Y, then an optional finger number.
+  bool parseTouch() {
+    constexpr std::string_view what = "X and Y in view pixels and an optional finger number";
+    if (!expectCount(words.size() > 4 ? 5 : 4, what)) return false;
+    if (!parsePosition()) return false;
+    return words.size() < 5 || parseFinger(words[4]);
+  }
+
+  bool parseFinger(std::string_view word) {
+    const bool digits = !word.empty() && word.size() <= 2 &&
+                        std::all_of(word.begin(), word.end(), [](char c) { return isDigit(c); });
+    const int finger = digits ? std::stoi(std::string(word)) : -1;
+    if (finger < 0 || finger > ReplayLimits::kMaxFinger) {
+      return fail("finger " + quoted(word) + " is not a whole number from 0 to " +
+                  std::to_string(ReplayLimits::kMaxFinger));
+    }
+    event.finger = finger;
+    return true;
+  }
+
   bool parsePosition() {
-    if (!expectCount(4, "X and Y in view pixels")) return false;
     float xy[2];
     for (int i = 0; i < 2; ++i) {
       std::string_view word = words[2 + static_cast<std::size_t>(i)];
@@ -134,7 +154,7 @@ struct LineParser {
     std::string_view name = words[1];
     if (name == "down" || name == "move" || name == "up") {
       event.kind = name == "down" ? Kind::Down : name == "move" ? Kind::Move : Kind::Up;
-      return parsePosition();
+      return parseTouch();
     }
     if (name == "key") {
       event.kind = Kind::KeyBack;

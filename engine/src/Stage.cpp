@@ -1,5 +1,6 @@
 #include "engine/Stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -111,6 +112,23 @@ void deliver(const std::vector<ListenerRef>& claimers, const Touch& touch,
   }
 }
 
+// A finger the stage holds: where it went down and was last, and who claimed it.
+struct HeldTouch {
+  int finger = 0;
+  Vec2 start;
+  Vec2 last;
+  // Single-finger listeners hear only this finger.
+  bool primary = false;
+  std::vector<ListenerRef> claimers;
+};
+
+HeldTouch* findTouch(std::vector<HeldTouch>& touches, int finger) {
+  for (HeldTouch& held : touches) {
+    if (held.finger == finger) return &held;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 struct Stage::Internals {
@@ -120,9 +138,8 @@ struct Stage::Internals {
   Audio audio{nullptr};  // the recording backend until a real one is installed
   TracingHost host;
   std::shared_ptr<Node> overlay;
-  std::vector<ListenerRef> claimers;
-  Vec2 touchStart;
-  Vec2 touchLast;
+  // The fingers down, in the order they went down.
+  std::vector<HeldTouch> touches;
   // The nodes a step advances, in draw order, kept while no tree changes: walking a scene of
   // hundreds of nodes every frame costs more than advancing them. Outside a step it holds only
   // nodes that are in a tree, so dropping it never ends a node early.
@@ -314,7 +331,7 @@ void Stage::replaceScene(std::shared_ptr<Scene> scene) {
   // From here on the old scene hears nothing and its timers and actions stand still; it is
   // released at the swap, after the handler that asked for this has returned.
   if (in.running && in.running->isRunning()) in.running->onExit();
-  in.claimers.clear();
+  for (HeldTouch& held : in.touches) held.claimers.clear();
   treeChanged();
   in.pending = std::move(scene);
 }
@@ -328,7 +345,10 @@ void Stage::showOverlay(std::shared_ptr<Node> overlay) {
   closeOverlay();
   // A finger already down belongs to the scene and must not land there as a tap, nor count in
   // the overlay: only a touch that begins from now on does.
-  touchCancelled(internals_->touchLast);
+  while (!internals_->touches.empty()) {
+    const HeldTouch& held = internals_->touches.front();
+    touchCancelled(held.last, held.finger);
+  }
   treeChanged();
   internals_->overlay = std::move(overlay);
   internals_->overlay->onEnter();
@@ -337,7 +357,7 @@ void Stage::showOverlay(std::shared_ptr<Node> overlay) {
 void Stage::closeOverlay() {
   Internals& in = *internals_;
   if (!in.overlay) return;
-  in.claimers.clear();
+  for (HeldTouch& held : in.touches) held.claimers.clear();
   // A handler of the overlay may be what closes it: the dispatch holds the node for the call.
   in.overlay->onExit();
   treeChanged();
@@ -354,43 +374,61 @@ Node* Stage::inputRoot() const {
   return in.running && in.running->isRunning() ? in.running.get() : nullptr;
 }
 
-void Stage::touchBegan(Vec2 viewPixels) {
+void Stage::touchBegan(Vec2 viewPixels, int finger) {
   Internals& in = *internals_;
-  in.claimers.clear();
-  in.touchStart = viewPixels;
-  in.touchLast = viewPixels;
+  auto& touches = in.touches;
+  touches.erase(std::remove_if(touches.begin(), touches.end(),
+                               [finger](const HeldTouch& t) { return t.finger == finger; }),
+                touches.end());
+  const bool primary =
+      std::none_of(touches.begin(), touches.end(), [](const HeldTouch& t) { return t.primary; });
+  touches.push_back({finger, viewPixels, viewPixels, primary, {}});
   Node* root = inputRoot();
   if (!root) return;
   const std::vector<ListenerRef> order = touchPriority(*root);
-  const Touch touch{0, viewPixels, viewPixels};
+  const Touch touch{finger, viewPixels, viewPixels};
+  std::vector<ListenerRef> claimers;
   for (const auto& ref : order) {
     const auto node = hearing(ref);
     if (!node || !ref.listener->isEnabled() || !ref.listener->onBegan) continue;
+    if (!primary && !ref.listener->hearsEveryFinger()) continue;
     const auto onBegan = ref.listener->onBegan;
     if (!onBegan(touch)) continue;
     // The handler may have replaced the scene: then the claim is void.
-    if (hearing(ref)) in.claimers.push_back(ref);
+    if (hearing(ref)) claimers.push_back(ref);
     if (ref.listener->swallowsTouches()) break;
   }
+  // A handler may have ended touches or begun this finger again: find it afresh.
+  if (HeldTouch* held = findTouch(internals_->touches, finger))
+    held->claimers = std::move(claimers);
 }
 
 // A disabled listener hears no moves, but the end of a touch it claimed still reaches it.
-void Stage::touchMoved(Vec2 viewPixels) {
-  internals_->touchLast = viewPixels;
-  const std::vector<ListenerRef> claimers = internals_->claimers;  // a handler may end the claims
-  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onMoved, false);
+void Stage::touchMoved(Vec2 viewPixels, int finger) {
+  HeldTouch* held = findTouch(internals_->touches, finger);
+  if (!held) return;
+  held->last = viewPixels;
+  const std::vector<ListenerRef> claimers = held->claimers;  // a handler may end the claims
+  deliver(claimers, {finger, viewPixels, held->start}, &TouchListener::onMoved, false);
 }
 
-void Stage::touchEnded(Vec2 viewPixels) {
-  const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
-  internals_->claimers.clear();
-  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onEnded, true);
+void Stage::touchEnded(Vec2 viewPixels, int finger) {
+  endTouch(viewPixels, finger, &TouchListener::onEnded);
 }
 
-void Stage::touchCancelled(Vec2 viewPixels) {
-  const std::vector<ListenerRef> claimers = std::move(internals_->claimers);
-  internals_->claimers.clear();
-  deliver(claimers, {0, viewPixels, internals_->touchStart}, &TouchListener::onCancelled, true);
+void Stage::touchCancelled(Vec2 viewPixels, int finger) {
+  endTouch(viewPixels, finger, &TouchListener::onCancelled);
+}
+
+void Stage::endTouch(Vec2 viewPixels, int finger,
+                     std::function<void(const Touch&)> TouchListener::*handler) {
+  HeldTouch* held = findTouch(internals_->touches, finger);
+  if (!held) return;
+  const std::vector<ListenerRef> claimers = std::move(held->claimers);
+  const Vec2 start = held->start;
+  auto& touches = internals_->touches;
+  touches.erase(touches.begin() + (held - touches.data()));
+  deliver(claimers, {finger, viewPixels, start}, handler, true);
 }
 
 void Stage::keyReleased(KeyCode key) {
@@ -448,7 +486,7 @@ void Stage::reset() {
   treeChanged();
   in.running.reset();
   in.pending.reset();
-  in.claimers.clear();
+  in.touches.clear();
   in.textures.clear();
   in.audio.setBackend(nullptr);
   in.host.setInner(nullptr);

@@ -56,9 +56,10 @@ class AppLoopTest : public StageTest {
     listener->onCancelled = [this](const Touch& t) {
       log.push_back(at("cancelled", t.viewLocation));
     };
-    layer->addTouchListener(std::move(listener));
+    listener_ = layer->addTouchListener(std::move(listener));
   }
 
+  TouchListener* listener_ = nullptr;
   Lines log;
   PausingApp app{log};
   AppLoop loop{app, kMilliseconds, 0};
@@ -180,6 +181,23 @@ TEST_F(AppLoopTest, OneFingerAtATime) {
   loop.fingerUp({6, 6}, 0);
   loop.fingerUp({7, 7}, 0);
   EXPECT_EQ(log, (Lines{"began 3 3", "moved 5 5", "ended 6 6"}));
+}
+
+TEST_F(AppLoopTest, EachFingerByItsNumberAndBackgroundCancelsThemAll) {
+  listener_->setEveryFinger(true);
+  loop.fingerDown({1, 1}, 0, 0);
+  loop.fingerDown({2, 2}, 1, 5);
+  loop.fingerDown({3, 3}, 2, 5);   // held already
+  loop.fingerMoved({4, 4}, 3, 6);  // never down
+  loop.fingerUp({4, 4}, 3, 6);
+  loop.fingerMoved({5, 5}, 4, 5);
+  EXPECT_TRUE(loop.isFingerDown());
+  loop.enterBackground(10);
+  EXPECT_FALSE(loop.isFingerDown());
+  loop.fingerUp({6, 6}, 11, 5);
+  loop.fingerUp({7, 7}, 11, 0);
+  EXPECT_EQ(log, (Lines{"began 1 1", "began 2 2", "moved 5 5", "cancelled 1 1", "cancelled 5 5",
+                        "background"}));
 }
 
 TEST_F(AppLoopTest, BackgroundAndForegroundReachTheAppOncePerChange) {

@@ -40,6 +40,7 @@ class InputTest : public StageTest {
     };
     listener->onMoved = [this, name](const Touch&) { log.push_back("moved " + name); };
     listener->onEnded = [this, name](const Touch&) { log.push_back("ended " + name); };
+    listener->onCancelled = [this, name](const Touch&) { log.push_back("cancelled " + name); };
     listeners[name] = node->addTouchListener(std::move(listener));
   }
   std::vector<std::string> tap() {
@@ -148,6 +149,67 @@ TEST_F(InputTest, AHandlerMayRemoveItsOwnNodeOrReplaceItself) {
   stage().touchBegan({1, 1});
   stage().touchMoved({1, 1});
   EXPECT_EQ(log.back(), "new moved B");
+}
+
+TEST_F(InputTest, OnlyTheFirstFingerDownIsOfferedToSingleFingerListeners) {
+  claims = {"B", "L"};
+  listeners["L"]->setEveryFinger(true);
+  listeners["L"]->onMoved = [this](const Touch& t) {
+    log.push_back("moved L finger " + std::to_string(t.id) + " from " +
+                  std::to_string(static_cast<int>(t.startViewLocation.x)));
+  };
+  log.clear();
+  stage().touchBegan({1, 1}, 0);  // a palm, first on the screen
+  stage().touchBegan({5, 5}, 3);
+  stage().touchMoved({6, 6}, 3);
+  stage().touchMoved({2, 2}, 0);
+  stage().touchEnded({6, 6}, 3);
+  stage().touchEnded({2, 2}, 0);
+  stage().touchMoved({9, 9}, 3);  // lifted: its stray moves go nowhere
+  const Lines firstFinger{"began E", "began B", "began D", "began A", "began L", "began C"};
+  Lines expected = firstFinger;
+  for (const char* line : {"began L", "moved L finger 3 from 5", "moved B",
+                           "moved L finger 0 from 1", "ended L", "ended B", "ended L"}) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(log, expected);
+
+  // With the first finger lifted while another is held, the next one down is first again.
+  log.clear();
+  stage().touchBegan({1, 1}, 0);
+  stage().touchBegan({5, 5}, 3);
+  stage().touchEnded({1, 1}, 0);
+  stage().touchBegan({7, 7}, 4);
+  expected = firstFinger;
+  expected.push_back("began L");
+  expected.insert(expected.end(), {"ended B", "ended L"});
+  expected.insert(expected.end(), firstFinger.begin(), firstFinger.end());
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(InputTest, ASwallowingEveryFingerListenerKeepsALaterFingerFromThoseBelowIt) {
+  claims = {"E", "L"};
+  listeners["E"]->setEveryFinger(true);
+  listeners["L"]->setEveryFinger(true);
+  stage().touchBegan({1, 1}, 0);
+  log.clear();
+  stage().touchBegan({5, 5}, 1);
+  listeners["E"]->setSwallowTouches(true);
+  stage().touchBegan({6, 6}, 2);
+  EXPECT_EQ(log, (Lines{"began E", "began L", "began E"}));
+}
+
+TEST_F(InputTest, AnOverlayCancelsEveryFingerTheSceneHolds) {
+  claims = {"L"};
+  listeners["L"]->setEveryFinger(true);
+  stage().touchBegan({1, 1}, 0);
+  stage().touchBegan({5, 5}, 7);
+  log.clear();
+  stage().showOverlay(Node::create());
+  stage().touchMoved({2, 2}, 0);
+  stage().touchEnded({6, 6}, 7);
+  EXPECT_EQ(log, (Lines{"cancelled L", "cancelled L"}));
+  stage().closeOverlay();
 }
 
 TEST_F(InputTest, KeysReachEveryEnabledListenerTopmostFirst) {

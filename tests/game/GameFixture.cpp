@@ -75,16 +75,16 @@ engine::Vec2 GameTest::toView(const engine::Node& sprite) const {
   return toView(*sprite.parent(), sprite.position());
 }
 
-void GameTest::down(engine::Vec2 view) {
-  engine::Stage::instance().touchBegan(view);
+void GameTest::down(engine::Vec2 view, int finger) {
+  engine::Stage::instance().touchBegan(view, finger);
 }
 
-void GameTest::move(engine::Vec2 view) {
-  engine::Stage::instance().touchMoved(view);
+void GameTest::move(engine::Vec2 view, int finger) {
+  engine::Stage::instance().touchMoved(view, finger);
 }
 
-void GameTest::up(engine::Vec2 view) {
-  engine::Stage::instance().touchEnded(view);
+void GameTest::up(engine::Vec2 view, int finger) {
+  engine::Stage::instance().touchEnded(view, finger);
 }
 
 void GameTest::tap(engine::Vec2 view) {

@@ -49,9 +49,10 @@ class GameTest : public ::testing::Test {
   engine::Vec2 toView(const engine::Node& node, engine::Vec2 local) const;
   /// A point of a sprite's parent space (where its position lives) in view pixels.
   engine::Vec2 toView(const engine::Node& sprite) const;
-  void down(engine::Vec2 view);
-  void move(engine::Vec2 view);
-  void up(engine::Vec2 view);
+  /// A finger (0 unless told) goes down, moves, lifts.
+  void down(engine::Vec2 view, int finger = 0);
+  void move(engine::Vec2 view, int finger = 0);
+  void up(engine::Vec2 view, int finger = 0);
   /// Down and up on one point, one frame apart.
   void tap(engine::Vec2 view);
   /// A tap on the centre of `sprite`.

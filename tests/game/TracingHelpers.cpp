@@ -6,20 +6,20 @@ namespace game_test {
 
 void Finger::send(engine::Vec2 layerPoint) {
   at_ = layerPoint;
-  test_.move(view(layerPoint));
+  test_.move(view(layerPoint), id_);
 }
 
 void Finger::down(engine::Vec2 layerPoint) {
   at_ = layerPoint;
-  test_.down(view(layerPoint));
+  test_.down(view(layerPoint), id_);
 }
 
 void Finger::moveHere() {
-  test_.move(view(at_));
+  test_.move(view(at_), id_);
 }
 
 void Finger::up() {
-  test_.up(view(at_));
+  test_.up(view(at_), id_);
 }
 
 void Finger::dragAlong(const std::vector<int>& slots) {

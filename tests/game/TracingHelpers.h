@@ -13,11 +13,12 @@
 namespace game_test {
 
 /// A finger on a board: down at a layer point, dragged through layer points in steps of at most
-/// `stride` units, one move event per frame (60 a second), and lifted.
+/// `stride` units, one move event per frame (60 a second), and lifted; `id` tells it from the
+/// other fingers on the screen.
 class Finger {
  public:
-  Finger(GameTest& test, PlayArea1& board, float stride = 4.0f)
-      : test_(test), board_(board), stride_(stride) {}
+  Finger(GameTest& test, PlayArea1& board, float stride = 4.0f, int id = 0)
+      : test_(test), board_(board), stride_(stride), id_(id) {}
   void down(engine::Vec2 layerPoint);
   /// Moves to `layerPoint` in strides, one frame each; stops early once `until` is true.
   template <class Until>
@@ -37,6 +38,7 @@ class Finger {
   GameTest& test_;
   PlayArea1& board_;
   float stride_;
+  int id_;
   engine::Vec2 at_;
 };
 

@@ -89,6 +89,24 @@ TEST_F(MenuTest, ATouchBesideAllButtonsReachesTheLayerBelow) {
   EXPECT_EQ(belowTouches_, 2);
 }
 
+TEST_F(MenuTest, ASecondFingerPressesNoButtonWhileTheFirstIsHeld) {
+  Stage& stage = Stage::instance();
+  stage.touchBegan({100, 668}, 0);  // a hand resting on the layer below
+  stage.touchBegan({470, 384}, 1);  // on A
+  stage.touchEnded({470, 384}, 1);
+  EXPECT_TRUE(taps_.empty());
+  EXPECT_EQ(belowTouches_, 1);
+  stage.touchEnded({100, 668}, 0);
+  stage.touchBegan({470, 384}, 0);  // on A, held, while another finger taps B
+  stage.touchBegan({600, 368}, 1);
+  stage.touchEnded({600, 368}, 1);
+  stage.touchEnded({470, 384}, 0);
+  EXPECT_EQ(taps_, std::vector<int>{1});
+  stage.touchBegan({600, 368}, 1);  // no finger held: this one is the first
+  stage.touchEnded({600, 368}, 1);
+  EXPECT_EQ(taps_, (std::vector<int>{1, 2}));
+}
+
 TEST_F(MenuTest, DisabledOrInvisibleButtonsTakeNothing) {
   struct Case {
     const char* what;

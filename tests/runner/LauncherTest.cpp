@@ -312,6 +312,20 @@ TEST(Launcher, AMalformedReplayLineStopsBeforeAnythingRunsWithItsLineNumber) {
   EXPECT_FALSE(fs::exists(temp / "a.png"));
 }
 
+TEST(Launcher, ABadFingerNumberStopsTheRunWithItsLineNumber) {
+  for (const char* finger : {"10", "-1", "2.5", "thumb"}) {
+    TempFolder temp;
+    writeFile(temp / "palm.replay",
+              std::string("0 down 10 700 1\n0.1 screenshot a.png\n0.2 down 5 5 ") + finger + "\n");
+    Outcome run = launch(temp, {"--headless", "--replay", "palm.replay"});
+    EXPECT_EQ(run.status, 2) << finger;
+    EXPECT_NE(run.errors.find("palm.replay:3: finger '" + std::string(finger) + "'"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(temp / "a.png")) << finger;
+  }
+}
+
 TEST(Launcher, BadOptionsExitWithTwoAndSayWhy) {
   struct Case {
     std::vector<std::string> arguments;

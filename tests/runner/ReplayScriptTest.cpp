@@ -43,6 +43,23 @@ TEST(ReplayScript, ReadsEveryEventKind) {
   EXPECT_EQ(events[7].file, "scene.JSON");
 }
 
+TEST(ReplayScript, ATouchNamesItsFingerOrIsFingerZero) {
+  const std::string text =
+      "0 down 10 700 1   # a palm rests\n"
+      "0.5 down 512 384\n"
+      "0.6 move 520 384 0\n"
+      "0.7 up 530 384 09\n"
+      "0.8 up 10 700 1\n";
+  auto result = parseReplayScript(text);
+  ASSERT_TRUE(result.ok) << result.error;
+  const auto& events = result.script.events;
+  ASSERT_EQ(events.size(), 5u);
+  const int fingers[] = {1, 0, 0, 9, 1};
+  for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].finger, fingers[i]) << i;
+  EXPECT_EQ(events[0].position, (engine::Vec2{10, 700}));
+  EXPECT_EQ(events[3].position, (engine::Vec2{530, 384}));
+}
+
 TEST(ReplayScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
   for (const char* text : {"", "\n\n", "# nothing\n   # still nothing\n", "  \t \r\n"}) {
     auto result = parseReplayScript(text);
@@ -70,7 +87,12 @@ TEST(ReplayScript, MalformedLinesNameTheirLineAndTheFault) {
       {"0 fly 1 2\n", 1, "unknown event 'fly'"},
       {"0 DOWN 1 2\n", 1, "unknown event 'DOWN'"},
       {"\n\n0 down 1\n", 3, "'down' needs X and Y"},
-      {"0 move 1 2 3\n", 1, "unexpected '3' after 'move'"},
+      {"0 move 1 2 3 4\n", 1, "unexpected '4' after 'move'"},
+      {"0 down 1 2 10\n", 1, "finger '10' is not a whole number from 0 to 9"},
+      {"0 down 1 2 0\n0 move 1 2 -1\n", 2, "finger '-1' is not a whole number from 0 to 9"},
+      {"0 up 1 2 1.5\n", 1, "finger '1.5' is not a whole number from 0 to 9"},
+      {"0 up 1 2 one\n", 1, "finger 'one' is not a whole number from 0 to 9"},
+      {"0 up 1 2 007\n", 1, "finger '007' is not a whole number from 0 to 9"},
       {"0 up x 2\n", 1, "coordinate 'x' is not a number"},
       {"0 up 1 2e5\n", 1, "coordinate '2e5' is not a number"},
       {"0 down 1 2000000\n", 1, "coordinate '2000000' is out of range"},

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/Application.h"
@@ -46,19 +47,19 @@ class SdlWindowLoop : public ::testing::Test {
     scene_ = engine::Scene::create();
     auto listener = std::make_unique<engine::TouchListener>();
     listener->onBegan = [this](const engine::Touch& t) {
-      touches_.push_back({'b', t.viewLocation});
+      touches_.push_back({'b', t.viewLocation, t.id});
       return true;
     };
     listener->onMoved = [this](const engine::Touch& t) {
-      touches_.push_back({'m', t.viewLocation});
+      touches_.push_back({'m', t.viewLocation, t.id});
     };
     listener->onEnded = [this](const engine::Touch& t) {
-      touches_.push_back({'e', t.viewLocation});
+      touches_.push_back({'e', t.viewLocation, t.id});
     };
     listener->onCancelled = [this](const engine::Touch& t) {
-      touches_.push_back({'c', t.viewLocation});
+      touches_.push_back({'c', t.viewLocation, t.id});
     };
-    scene_->addTouchListener(std::move(listener));
+    listener_ = scene_->addTouchListener(std::move(listener));
     auto keys = std::make_unique<engine::KeyListener>();
     keys->onReleased = [this](engine::KeyCode key) { keys_.push_back(key); };
     scene_->addKeyListener(std::move(keys));
@@ -83,6 +84,15 @@ class SdlWindowLoop : public ::testing::Test {
     }
     SDL_PushEvent(&event);
   }
+  /// A touch screen's finger at a fraction of the window's width and height.
+  static void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+  }
   static void pushKeyUp(SDL_Keycode key) {
     SDL_Event event{};
     event.type = SDL_KEYUP;
@@ -104,8 +114,10 @@ class SdlWindowLoop : public ::testing::Test {
   struct Seen {
     char what;
     Vec2 where;
+    int finger = 0;
   };
   std::unique_ptr<engine::sdl::Window> window_;
+  engine::TouchListener* listener_ = nullptr;
   std::shared_ptr<engine::Scene> scene_;
   std::vector<Seen> touches_;
   std::vector<engine::KeyCode> keys_;
@@ -155,6 +167,37 @@ TEST_F(SdlWindowLoop, MouseIsTheOneFingerAndEscapeIsBack) {
   EXPECT_EQ(touches_[2].what, 'e');
   EXPECT_EQ(touches_[2].where, (Vec2{50, 60}));
   EXPECT_EQ(keys_, (std::vector{engine::KeyCode::Back, engine::KeyCode::Other}));
+}
+
+TEST_F(SdlWindowLoop, ATouchScreensFingersEachReachTheStageByASmallNumberOfTheirOwn) {
+  listener_->setEveryFinger(true);
+  RecordingApp app;
+  pushFinger(SDL_FINGERDOWN, 7001, 0.5f, 0.5f);
+  pushFinger(SDL_FINGERDOWN, 42, 0.25f, 0.2f);
+  // The mouse SDL makes up from a touch is that touch, not a finger of its own.
+  SDL_Event madeUp{};
+  madeUp.type = SDL_MOUSEBUTTONDOWN;
+  madeUp.button.which = SDL_TOUCH_MOUSEID;
+  madeUp.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&madeUp);
+  pushFinger(SDL_FINGERMOTION, 7001, 0.75f, 0.5f);
+  pushFinger(SDL_FINGERUP, 7001, 0.75f, 0.5f);
+  pushFinger(SDL_FINGERMOTION, 7001, 0.1f, 0.1f);  // lifted
+  pushFinger(SDL_FINGERDOWN, 9, 0.5f, 1.0f);       // the lifted finger's number is free again
+  pushFinger(SDL_FINGERUP, 42, 0.25f, 0.2f);
+  pushFinger(SDL_FINGERUP, 9, 0.5f, 1.0f);
+  pushType(SDL_QUIT);
+  EXPECT_EQ(window_->run(app), 0);
+
+  const std::vector<std::tuple<char, Vec2, int>> expected = {
+      {'b', {100, 75}, 1},  {'b', {50, 30}, 2}, {'m', {150, 75}, 1}, {'e', {150, 75}, 1},
+      {'b', {100, 150}, 1}, {'e', {50, 30}, 2}, {'e', {100, 150}, 1}};
+  ASSERT_EQ(touches_.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(touches_[i].what, std::get<0>(expected[i])) << i;
+    EXPECT_EQ(touches_[i].where, std::get<1>(expected[i])) << i;
+    EXPECT_EQ(touches_[i].finger, std::get<2>(expected[i])) << i;
+  }
 }
 
 TEST_F(SdlWindowLoop, AWindowWidenedAfterLaunchShowsTheViewLetterboxedAndMapsTheMouseThroughIt) {

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "SdlRenderDevice.h"
 #include "engine/AppLoop.h"
@@ -45,6 +47,11 @@ class SdlWindow final : public Window {
   void handle(const SDL_Event& event, AppLoop& loop);
   void handleWindowEvent(const SDL_WindowEvent& event, AppLoop& loop);
   Vec2 toView(int x, int y) const;
+  /// A touch screen's finger event, its position a fraction of the window.
+  void handleFinger(const SDL_TouchFingerEvent& event, AppLoop& loop);
+  /// The loop's number for an SDL finger: 1 up (0 is the mouse), a lifted finger's number free
+  /// again, so numbers stay small; `down` gives a new finger one.
+  int fingerNumber(SDL_FingerID finger, bool down);
   /// Handles events as they come until `deadline` or a quit.
   void waitUntil(AppLoop::Ticks deadline, AppLoop& loop);
 
@@ -52,6 +59,8 @@ class SdlWindow final : public Window {
   SdlRenderDevice* device_;
   Uint32 wakeEvent_ = SDL_USEREVENT;
   std::atomic<bool> quit_{false};
+  /// The SDL fingers held, at their number less one; a lifted one's place is empty.
+  std::vector<std::optional<SDL_FingerID>> fingers_;
 };
 
 SdlWindow::~SdlWindow() {
@@ -122,16 +131,25 @@ void SdlWindow::handle(const SDL_Event& event, AppLoop& loop) {
     case SDL_QUIT:
       quit_ = true;
       break;
+    // A touch screen's fingers come as finger events; the mouse SDL makes up from them is no
+    // second finger.
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) {
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
         loop.fingerDown(toView(event.button.x, event.button.y), ticksNow());
       }
       break;
     case SDL_MOUSEMOTION:
-      loop.fingerMoved(toView(event.motion.x, event.motion.y), ticksNow());
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        loop.fingerMoved(toView(event.motion.x, event.motion.y), ticksNow());
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      handleFinger(event.tfinger, loop);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) {
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
         loop.fingerUp(toView(event.button.x, event.button.y), ticksNow());
       }
       break;
@@ -153,6 +171,38 @@ void SdlWindow::handle(const SDL_Event& event, AppLoop& loop) {
     default:
       break;
   }
+}
+
+void SdlWindow::handleFinger(const SDL_TouchFingerEvent& event, AppLoop& loop) {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
+  const ViewMapping mapping = Stage::instance().pointerMapping(
+      {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
+  const Vec2 at = mapping.toView(
+      {event.x * static_cast<float>(windowWidth), event.y * static_cast<float>(windowHeight)});
+  const int finger = fingerNumber(event.fingerId, event.type == SDL_FINGERDOWN);
+  if (finger == 0) return;
+  if (event.type == SDL_FINGERDOWN) {
+    loop.fingerDown(at, ticksNow(), finger);
+  } else if (event.type == SDL_FINGERMOTION) {
+    loop.fingerMoved(at, ticksNow(), finger);
+  } else {
+    fingers_[static_cast<std::size_t>(finger - 1)].reset();
+    loop.fingerUp(at, ticksNow(), finger);
+  }
+}
+
+int SdlWindow::fingerNumber(SDL_FingerID finger, bool down) {
+  for (std::size_t i = 0; i < fingers_.size(); ++i) {
+    if (fingers_[i] == finger) return static_cast<int>(i) + 1;
+  }
+  if (!down) return 0;
+  std::size_t free = 0;
+  while (free < fingers_.size() && fingers_[free]) ++free;
+  if (free == fingers_.size()) fingers_.emplace_back();
+  fingers_[free] = finger;
+  return static_cast<int>(free) + 1;
 }
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, AppLoop& loop) {

@@ -24,13 +24,6 @@ AppLoop::Ticks ticksNow() {
   return static_cast<AppLoop::Ticks>(emscripten_get_now() * 1000.0);
 }
 
-// Where the canvas's top-left corner is in the window, in CSS pixels: events heard on the
-// window (a mouse dragged off the canvas) come in window coordinates.
-EM_JS(double, canvasLeft, (const char* selector),
-      { return document.querySelector(UTF8ToString(selector)).getBoundingClientRect().left; });
-EM_JS(double, canvasTop, (const char* selector),
-      { return document.querySelector(UTF8ToString(selector)).getBoundingClientRect().top; });
-
 // Notes when the canvas's size in device pixels may have changed (a turned tablet, a zoom,
 // another screen), so that the frames in between need not measure it: measuring lays the page
 // out, which costs a frame as much as its drawing.
@@ -74,6 +67,64 @@ EM_JS(void, stopFrames, (), {
   cancelAnimationFrame(loop.request);
 });
 
+// What a pointer did, as pointerEvents() numbers it.
+enum PointerKind { kPointerDown = 0, kPointerMove = 1, kPointerUp = 2, kPointerCancel = 3 };
+// Calls `point(self, kind, pointerId, x, y)` for the canvas's pointers (touch, pen, the mouse's
+// main button), x and y in CSS pixels from the canvas's top-left; a move calls it for each
+// position the browser merged into it, in order, so a busy page loses none of the finger's way.
+using PointerPoint = void (*)(void*, int, int, double, double);
+EM_JS(void, listenPointers, (const char* selector, PointerPoint point, void* self), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var call = wasmTable.get(point);
+  var kinds = {pointerdown : 0, pointermove : 1, pointerup : 2, pointercancel : 3};
+  var hear = function(event) {
+    var kind = kinds[event.type];
+    if (kind == 0 && event.button != 0) return;
+    // The mouse too stays the canvas's while held, even when dragged off it.
+    if (kind == 0) canvas.setPointerCapture(event.pointerId);
+    event.preventDefault();
+    var points = kind == 1 && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    if (points.length == 0) points = [event];
+    var box = canvas.getBoundingClientRect();
+    for (var i = 0; i < points.length; ++i) {
+      call(self, kind, event.pointerId, points[i].clientX - box.left, points[i].clientY - box.top);
+    }
+  };
+  Module.ftPointers = hear;
+  Object.keys(kinds).forEach(function(type) { canvas.addEventListener(type, hear); });
+});
+EM_JS(void, unlistenPointers, (const char* selector), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var hear = Module.ftPointers;
+  if (!hear) return;
+  [ "pointerdown", "pointermove", "pointerup", "pointercancel" ].forEach(
+      function(type) { canvas.removeEventListener(type, hear); });
+  Module.ftPointers = null;
+});
+// The browser's Back (Android's back gesture in an installed app) as the game's Back key: the
+// page keeps a history entry of its own above the one it was opened on, and each Back that
+// takes it away calls `back(self)` and puts it back.
+using BackCall = void (*)(void*);
+EM_JS(void, listenBack, (BackCall back, void* self), {
+  var call = wasmTable.get(back);
+  var hear = function() {
+    history.pushState({footprintTrails : true}, "");
+    call(self);
+  };
+  if (!history.state || !history.state.footprintTrails)
+    history.pushState({footprintTrails : true}, "");
+  Module.ftBack = hear;
+  window.addEventListener("popstate", hear);
+});
+// Ends the game's hold on Back: its entry goes, so the next Back leaves the page.
+EM_JS(void, unlistenBack, (), {
+  var hear = Module.ftBack;
+  if (!hear) return;
+  window.removeEventListener("popstate", hear);
+  Module.ftBack = null;
+  if (history.state && history.state.footprintTrails) history.back();
+});
+
 class WebCanvas final : public Canvas {
  public:
   WebCanvas(std::string selector, WebGlDevice* device)
@@ -97,14 +148,13 @@ class WebCanvas final : public Canvas {
 
  private:
   static void tick(void* self, double nowMilliseconds, bool resized);
-  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
-  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+  static void onPointer(void* self, int kind, int pointer, double cssX, double cssY);
+  static void onBack(void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   static EM_BOOL onContextLost(int type, const void* reserved, void* self);
   static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
   void listen(bool on);
-  void touch(int type, const EmscriptenTouchEvent& event);
   /// A point in CSS pixels from the canvas's top-left as view pixels.
   Vec2 toView(double cssX, double cssY) const;
 
@@ -115,9 +165,7 @@ class WebCanvas final : public Canvas {
   /// The canvas's CSS size when it was last measured: touches map through it without laying
   /// the page out again.
   Size cssSize_;
-  /// The identifier of the touch that is the finger, while one is down.
-  std::optional<long> finger_;
-  bool mouseDown_ = false;
+  bool listening_ = false;
 };
 
 void WebCanvas::fixPixelSize(Size pixels) {
@@ -174,74 +222,42 @@ void WebCanvas::tick(void* self, double nowMilliseconds, bool resized) {
 void WebCanvas::listen(bool on) {
   const char* canvas = selector_.c_str();
   void* self = on ? this : nullptr;
-  const auto touch = on ? &WebCanvas::onTouch : nullptr;
-  emscripten_set_touchstart_callback(canvas, self, true, touch);
-  emscripten_set_touchmove_callback(canvas, self, true, touch);
-  emscripten_set_touchend_callback(canvas, self, true, touch);
-  emscripten_set_touchcancel_callback(canvas, self, true, touch);
-  const auto mouse = on ? &WebCanvas::onMouse : nullptr;
-  emscripten_set_mousedown_callback(canvas, self, true, mouse);
-  // Moves and the release are heard on the window, so a drag that leaves the canvas ends.
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
+  if (on && !listening_) {
+    listenPointers(canvas, &WebCanvas::onPointer, this);
+    listenBack(&WebCanvas::onBack, this);
+  } else if (!on && listening_) {
+    unlistenPointers(canvas);
+    unlistenBack();
+  }
+  listening_ = on;
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
                                 on ? &WebCanvas::onKey : nullptr);
   emscripten_set_visibilitychange_callback(self, true, on ? &WebCanvas::onVisibility : nullptr);
 }
 
-EM_BOOL WebCanvas::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
-  static_cast<WebCanvas*>(self)->touch(type, *event);
-  // Handled: no scrolling, zooming or mouse events made up from the touch.
-  return EM_TRUE;
-}
-
-void WebCanvas::touch(int type, const EmscriptenTouchEvent& event) {
-  for (int i = 0; i < event.numTouches; ++i) {
-    const EmscriptenTouchPoint& point = event.touches[i];
-    if (!point.isChanged) continue;
-    const Vec2 at = toView(static_cast<double>(point.targetX), static_cast<double>(point.targetY));
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      // Only the first finger on the screen is the finger; later ones are not followed.
-      if (finger_) continue;
-      finger_ = point.identifier;
-      loop_->fingerDown(at, ticksNow());
-      continue;
-    }
-    if (!finger_ || point.identifier != *finger_) continue;
-    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-      loop_->fingerMoved(at, ticksNow());
-    } else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-      // The browser took the touch (a gesture, an alert): never a tap.
-      finger_.reset();
-      loop_->fingerCancelled(ticksNow());
-    } else {
-      finger_.reset();
-      loop_->fingerUp(at, ticksNow());
-    }
-  }
-}
-
-EM_BOOL WebCanvas::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+void WebCanvas::onPointer(void* self, int kind, int pointer, double cssX, double cssY) {
   auto& canvas = *static_cast<WebCanvas*>(self);
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-    if (event->button != 0) return EM_FALSE;
-    canvas.mouseDown_ = true;
-    canvas.loop_->fingerDown(
-        canvas.toView(static_cast<double>(event->targetX), static_cast<double>(event->targetY)),
-        ticksNow());
-    return EM_TRUE;
+  AppLoop& loop = *canvas.loop_;
+  const Vec2 at = canvas.toView(cssX, cssY);
+  switch (kind) {
+    case kPointerDown:
+      loop.fingerDown(at, ticksNow(), pointer);
+      break;
+    case kPointerMove:
+      loop.fingerMoved(at, ticksNow(), pointer);
+      break;
+    case kPointerUp:
+      loop.fingerUp(at, ticksNow(), pointer);
+      break;
+    default:
+      // The browser took the touch (a gesture, an alert): never a tap.
+      loop.fingerCancelled(ticksNow(), pointer);
+      break;
   }
-  if (!canvas.mouseDown_) return EM_FALSE;
-  const char* selector = canvas.selector_.c_str();
-  const Vec2 at = canvas.toView(static_cast<double>(event->clientX) - canvasLeft(selector),
-                                static_cast<double>(event->clientY) - canvasTop(selector));
-  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-    canvas.loop_->fingerMoved(at, ticksNow());
-  } else if (event->button == 0) {
-    canvas.mouseDown_ = false;
-    canvas.loop_->fingerUp(at, ticksNow());
-  }
-  return EM_TRUE;
+}
+
+void WebCanvas::onBack(void* self) {
+  static_cast<WebCanvas*>(self)->loop_->keyReleased(KeyCode::Back, ticksNow());
 }
 
 EM_BOOL WebCanvas::onKey(int, const EmscriptenKeyboardEvent* event, void* self) {

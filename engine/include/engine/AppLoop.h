@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Input.h"
@@ -24,11 +25,13 @@ class Application;
 /// start counts only the time from the frame before the stop to the stop, and from the start
 /// on. While the loop is stopped a frame passes no time and only lets a scene asked for swap in.
 ///
-/// Touches. One finger at a time: a down while a finger is held is ignored, and so are moves
-/// and ups with no finger down. Going to the background cancels a held finger (listeners get
-/// onCancelled at its last position) before the application hears of the background, as a
-/// tablet does; that finger's later moves and its up are ignored, so it never lands as a tap.
-/// A finger that goes down in the background is an ordinary touch.
+/// Touches. Each finger by the platform's number for it (the mouse is finger 0): a down of a
+/// finger already held is ignored, and so are moves and ups of a finger not down. Every finger
+/// reaches the stage, whose single-finger listeners hear only the first one down. Going to the
+/// background cancels every held finger (listeners get onCancelled at its last position) before
+/// the application hears of the background, as a tablet does; their later moves and ups are
+/// ignored, so none lands as a tap. A finger that goes down in the background is an ordinary
+/// touch.
 ///
 /// Background and foreground. Once per change: a background while in the background, and a
 /// foreground while in the foreground, are ignored.
@@ -45,13 +48,13 @@ class AppLoop {
   /// `ticksPerSecond` (positive) ticks a second that reads `now` at the start.
   AppLoop(Application& app, Ticks ticksPerSecond, Ticks now);
 
-  /// The finger, in view pixels (origin top-left).
-  void fingerDown(Vec2 viewPixels, Ticks now);
-  void fingerMoved(Vec2 viewPixels, Ticks now);
-  void fingerUp(Vec2 viewPixels, Ticks now);
+  /// A finger, in view pixels (origin top-left).
+  void fingerDown(Vec2 viewPixels, Ticks now, int finger = 0);
+  void fingerMoved(Vec2 viewPixels, Ticks now, int finger = 0);
+  void fingerUp(Vec2 viewPixels, Ticks now, int finger = 0);
   /// The platform took the finger away (a cancelled touch): listeners get onCancelled at its
   /// last position, never a tap.
-  void fingerCancelled(Ticks now);
+  void fingerCancelled(Ticks now, int finger = 0);
   void keyReleased(KeyCode key, Ticks now);
   /// The app went away (minimised, focus lost, switched from) or is coming back.
   void enterBackground(Ticks now);
@@ -65,12 +68,21 @@ class AppLoop {
   /// True while the stage's loop is stopped: frames pass no time and draw nothing.
   bool isPaused() const;
   bool inBackground() const { return inBackground_; }
-  bool isFingerDown() const { return fingerDown_; }
+  /// True while any finger is down.
+  bool isFingerDown() const { return !fingers_.empty(); }
 
  private:
   /// Sees whether the stage's loop stopped or started since the last look.
   void notice(Ticks now);
   void pace(Ticks now);
+  /// A finger down and where it was last.
+  struct HeldFinger {
+    int finger;
+    Vec2 last;
+  };
+  /// The finger held as `finger`, or null.
+  HeldFinger* held(int finger);
+  void forget(int finger);
 
   Application& app_;
   Ticks ticksPerSecond_;
@@ -81,8 +93,7 @@ class AppLoop {
   Ticks nextFrame_;
   bool running_;
   bool inBackground_ = false;
-  bool fingerDown_ = false;
-  Vec2 lastTouch_;
+  std::vector<HeldFinger> fingers_;
 };
 
 }  // namespace engine

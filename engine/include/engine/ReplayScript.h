@@ -4,6 +4,7 @@
 //   0.5 down 512 384        finger down at view pixel (512, 384), origin top-left
 //   0.6 move 530 384
 //   0.7 up 530 384
+//   0.8 down 100 700 1      a second finger, numbered 1 (a finger without a number is 0)
 //   1 key back              the Back key is released
 //   2 background            the app goes to the background
 //   3 foreground            and comes back
@@ -32,6 +33,8 @@ struct ReplayEvent {
   Kind kind = Kind::Quit;
   /// View pixels, origin top-left (touch events only).
   Vec2 position;
+  /// Which finger, 0 to ReplayLimits::kMaxFinger (touch events only).
+  int finger = 0;
   /// The output file (screenshot and dump only), as written in the script.
   std::string file;
   /// 1-based line of the script.
@@ -61,6 +64,8 @@ struct ReplayLimits {
   static constexpr double kMaxTime = 3600;
   /// Largest coordinate magnitude in view pixels.
   static constexpr double kMaxCoordinate = 1000000;
+  /// Highest finger number (ten fingers).
+  static constexpr int kMaxFinger = 9;
   /// Most screenshots and most dumps one script may ask for.
   static constexpr std::size_t kMaxScreenshots = 1000;
   static constexpr std::size_t kMaxDumps = 1000;

@@ -111,8 +111,8 @@ class Stage {
   Scene* runningScene() const;
 
   // The modal overlay (the hosts' dialogs), above every scene and unseen by them.
-  /// Shows `overlay` above the running scene, in place of one shown before. A touch the scene
-  /// holds is cancelled; from now on every touch and key goes to the overlay alone, and it is
+  /// Shows `overlay` above the running scene, in place of one shown before. Touches the scene
+  /// holds are cancelled; from now on every touch and key goes to the overlay alone, and it is
   /// advanced and drawn after the scene, across scene changes.
   void showOverlay(std::shared_ptr<Node> overlay);
   /// Takes the overlay away (safe from its own handlers); the scene hears the next touch.
@@ -120,11 +120,13 @@ class Stage {
   /// The overlay shown, or null.
   Node* overlay() const;
 
-  // Input, fed by the backend or the replay runner in view pixels.
-  void touchBegan(Vec2 viewPixels);
-  void touchMoved(Vec2 viewPixels);
-  void touchEnded(Vec2 viewPixels);
-  void touchCancelled(Vec2 viewPixels);
+  // Input, fed by the backend or the replay runner in view pixels, each finger by its id. The
+  // first finger down while none is held is the one single-finger listeners hear; a finger
+  // that begins again drops what it held, and moves and ends of a finger not held do nothing.
+  void touchBegan(Vec2 viewPixels, int finger = 0);
+  void touchMoved(Vec2 viewPixels, int finger = 0);
+  void touchEnded(Vec2 viewPixels, int finger = 0);
+  void touchCancelled(Vec2 viewPixels, int finger = 0);
   void keyReleased(KeyCode key);
 
   // Services. Backends are set at start-up.
@@ -152,6 +154,9 @@ class Stage {
   ~Stage();
   /// Where touches and keys go: the overlay while one is shown, else the running scene.
   Node* inputRoot() const;
+  /// Lets `finger` go and tells its claimers through `handler`.
+  void endTouch(Vec2 viewPixels, int finger,
+                std::function<void(const Touch&)> TouchListener::*handler);
   struct Internals;
   bool hasView_ = false;
   Size frameSize_;
