@@ -84,6 +84,15 @@ async function holdingServer() {
   };
 }
 
+/// The trail's footprints on the board of a scene dump: the board's own footprint pictures at
+/// the trail's depth.
+function trailFootprints(node) {
+  if (node.type === "PlayArea1") {
+    return node.children.filter((c) => c.picture === "footstepswhite22.png" && c.z === 10).length;
+  }
+  return (node.children || []).reduce((sum, child) => sum + trailFootprints(child), 0);
+}
+
 test("moves the browser merges while the page is busy reach the trail, every point in order", async () => {
   const { page, board } = await openLevelOne();
   const session = await page.createCDPSession();
@@ -123,9 +132,9 @@ test("moves the browser merges while the page is busy reach the trail, every poi
     `the browser merged ${moves} moves into ${merged.length} events (${merged})`);
   // Down to slot 32: ten footprints; the way back up takes back those below slot 3.
   const bottom = await traced(page, /^[\d.]+ log currentStep 11$/, board);
-  const dump = JSON.stringify(await page.evaluate(() => window.ftDump()));
-  const takenBack = (dump.match(/"x":5564564/g) || []).length;
-  assert.ok(takenBack >= 3, `${takenBack} footprints taken back after the bottom (trace line ${bottom})`);
+  // Eleven footprints stood at the bottom; the way back up to slot 3 took back at least three.
+  const laid = trailFootprints(await page.evaluate(() => window.ftDump()));
+  assert.ok(laid <= 8, `${laid} footprints stand after the way back up (trace line ${bottom})`);
   await page.close();
 });
 
