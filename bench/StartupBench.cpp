@@ -120,13 +120,15 @@ void launch(bool headless) {
       fixed(median, 1) + " / " + fixed(worst, 1), "", "", "<= 250", verdict(worst <= 250));
 }
 
-// Builds the board of `level` in place of the running one and swaps it in; milliseconds.
+// Builds the board of `level` in place of the running one, swaps it in and draws its first
+// frame (where its pictures are decoded); milliseconds.
 double buildBoard(int level, PlayArea1*& board) {
   Current_level = level;
   engine::Stage& stage = engine::Stage::instance();
   const std::int64_t start = bench::wallNanos();
   stage.replaceScene(PlayArea1::createScene());
   stage.step(1.0f / 60.0f);
+  stage.draw();
   const double ms = (bench::wallNanos() - start) / 1e6;
   engine::Scene* scene = stage.runningScene();
   board = scene && !scene->children().empty()
@@ -138,7 +140,8 @@ double buildBoard(int level, PlayArea1*& board) {
 // A run through the ten levels as a child plays it: the level select, then each board traced to
 // its goal with every frame drawn, the popup, Restart (the board again, its pictures cached),
 // and on to the next level.
-// With `dense`, on a 1920 x 1080 view, which takes the 2x pictures; the goals are for 1x ones.
+// With `dense`, on a 1920 x 1080 view, which takes the 2x pictures; the time goals are for 1x
+// ones.
 void scenes(bool dense) {
   bench::BenchGame game(bench::Output::Headless,
                         dense ? engine::Size{1920, 1080} : engine::Size{1024, 768});
@@ -175,14 +178,15 @@ void scenes(bool dense) {
   }
   const double peakMb = bench::peakResidentBytes() / 1048576.0;
   if (dense) {
-    row(section, "play scene built, first time ms (levels 1-10)", first.str());
-    row(section, "play scene built, pictures cached ms (Restart)", second.str());
-    row(memorySection, "peak resident, run through the ten levels MB", fixed(peakMb, 1));
+    row(section, "play scene built and first drawn, first time ms (levels 1-10)", first.str());
+    row(section, "play scene built and first drawn, pictures cached ms (Restart)", second.str());
+    row(memorySection, "peak resident, run through the ten levels MB", fixed(peakMb, 1), "", "",
+        "<= 120", verdict(peakMb <= 120));
   } else {
-    row(section, "play scene built, first time ms (levels 1-10)", first.str(), "", "", "<= 80",
-        verdict(worstFirst <= 80));
-    row(section, "play scene built, pictures cached ms (Restart)", second.str(), "", "", "<= 15",
-        verdict(worstSecond <= 15));
+    row(section, "play scene built and first drawn, first time ms (levels 1-10)", first.str(), "",
+        "", "<= 80", verdict(worstFirst <= 80));
+    row(section, "play scene built and first drawn, pictures cached ms (Restart)", second.str(), "",
+        "", "<= 15", verdict(worstSecond <= 15));
     row(memorySection, "peak resident, run through the ten levels (1x pictures) MB",
         fixed(peakMb, 1), "", "", "<= 80", verdict(peakMb <= 80));
   }

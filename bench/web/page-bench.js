@@ -1,14 +1,15 @@
 // The page's figures in Debian's headless Chromium, as rows of scripts/bench's table: the first
 // frame after navigation from 127.0.0.1 with the 1x pictures, the heaviest board's frames against
 // a raw WebGL2 loop drawing the same quads, the draw calls of a frame of the three-star popup,
-// and the module's size gzipped.
+// the WebAssembly memory through the ten levels at pixel ratio 2, and the module's size gzipped.
 //   node bench/web/page-bench.js      (run by scripts/bench --web)
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { openBrowser, site } = require("../../tests/web/browser.js");
-const { guidePointsOfLevel, levelOneGuidePoints, trailInView, fingerWay } = require("../../tests/web/level.js");
+const { guidePointsOfLevel, levelOneGuidePoints, levelGoals, trailInView, fingerWay } =
+  require("../../tests/web/level.js");
 const { kTouchScreen, traced, tap, drag, sleep, shown, openLevel, openLevelOne } =
   require("../../tests/web/play.js");
 const { installFrameProbe } = require("./frame-probe.js");
@@ -16,7 +17,8 @@ const { installFrameProbe } = require("./frame-probe.js");
 const kRuns = 10;
 
 function row(measure, value, goal, met, raw = "-", ratio = "-") {
-  console.log(["web", measure, value, raw, ratio, goal, met ? "met" : "MISSED"].join("\t"));
+  const verdict = met === null ? "-" : met ? "met" : "MISSED";
+  console.log(["web", measure, value, raw, ratio, goal, verdict].join("\t"));
 }
 
 const median = (values) => percentile(values, 0.5);
@@ -170,6 +172,75 @@ function frameRows(probe) {
     "one call per change of picture or blend", repeats === 0);
 }
 
+// Chromium's processes under `pid` (the browser) with their kind and peak resident MB (Linux's
+// /proc).
+function chromiumProcesses(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) || []), Number(entry)]);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const found = [];
+  for (const queue = [pid]; queue.length;) {
+    for (const child of children.get(queue.shift()) || []) {
+      queue.push(child);
+      try {
+        const kind = fs.readFileSync(`/proc/${child}/cmdline`, "utf8").match(/--type=([a-z-]+)/);
+        const peak = fs.readFileSync(`/proc/${child}/status`, "utf8").match(/VmHWM:\s+(\d+)/);
+        if (kind && peak) found.push({ pid: child, kind: kind[1], mb: Number(peak[1]) / 1024 });
+      } catch {
+        // Gone meanwhile.
+      }
+    }
+  }
+  return found;
+}
+
+// The ten levels played by touch at pixel ratio 2 (the 2x pictures): level 1 opened from the
+// title, each board traced to its goal, and the popup's Next to the next one. The module's memory
+// never shrinks, so its size at the end is the most it took; in MB, with the size on the title,
+// and the most any renderer process of the browser held meanwhile (the page's is the largest).
+async function tenLevelsMemory(browser) {
+  const page = await browser.open("?trace", { ...kTouchScreen, deviceScaleFactor: 2 });
+  let renderer = 0;
+  const sample = () => {
+    for (const process of chromiumProcesses(browser.browser.process().pid)) {
+      if (process.kind === "renderer") renderer = Math.max(renderer, process.mb);
+    }
+  };
+  const sampling = setInterval(sample, 500);
+  const memory = () => page.evaluate(() => window.Module.HEAPU8.buffer.byteLength / 1048576);
+  let from = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  await sleep(2700);
+  const onTitle = await memory();
+  from = await openLevel(page, from, 1);
+  const goals = levelGoals();
+  for (let level = 1; level <= goals.length; ++level) {
+    const trail = trailInView(guidePointsOfLevel(level), 1, goals[level - 1], 50);
+    await drag(page, fingerWay(trail, 12));
+    from = await traced(page, /^[\d.]+ effect play star\.mp3$/, from, 30000);
+    if (level === goals.length) break;
+    // The popup's buttons take taps once the stars are in.
+    await sleep(1500);
+    const [next] = await shown(page, "NextbuttonP.png");
+    await tap(page, next.view.x, next.view.y);
+    from = await traced(page, /^[\d.]+ scene PlayArea1$/, from);
+    await sleep(500);
+  }
+  const atEnd = await memory();
+  clearInterval(sampling);
+  sample();
+  const errors = page.ftLog.filter((line) => /page error/.test(line));
+  await page.close();
+  if (errors.length) throw new Error(errors.join("\n"));
+  return { onTitle, atEnd, renderer };
+}
+
 async function main() {
   const browser = await openBrowser();
   try {
@@ -182,6 +253,10 @@ async function main() {
     const popup = await popupDrawCalls(browser);
     row(`draw calls a frame, three-star popup (median of ${popup.frames} frames)`, popup.median,
       "one per change of picture or blend", !popup.repeats);
+    const memory = await tenLevelsMemory(browser);
+    row(`WebAssembly memory, the ten levels played at pixel ratio 2 (on the title ${memory.onTitle.toFixed(0)}), MB`,
+      memory.atEnd.toFixed(0), "<= 128", memory.atEnd <= 128);
+    row("the page's renderer process meanwhile, peak resident MB", memory.renderer.toFixed(0), "-", null);
   } finally {
     await browser.close();
   }
@@ -198,4 +273,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = { heaviestFrames, frameRows };
+module.exports = { heaviestFrames, frameRows, tenLevelsMemory };

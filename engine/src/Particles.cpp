@@ -359,8 +359,14 @@ std::shared_ptr<Texture> pictureFor(Effect& effect, const std::string& file) {
   if (!device || effect.pictureBroken) return nullptr;
   auto picture = effect.pictureDevice == device ? effect.picture.lock() : nullptr;
   if (!picture) {
+    // Decoded in full now, so a broken one is reported once; the device decodes it again from
+    // the definition's bytes whenever it needs the pixels.
     const DecodedPng decoded = decodePng(d.embeddedPicture, kMaxEmbeddedPictureSide);
-    if (decoded.fault.empty()) picture = device->createTextureFromPixels(decoded.image);
+    if (decoded.fault.empty()) {
+      picture = device->createTextureFromSource(
+          decoded.image.width, decoded.image.height,
+          [png = d.embeddedPicture] { return decodePng(png, kMaxEmbeddedPictureSide).image; });
+    }
     if (!picture) {
       effect.pictureBroken = true;
       log("particles: %s: embedded picture cannot be decoded", file.c_str());

@@ -212,6 +212,14 @@ PngHeader readPngHeader(std::span<const std::uint8_t> png, int maxSide) {
   return {static_cast<int>(width), static_cast<int>(height), {}};
 }
 
+PngHeader checkPng(std::span<const std::uint8_t> png, int maxSide) {
+  PngHeader header = readPngHeader(png, maxSide);
+  if (!header.fault.empty()) return header;
+  std::string fault;
+  if (decodableCopy(png, fault).empty()) return {0, 0, fault};
+  return header;
+}
+
 DecodedPng decodePng(std::span<const std::uint8_t> png, int maxSide) {
   const PngHeader header = readPngHeader(png, maxSide);
   if (!header.fault.empty()) return {{}, header.fault};

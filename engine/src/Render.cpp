@@ -12,6 +12,10 @@ constexpr int kDstColor = 0x306;
 
 }  // namespace
 
+PixelImage Texture::pixelsFromSource() const {
+  return source_ ? source_() : PixelImage{};
+}
+
 BlendMode nearestBlendMode(BlendFunc blend) {
   if (blend.destination == kOne) return BlendMode::Add;
   if ((blend.source == kDstColor && blend.destination == kZero) ||

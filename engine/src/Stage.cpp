@@ -259,6 +259,7 @@ void Stage::step(float dt) {
     const auto& kids = in.running->children();
     trace().record("scene", kids.empty() ? in.running->typeName() : kids.front()->typeName());
     old.reset();  // the old scene goes now, with everything on it
+    in.textures.releaseUnused();
   }
   if (!loopRunning_) return;
   time_ += dt;

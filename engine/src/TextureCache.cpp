@@ -1,6 +1,7 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/Files.h"
@@ -12,19 +13,38 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file, float density) {
-  const auto bytes = Stage::instance().files().readAsset(file, TextureCache::kMaxFileBytes);
+std::optional<std::vector<std::uint8_t>> readPicture(const std::string& file) {
+  auto bytes = Stage::instance().files().readAsset(file, TextureCache::kMaxFileBytes);
   if (!bytes) {
     log("picture %s cannot be read or is over %zu MiB", file.c_str(),
         TextureCache::kMaxFileBytes >> 20);
+  }
+  return bytes;
+}
+
+// The pixels of `file`, read and decoded again whenever a device needs them; empty, with one
+// log line, when that fails.
+PixelImage decodeFile(const std::string& file) {
+  const auto bytes = readPicture(file);
+  if (!bytes) return {};
+  DecodedPng decoded = decodePng(*bytes);
+  if (!decoded.fault.empty()) log("picture %s %s", file.c_str(), decoded.fault.c_str());
+  return std::move(decoded.image);
+}
+
+// Checked now, so a bad file is reported as the screen is built, but decoded only when a device
+// needs its pixels: a screen being built while the last one is still up does not hold both
+// screens' pixels, and no pixels are kept once the device has them.
+std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file, float density) {
+  const auto bytes = readPicture(file);
+  if (!bytes) return nullptr;
+  const PngHeader header = checkPng(*bytes);
+  if (!header.fault.empty()) {
+    log("picture %s %s", file.c_str(), header.fault.c_str());
     return nullptr;
   }
-  const DecodedPng decoded = decodePng(*bytes);
-  if (!decoded.fault.empty()) {
-    log("picture %s %s", file.c_str(), decoded.fault.c_str());
-    return nullptr;
-  }
-  auto texture = device.createTextureFromPixels(decoded.image);
+  auto texture = device.createTextureFromSource(header.width, header.height,
+                                                [file] { return decodeFile(file); });
   if (!texture) {
     log("picture %s could not be uploaded", file.c_str());
     return nullptr;
@@ -57,7 +77,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   }
   if (!texture) texture = device->createPlaceholder();
   textures_[name] = {texture, ++uses_};
-  dropUnused();
+  dropUnused(kKeepUnusedBytes);
   return texture;
 }
 
@@ -73,7 +93,11 @@ std::size_t TextureCache::bytes() const {
 }
 
 // Placeholders stay: a missing picture is reported once, not at every screen that asks for it.
-void TextureCache::dropUnused() {
+void TextureCache::releaseUnused() {
+  dropUnused(0);
+}
+
+void TextureCache::dropUnused(std::size_t keepBytes) {
   std::vector<std::map<std::string, Entry>::iterator> unused;
   std::size_t unusedBytes = 0;
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {
@@ -82,11 +106,11 @@ void TextureCache::dropUnused() {
     unused.push_back(it);
     unusedBytes += std::size_t(texture->pixelWidth()) * std::size_t(texture->pixelHeight()) * 4;
   }
-  if (unusedBytes <= kKeepUnusedBytes) return;
+  if (unusedBytes <= keepBytes) return;
   std::sort(unused.begin(), unused.end(),
             [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
   for (const auto& it : unused) {
-    if (unusedBytes <= kKeepUnusedBytes) break;
+    if (unusedBytes <= keepBytes) break;
     const Texture& texture = *it->second.texture;
     unusedBytes -= std::size_t(texture.pixelWidth()) * std::size_t(texture.pixelHeight()) * 4;
     textures_.erase(it);

@@ -14,7 +14,9 @@ namespace {
 
 class FakeTexture : public engine::Texture {
  public:
-  FakeTexture(int w, int h, bool placeholder) : Texture(w, h, placeholder) {}
+  FakeTexture(int w, int h, bool placeholder, engine::PixelSource source = {})
+      : Texture(w, h, placeholder, source), filled(!source) {}
+  mutable bool filled;
 };
 
 // name -> pixel size of the pictures every StageTest finds in its assets folder.
@@ -33,12 +35,22 @@ std::shared_ptr<engine::Texture> FakeDevice::createTextureFromPixels(
   return std::make_shared<FakeTexture>(image.width, image.height, false);
 }
 
+std::shared_ptr<engine::Texture> FakeDevice::createTextureFromSource(int width, int height,
+                                                                     engine::PixelSource source) {
+  return std::make_shared<FakeTexture>(width, height, false, std::move(source));
+}
+
 void FakeDevice::beginFrame(engine::Color4) {
   if (draws_) draws_->clear();
 }
 
 void FakeDevice::drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
                              engine::Color4 color, engine::BlendFunc) {
+  const auto* fake = dynamic_cast<const FakeTexture*>(&texture);
+  if (fake && !fake->filled) {
+    uploaded.push_back(fake->pixelsFromSource());
+    fake->filled = true;
+  }
   if (draws_) draws_->push_back({&texture, toDesign, color});
 }
 

@@ -22,13 +22,16 @@ struct DrawCall {
   engine::Color4 color;
 };
 
-/// Records the pixels it is handed and what is drawn.
+/// Records the pixels it is handed and what is drawn. A texture made from a source is handed its
+/// pixels when first drawn, as the real devices do.
 class FakeDevice : public engine::RenderDevice {
  public:
   explicit FakeDevice(std::vector<DrawCall>* draws = nullptr) : draws_(draws) {}
   std::shared_ptr<engine::Texture> createPlaceholder() override;
   std::shared_ptr<engine::Texture> createTextureFromPixels(
       const engine::PixelImage& image) override;
+  std::shared_ptr<engine::Texture> createTextureFromSource(int width, int height,
+                                                           engine::PixelSource source) override;
   void beginFrame(engine::Color4) override;
   void endFrame() override {}
   void drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
@@ -41,7 +44,7 @@ class FakeDevice : public engine::RenderDevice {
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
 
-  /// Every image handed to createTextureFromPixels, in order.
+  /// Every image handed to createTextureFromPixels or taken from a source, in order.
   std::vector<engine::PixelImage> uploaded;
 
  private:

@@ -1,5 +1,6 @@
-// Pictures by name through the texture cache: the device is handed decoded pixels, and each kind
-// of fault gives the placeholder and one log line saying what is wrong with which file.
+// Pictures by name through the texture cache: the device is handed decoded pixels when it draws
+// one, read from the file then, each kind of fault gives the placeholder and one log line saying
+// what is wrong with which file, and a scene change keeps no picture the new scene does not use.
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ TEST_F(TextureCacheTest, TheDeviceIsHandedTheDecodedPixelsAndTheCoreSetsTheDensi
   assets.write("2x/pips.png", *engine::encodePng(sharp));
 
   auto texture = stage().textures().get("pips.png");
+  device().drawTexture(*texture, engine::Affine::identity(), {255, 255, 255, 255}, {});
   ASSERT_EQ(device().uploaded.size(), 1u);
   EXPECT_EQ(device().uploaded[0].width, 3);
   EXPECT_EQ(device().uploaded[0].rgba, plain.rgba);
@@ -40,6 +42,7 @@ TEST_F(TextureCacheTest, TheDeviceIsHandedTheDecodedPixelsAndTheCoreSetsTheDensi
   stage().textures().clear();
   stage().files().setPictureDensity(2);
   texture = stage().textures().get("pips.png");
+  device().drawTexture(*texture, engine::Affine::identity(), {255, 255, 255, 255}, {});
   ASSERT_EQ(device().uploaded.size(), 2u);
   EXPECT_EQ(device().uploaded[1].rgba, sharp.rgba);
   EXPECT_EQ(texture->density(), 2.0f);
@@ -91,6 +94,47 @@ TEST_F(TextureCacheTest, ABroken2xPictureFallsBackToThePlainOneAndAMissingOneSay
   auto button = stage().textures().get("button.png");
   EXPECT_EQ(button->density(), 1.0f);
   EXPECT_EQ(traced("log"), (Lines{"picture 2x/foot.png is cut short"}));
+}
+
+TEST_F(TextureCacheTest, NoPixelsAreHeldUntilADrawAndThenTheyComeFromTheFileAsItIsThen) {
+  assets.write("pips.png", *engine::encodePng(numbered(3, 2)));
+  auto texture = stage().textures().get("pips.png");
+  EXPECT_TRUE(device().uploaded.empty());
+  EXPECT_EQ(texture->size(), (engine::Size{3, 2}));
+
+  // Whatever was read when it was asked for is not kept: the draw reads the file again.
+  const engine::PixelImage later = numbered(4, 4);
+  assets.write("pips.png", *engine::encodePng(later));
+  device().drawTexture(*texture, engine::Affine::identity(), {255, 255, 255, 255}, {});
+  device().drawTexture(*texture, engine::Affine::identity(), {255, 255, 255, 255}, {});
+  ASSERT_EQ(device().uploaded.size(), 1u);
+  EXPECT_EQ(device().uploaded[0].rgba, later.rgba);
+  EXPECT_EQ(texture->pixelsFromSource().rgba, later.rgba);
+
+  // A file that went bad since gives no pixels (the device draws its stand-in) and a log line.
+  assets.write("pips.png", std::string("not a picture"));
+  EXPECT_TRUE(texture->pixelsFromSource().rgba.empty());
+  EXPECT_EQ(traced("log"), (Lines{"picture pips.png is not a PNG"}));
+}
+
+TEST_F(TextureCacheTest, ASceneChangeReleasesThePicturesOnlyTheSceneLeftBehindUsed) {
+  engine::Layer* layer = nullptr;
+  auto first = sceneWithLayer(&layer);
+  layer->addChild(engine::Sprite::create("board.png"));
+  layer->addChild(engine::Sprite::create("foot.png"));
+  stage().runWithScene(first);
+  first.reset();
+  const engine::Texture* foot = stage().textures().get("foot.png").get();
+
+  auto second = sceneWithLayer(&layer);
+  layer->addChild(engine::Sprite::create("foot.png"));
+  layer->addChild(engine::Sprite::create("button.png"));
+  stage().replaceScene(second);
+  second.reset();
+  steps(1);
+  // Only the new scene's pictures are held; the one both use is the same picture.
+  EXPECT_EQ(stage().textures().bytes(), std::size_t(40 * 60 + 100 * 40) * 4);
+  EXPECT_EQ(stage().textures().get("foot.png").get(), foot);
 }
 
 }  // namespace

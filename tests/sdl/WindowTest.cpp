@@ -1,5 +1,6 @@
 // The desktop window's frame loop on SDL's dummy video driver: mouse as the one finger, Escape
-// as Back, background and foreground once per change, quitting.
+// as Back, background and foreground once per change, quitting, pictures read again from their
+// files after a render device reset.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "TestPictures.h"
 #include "engine/Application.h"
 #include "engine/Node.h"
 #include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace {
@@ -276,6 +279,42 @@ TEST_F(SdlWindowLoop, QuitWakesALoopSleepingInTheBackground) {
   quitter.join();
   EXPECT_EQ(app.backgrounds, 1);
   EXPECT_FALSE(engine::Stage::instance().isLoopRunning());
+}
+
+TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureBackFromItsFileAsItIsThen) {
+  const engine::Color4 red{255, 0, 0, 255};
+  const engine::Color4 blue{0, 0, 255, 255};
+  const std::filesystem::path assets = sdltest::freshFolder("window-reset");
+  sdltest::writePng(sdltest::solidImage(200, 150, red), assets / "whole.png");
+  engine::Stage& stage = engine::Stage::instance();
+  stage.files().setStorage(engine::posix::createStorage());
+  stage.files().setAssetsDirectory(assets.string());
+  auto picture = engine::Sprite::create("whole.png");
+  picture->setAnchorPoint({0, 0});
+  scene_->addChild(picture);
+
+  RecordingApp app;
+  engine::PixelImage before, after;
+  scene_->scheduleOnce(
+      [&](float) {
+        before = stage.renderDevice()->readViewPixels();
+        // The renderer drops its textures; the file has changed meanwhile.
+        sdltest::writePng(sdltest::solidImage(200, 150, blue), assets / "whole.png");
+        pushType(SDL_RENDER_DEVICE_RESET);
+      },
+      0.05f, "reset");
+  scene_->scheduleOnce(
+      [&](float) {
+        after = stage.renderDevice()->readViewPixels();
+        window_->requestQuit();
+      },
+      0.2f, "look");
+  EXPECT_EQ(window_->run(app), 0);
+  ASSERT_EQ(before.width, 200);
+  ASSERT_EQ(after.width, 200);
+  EXPECT_EQ(sdltest::pixelAt(before, 100, 75), red);
+  // A copy of the pixels kept from before would show red again.
+  EXPECT_EQ(sdltest::pixelAt(after, 100, 75), blue);
 }
 
 }  // namespace

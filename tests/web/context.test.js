@@ -1,5 +1,6 @@
 // The page when the browser takes the WebGL context away and gives it back (a tablet short of
-// memory): the game goes on, draws again as before, and takes touches.
+// memory): the game goes on, draws again as before, and takes touches; the pictures come back
+// from their files, as no copy of their pixels is kept.
 "use strict";
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
@@ -79,3 +80,40 @@ for (const { name, expected, meanwhile } of kCases) {
     await page.close();
   });
 }
+
+/// The colour of the view pixel at `x`, `y` (CSS pixels) in a screenshot.
+async function pixelAt(page, x, y) {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
+  return page.evaluate(async (bytes) => {
+    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+    const context = new OffscreenCanvas(1, 1).getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, Array.from(png));
+}
+
+test("after a lost WebGL context a picture comes back from its file as the file is then", async () => {
+  const { page, title } = await openTitle(tests.browser);
+  const sky = await pixelAt(page, 10, 10);
+  const plain = [200, 40, 160];
+  await loseContext(page, title, async () => {
+    // While the context is away, the title's background file becomes a plain one of its size.
+    await page.evaluate(async (plain) => {
+      const file = "/assets/Mainscreenbackground.png";
+      const old = await createImageBitmap(new Blob([Module.FS.readFile(file)], { type: "image/png" }));
+      const canvas = new OffscreenCanvas(old.width, old.height);
+      const context = canvas.getContext("2d");
+      context.fillStyle = `rgb(${plain.join(",")})`;
+      context.fillRect(0, 0, old.width, old.height);
+      const blob = await canvas.convertToBlob({ type: "image/png" });
+      Module.FS.writeFile(file, new Uint8Array(await blob.arrayBuffer()));
+    }, plain);
+  });
+  // A copy kept from before would bring the sky back.
+  const near = (colour) => colour.every((level, i) => Math.abs(level - plain[i]) <= 2);
+  let shown = await pixelAt(page, 10, 10);
+  for (let frames = 0; !near(shown) && frames < 100; ++frames) shown = await pixelAt(page, 10, 10);
+  assert.ok(near(shown), `the corner shows ${shown}, the sky was ${sky}`);
+  assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+  await page.close();
+});

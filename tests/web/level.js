@@ -24,6 +24,14 @@ function guidePointsOfLevel(level) {
 
 const levelOneGuidePoints = () => guidePointsOfLevel(1);
 
+/// Every level's goal slot (its step count), from kStepCounts in Classes/LevelTables.cpp.
+function levelGoals() {
+  const source = fs.readFileSync(path.join(repository, "Classes", "LevelTables.cpp"), "utf8");
+  const table = source.match(/kStepCounts = \{([\d, ]+)\};/);
+  if (!table) throw new Error("no kStepCounts in Classes/LevelTables.cpp");
+  return table[1].split(",").map(Number);
+}
+
 /// The fewest guide points from slot `start` to slot `goal`, each closer than `reach` to the
 /// one before, in view pixels.
 function trailInView(points, start, goal, reach) {
@@ -58,4 +66,4 @@ function fingerWay(trail, step) {
   return way;
 }
 
-module.exports = { guidePointsOfLevel, levelOneGuidePoints, trailInView, fingerWay };
+module.exports = { guidePointsOfLevel, levelOneGuidePoints, levelGoals, trailInView, fingerWay };

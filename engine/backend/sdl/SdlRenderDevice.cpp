@@ -12,26 +12,41 @@
 
 namespace engine::sdl {
 
-// A picture on one renderer; keeps the renderer alive while it lives.
+// A picture on one renderer; keeps the renderer alive while it lives. Its SDL textures are made
+// from its source when it is first drawn and again after the renderer lost them.
 class SdlTexture final : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
-  SdlTexture(std::shared_ptr<SdlContext> context, SDL_Texture* texture, SDL_Texture* viewCopy,
-             int pixelWidth, int pixelHeight, bool placeholder, bool opaque)
-      : Texture(pixelWidth, pixelHeight, placeholder),
+  SdlTexture(std::shared_ptr<SdlContext> context, int pixelWidth, int pixelHeight, bool placeholder,
+             PixelSource source)
+      : Texture(pixelWidth, pixelHeight, placeholder, std::move(source)),
         context_(std::move(context)),
-        texture_(texture),
-        viewCopy_(viewCopy),
-        opaque_(opaque),
-        serial_(++lastSerial) {}
+        serial_(++lastSerial) {
+    context_->textures.insert(this);
+  }
   ~SdlTexture() override {
-    SDL_DestroyTexture(texture_);
-    if (viewCopy_) SDL_DestroyTexture(viewCopy_);
-    for (const DrawnCopy& copy : copies_) {
-      if (copy.texture) SDL_DestroyTexture(copy.texture);
-    }
+    context_->textures.erase(this);
+    release();
   }
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
+  /// Makes the SDL textures from `surface`'s RGBA32 pixels (and, for an opaque picture, a copy
+  /// in `viewCopyFormat` when that is not UNKNOWN); false when SDL cannot.
+  bool fill(SDL_Surface* surface, Uint32 viewCopyFormat) const;
+  /// True once filling was tried since the renderer last lost the pictures.
+  bool tried() const { return tried_; }
+  /// Lets go of the SDL textures and drawn copies; the next draw fills it again.
+  void release() const {
+    for (SDL_Texture* texture : {texture_, viewCopy_}) {
+      if (texture) SDL_DestroyTexture(texture);
+    }
+    texture_ = nullptr;
+    viewCopy_ = nullptr;
+    tried_ = false;
+    for (const DrawnCopy& copy : copies_) {
+      if (copy.texture) SDL_DestroyTexture(copy.texture);
+    }
+    copies_.clear();
+  }
   SDL_Texture* handle() const { return texture_; }
   /// The same pixels in the view's own format, for unblended copies into the view; null when
   /// there is none.
@@ -60,9 +75,11 @@ class SdlTexture final : public Texture, public std::enable_shared_from_this<Sdl
 
  private:
   std::shared_ptr<SdlContext> context_;
-  SDL_Texture* texture_;
-  SDL_Texture* viewCopy_;
-  bool opaque_;
+  // Made when drawn, so changed by draws: what it shows comes from its source either way.
+  mutable SDL_Texture* texture_ = nullptr;
+  mutable SDL_Texture* viewCopy_ = nullptr;
+  mutable bool opaque_ = false;
+  mutable bool tried_ = false;
   std::uint64_t serial_;
   static inline std::atomic<std::uint64_t> lastSerial{0};
   // A drawing cache: it changes what a draw costs, never what it shows.
@@ -235,22 +252,21 @@ SDL_Texture* makeTextureIn(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 
   return texture;
 }
 
-// A texture of `surface`'s RGBA32 pixels; takes ownership of the surface. An opaque picture also
-// gets a copy in `viewCopyFormat` when that is not UNKNOWN.
-std::shared_ptr<Texture> textureFromSurface(const std::shared_ptr<SdlContext>& context,
-                                            SDL_Surface* surface, bool placeholder,
-                                            Uint32 viewCopyFormat) {
-  if (!surface) return nullptr;
-  const bool opaque = isOpaque(*surface);
-  SDL_Texture* texture = makeTexture(context->renderer, surface);
-  SDL_Texture* viewCopy =
-      texture && opaque ? makeTextureIn(context->renderer, surface, viewCopyFormat) : nullptr;
-  const int width = surface->w;
-  const int height = surface->h;
-  SDL_FreeSurface(surface);
-  if (!texture) return nullptr;
-  return std::make_shared<SdlTexture>(context, texture, viewCopy, width, height, placeholder,
-                                      opaque);
+// The stand-in's magenta and white checks.
+PixelImage checkerboard() {
+  PixelImage image{kPlaceholderSide, kPlaceholderSide,
+                   std::vector<std::uint8_t>(std::size_t(kPlaceholderSide) * kPlaceholderSide * 4)};
+  for (int y = 0; y < kPlaceholderSide; ++y) {
+    for (int x = 0; x < kPlaceholderSide; ++x) {
+      const bool magenta = ((x / kPlaceholderCell + y / kPlaceholderCell) % 2) == 0;
+      std::uint8_t* pixel = &image.rgba[(std::size_t(y) * kPlaceholderSide + x) * 4];
+      pixel[0] = 255;
+      pixel[1] = magenta ? 0 : 255;
+      pixel[2] = 255;
+      pixel[3] = 255;
+    }
+  }
+  return image;
 }
 
 // True when the view is a window's on the software renderer. That one keeps the frame's pixels
@@ -289,6 +305,16 @@ Uint32 viewCopyFormatOf(const SdlContext& context) {
 
 }  // namespace
 
+bool SdlTexture::fill(SDL_Surface* surface, Uint32 viewCopyFormat) const {
+  release();
+  tried_ = true;
+  if (!surface) return false;
+  opaque_ = isOpaque(*surface);
+  texture_ = makeTexture(context_->renderer, surface);
+  if (texture_ && opaque_) viewCopy_ = makeTextureIn(context_->renderer, surface, viewCopyFormat);
+  return texture_ != nullptr;
+}
+
 SdlContext::~SdlContext() {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -317,26 +343,34 @@ void SdlRenderDevice::submit(const ViewDraw& draw, std::span<const SDL_Vertex> v
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createPlaceholder() {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSide, kPlaceholderSide, 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return nullptr;
-  const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
-  const Uint32 white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
-  for (int cellY = 0; cellY < kPlaceholderSide; cellY += kPlaceholderCell) {
-    for (int cellX = 0; cellX < kPlaceholderSide; cellX += kPlaceholderCell) {
-      const SDL_Rect cell{cellX, cellY, kPlaceholderCell, kPlaceholderCell};
-      const bool even = ((cellX + cellY) / kPlaceholderCell) % 2 == 0;
-      SDL_FillRect(surface, &cell, even ? magenta : white);
-    }
-  }
-  return textureFromSurface(context_, surface, true, viewCopyFormat_);
+  return std::make_shared<SdlTexture>(context_, kPlaceholderSide, kPlaceholderSide, true,
+                                      checkerboard);
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelImage& image) {
   if (!isSaneImage(image)) return nullptr;
   // SDL copies the pixels into the texture before this returns, so the image's own will do: a
-  // copy of them would only raise the memory a screen's first build takes.
-  return textureFromSurface(context_, surfaceOver(image), false, viewCopyFormat_);
+  // copy of them would only raise the memory a screen's first build takes. Lost with the
+  // renderer, they come back as the stand-in's checks.
+  auto texture =
+      std::make_shared<SdlTexture>(context_, image.width, image.height, false, PixelSource{});
+  SDL_Surface* surface = surfaceOver(image);
+  const bool made = texture->fill(surface, viewCopyFormat_);
+  SDL_FreeSurface(surface);
+  return made ? texture : nullptr;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::createTextureFromSource(int width, int height,
+                                                                  PixelSource source) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return nullptr;
+  }
+  return std::make_shared<SdlTexture>(context_, width, height, false, std::move(source));
+}
+
+void SdlRenderDevice::picturesLost() {
+  for (const SdlTexture* texture : context_->textures) texture->release();
+  redrawWholeView();
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {
@@ -391,7 +425,15 @@ Affine SdlRenderDevice::currentMapping() const {
 const SdlTexture* SdlRenderDevice::usableTexture(const Texture& texture) const {
   const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
   if (!sdlTexture || sdlTexture->owner() != context_.get()) return nullptr;
-  return sdlTexture;
+  if (!sdlTexture->tried()) {
+    // The pixels live only while SDL copies them in.
+    PixelImage image = sdlTexture->pixelsFromSource();
+    if (!isSaneImage(image)) image = checkerboard();
+    SDL_Surface* surface = surfaceOver(image);
+    sdlTexture->fill(surface, viewCopyFormat_);
+    SDL_FreeSurface(surface);
+  }
+  return sdlTexture->handle() ? sdlTexture : nullptr;
 }
 
 void SdlRenderDevice::drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,

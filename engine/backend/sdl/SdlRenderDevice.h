@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "ViewDraws.h"
@@ -15,18 +16,20 @@ namespace engine::sdl {
 
 /// The SDL objects behind one device. Textures and render targets hold it too, so the renderer
 /// outlives every texture made on it, whatever order the owners go in.
+class SdlTexture;
+
 struct SdlContext {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* canvas = nullptr;  ///< The headless device's off-screen pixels.
   bool ownsVideo = false;         ///< The video subsystem was started for this context.
+  /// The pictures made on the renderer, to be filled again when it loses them.
+  std::unordered_set<const SdlTexture*> textures;
   SdlContext() = default;
   SdlContext(const SdlContext&) = delete;
   SdlContext& operator=(const SdlContext&) = delete;
   ~SdlContext();
 };
-
-class SdlTexture;
 
 /// How a picture is drawn into the view: its size in output pixels and the tint multiplied into
 /// it; `viewFormat` for an opaque one that is copied unblended in the view's own pixel format.
@@ -51,6 +54,8 @@ class SdlRenderDevice : public RenderDevice {
 
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
+  std::shared_ptr<Texture> createTextureFromSource(int width, int height,
+                                                   PixelSource source) override;
   void beginFrame(Color4 clear) override;
   void endFrame() override;
   void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
@@ -66,6 +71,9 @@ class SdlRenderDevice : public RenderDevice {
   const SdlContext& context() const { return *context_; }
   /// Draws the next frame whole: the window lost what it showed (uncovered, resized).
   void redrawWholeView();
+  /// The renderer lost its textures (SDL's render device or targets reset): every picture is
+  /// filled from its source again when next drawn, and the next frame is drawn whole.
+  void picturesLost();
 
  private:
   /// Design units to output pixels (origin top-left, y down), of the view or a render target.

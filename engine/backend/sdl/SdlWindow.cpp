@@ -168,6 +168,12 @@ void SdlWindow::handle(const SDL_Event& event, AppLoop& loop) {
     case SDL_APP_WILLENTERFOREGROUND:
       loop.enterForeground(ticksNow());
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Some renderers drop their textures (a lost graphics device): pictures come back from
+      // their files as they are drawn.
+      device_->picturesLost();
+      break;
     default:
       break;
   }

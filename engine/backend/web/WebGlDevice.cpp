@@ -53,7 +53,7 @@ void main() {
 /// The textures and render targets alive, and the device while it is (a picture may outlive it).
 struct WebGlDevice::Live {
   WebGlDevice* device = nullptr;
-  std::unordered_set<WebGlTexture*> textures;
+  std::unordered_set<const WebGlTexture*> textures;
   std::unordered_set<WebGlTarget*> targets;
 };
 
@@ -84,34 +84,39 @@ GLuint makeTexture(int width, int height, const std::uint8_t* pixels) {
 
 }  // namespace
 
-/// A picture on the GPU with its pixels kept, to be uploaded again after a lost context.
+/// A picture on the GPU, uploaded from its source when first drawn and again after a lost
+/// context; no copy of its pixels is kept.
 class WebGlTexture final : public Texture {
  public:
-  WebGlTexture(GLuint id, PixelImage pixels, bool placeholder,
+  WebGlTexture(int width, int height, bool placeholder, PixelSource source,
                std::shared_ptr<WebGlDevice::Live> live)
-      : Texture(pixels.width, pixels.height, placeholder),
-        id_(id),
-        pixels_(std::move(pixels)),
-        live_(std::move(live)) {
+      : Texture(width, height, placeholder, std::move(source)), live_(std::move(live)) {
     live_->textures.insert(this);
   }
   ~WebGlTexture() override {
     live_->textures.erase(this);
-    if (live_->device) live_->device->releasing(id_);
+    if (live_->device && id_) live_->device->releasing(id_);
     drop();
   }
   WebGlTexture(const WebGlTexture&) = delete;
   WebGlTexture& operator=(const WebGlTexture&) = delete;
   GLuint id() const { return id_; }
-  void drop() {
+  /// True once an upload was tried on this context.
+  bool tried() const { return tried_; }
+  void filled(GLuint id) const {
+    id_ = id;
+    tried_ = true;
+  }
+  void drop() const {
     glDeleteTextures(1, &id_);
     id_ = 0;
+    tried_ = false;
   }
-  void remake() { id_ = makeTexture(pixels_.width, pixels_.height, pixels_.rgba.data()); }
 
  private:
-  GLuint id_;
-  PixelImage pixels_;
+  // Uploaded when drawn, so changed by draws: what it shows comes from its source either way.
+  mutable GLuint id_ = 0;
+  mutable bool tried_ = false;
   std::shared_ptr<WebGlDevice::Live> live_;
 };
 
@@ -311,7 +316,7 @@ void WebGlDevice::contextLost() {
   commands_.clear();
   segment_ = 0;
   // The context's objects are gone; deleting their names frees the module's tables of them.
-  for (WebGlTexture* texture : live_->textures) texture->drop();
+  for (const WebGlTexture* texture : live_->textures) texture->drop();
   for (WebGlTarget* target : live_->targets) target->drop();
   dropPipeline(pipeline_);
   pipeline_ = {};
@@ -323,7 +328,6 @@ bool WebGlDevice::contextRestored(std::string& error) {
   if (!pipeline_.program) return false;
   lost_ = false;
   bindPipeline();
-  for (WebGlTexture* texture : live_->textures) texture->remake();
   for (WebGlTarget* target : live_->targets) target->remake();
   boundTexture_ = 0;
   boundOutput_.reset();
@@ -339,28 +343,48 @@ void WebGlDevice::resize(int width, int height) {
 }
 
 std::shared_ptr<Texture> WebGlDevice::createPlaceholder() {
-  return upload(checkerboard(), true);
+  return std::make_shared<WebGlTexture>(kPlaceholderSide, kPlaceholderSide, true, checkerboard,
+                                        live_);
+}
+
+bool WebGlDevice::fits(int width, int height) const {
+  // A tablet's GPU may take less than the core's largest picture.
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width <= maxTextureSide_ && height <= maxTextureSide_;
 }
 
 std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& image) {
-  // A tablet's GPU may take less than the core's largest picture.
-  if (!isSaneImage(image) || image.width > maxTextureSide_ || image.height > maxTextureSide_) {
-    return nullptr;
-  }
-  return upload(image, false);
+  if (!isSaneImage(image) || !fits(image.width, image.height)) return nullptr;
+  // Without a source, pixels lost with the context come back as the stand-in's checks.
+  auto texture =
+      std::make_shared<WebGlTexture>(image.width, image.height, false, PixelSource{}, live_);
+  if (!lost_ && !upload(*texture, image)) return nullptr;
+  return texture;
 }
 
-std::shared_ptr<Texture> WebGlDevice::upload(const PixelImage& image, bool placeholder) {
-  // Without a context the picture waits for the next one.
-  GLuint id = 0;
-  if (!lost_) {
-    // What is recorded goes first, as making a texture binds it.
-    flush();
-    id = makeTexture(image.width, image.height, image.rgba.data());
-    boundTexture_ = id;
-    if (!id) return nullptr;
+std::shared_ptr<Texture> WebGlDevice::createTextureFromSource(int width, int height,
+                                                              PixelSource source) {
+  if (!fits(width, height)) return nullptr;
+  return std::make_shared<WebGlTexture>(width, height, false, std::move(source), live_);
+}
+
+bool WebGlDevice::upload(const WebGlTexture& texture, const PixelImage& image) {
+  // What is recorded goes first, as making a texture binds it.
+  flush();
+  const GLuint id = makeTexture(image.width, image.height, image.rgba.data());
+  boundTexture_ = id;
+  texture.filled(id);
+  return id != 0;
+}
+
+GLuint WebGlDevice::uploaded(const WebGlTexture& texture) {
+  if (!texture.tried() && !lost_) {
+    // The pixels live only while they are uploaded.
+    PixelImage image = texture.pixelsFromSource();
+    if (!isSaneImage(image) || !fits(image.width, image.height)) image = checkerboard();
+    upload(texture, image);
   }
-  return std::make_shared<WebGlTexture>(id, image, placeholder, live_);
+  return texture.id();
 }
 
 void WebGlDevice::beginFrame(Color4 clear) {
@@ -392,6 +416,8 @@ void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Co
                               BlendFunc blend) {
   const WebGlTexture* picture = usable(texture);
   if (!picture || lost_) return;
+  const GLuint id = uploaded(*picture);
+  if (!id) return;
   const Size size = texture.size();
   auto corner = [&](float x, float y, float u, float v) {
     const Vec2 pixel = mapping_.toPixels.apply(toDesign.apply({x, y}));
@@ -402,7 +428,7 @@ void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Co
   const GlVertex bottomRight = corner(size.width, 0, 1, 1);
   const GlVertex topRight = corner(size.width, size.height, 1, 0);
   const GlVertex topLeft = corner(0, size.height, 0, 0);
-  runFor(picture->id(), nearestBlendMode(blend));
+  runFor(id, nearestBlendMode(blend));
   // Written in place: a vector's general insert costs more than the corners themselves.
   const std::size_t at = vertices_.size();
   vertices_.resize(at + 6);
@@ -419,8 +445,10 @@ void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> 
                                 BlendFunc blend) {
   const WebGlTexture* picture = usable(texture);
   if (!picture || lost_ || vertices.size() < 3) return;
+  const GLuint id = uploaded(*picture);
+  if (!id) return;
   const std::size_t whole = vertices.size() - vertices.size() % 3;
-  runFor(picture->id(), nearestBlendMode(blend));
+  runFor(id, nearestBlendMode(blend));
   const std::size_t at = vertices_.size();
   vertices_.resize(at + whole);
   GlVertex* out = vertices_.data() + at;

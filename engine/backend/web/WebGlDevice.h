@@ -1,7 +1,8 @@
 // The drawing device on a WebGL2 context. A frame's vertices go to the GPU in one upload, and
 // consecutive draws that share a picture and a blend as one draw call; render targets are
-// framebuffer textures read back on request. A lost context (a tablet short of memory) is made
-// again from the pictures' pixels, which every texture keeps.
+// framebuffer textures read back on request. Pictures are uploaded from their sources when first
+// drawn, and no copy of their pixels is kept: after a lost context (a tablet short of memory)
+// each is uploaded again from its source (its file) when next drawn.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -34,13 +35,15 @@ class WebGlDevice : public RenderDevice {
   /// The browser took the context away: nothing is drawn or read back until it is restored;
   /// pictures made meanwhile wait for it.
   void contextLost();
-  /// The browser gave the context back: the shaders, the vertex buffer, every texture (from its
-  /// pixels) and every render target are made again. False, with `error` set, when they cannot
-  /// be (the device then draws nothing).
+  /// The browser gave the context back: the shaders, the vertex buffer and every render target
+  /// are made again; pictures are uploaded from their sources as they are drawn. False, with
+  /// `error` set, when they cannot be (the device then draws nothing).
   bool contextRestored(std::string& error);
 
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
+  std::shared_ptr<Texture> createTextureFromSource(int width, int height,
+                                                   PixelSource source) override;
   void beginFrame(Color4 clear) override;
   void endFrame() override;
   void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
@@ -98,8 +101,13 @@ class WebGlDevice : public RenderDevice {
   Mapping currentMapping() const;
   /// Binds the pipeline and sets the state every draw shares; forgets what was bound before.
   void bindPipeline();
-  /// A texture of `image`'s pixels, which must be sane.
-  std::shared_ptr<Texture> upload(const PixelImage& image, bool placeholder);
+  /// True when a picture of `width` x `height` pixels fits the core's and the GPU's limits.
+  bool fits(int width, int height) const;
+  /// Uploads `image` (sane) as `texture`'s pixels; false when the GPU cannot hold it.
+  bool upload(const WebGlTexture& texture, const PixelImage& image);
+  /// `texture`'s name on the context, uploaded from its source first if this context has not
+  /// tried yet; 0 when there is none.
+  GLuint uploaded(const WebGlTexture& texture);
   /// Readies a run of `texture` and `blend` at the end of the frame's vertices.
   void runFor(GLuint texture, BlendMode blend);
   /// Ends the last run at the end of the frame's vertices.

@@ -33,6 +33,11 @@ struct PngHeader {
 /// kMaxPicturePixels in all.
 PngHeader readPngHeader(std::span<const std::uint8_t> png, int maxSide = kMaxPictureSide);
 
+/// Checks the whole file as decodePng does before it unpacks anything (the header, every chunk's
+/// checksum and kind, the end chunk) without unpacking the pixels: the header, or the fault
+/// decodePng would give for those.
+PngHeader checkPng(std::span<const std::uint8_t> png, int maxSide = kMaxPictureSide);
+
 /// The pixels of a PNG, or the fault that kept it from being decoded.
 struct DecodedPng {
   PixelImage image;   ///< 8-bit RGBA, row 0 at the top; empty on a fault.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,12 @@
 #include "engine/Geometry.h"
 
 namespace engine {
+
+struct PixelImage;
+
+/// Gives a picture's pixels when a device needs them; an empty image when they cannot be had
+/// (the source logs why).
+using PixelSource = std::function<PixelImage()>;
 
 /// A picture uploaded to a backend. Its size is in design units: its pixels over its density
 /// (a 2x picture counts half its pixels).
@@ -28,16 +35,23 @@ class Texture {
   void setDensity(float density) { density_ = density; }
   /// True for the stand-in shown when the picture was missing or broken.
   bool isPlaceholder() const { return placeholder_; }
+  /// The picture's pixels from its source (read and decoded again by the core); empty when it
+  /// has none or they cannot be had.
+  PixelImage pixelsFromSource() const;
 
  protected:
-  Texture(int pixelWidth, int pixelHeight, bool placeholder)
-      : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), placeholder_(placeholder) {}
+  Texture(int pixelWidth, int pixelHeight, bool placeholder, PixelSource source = {})
+      : pixelWidth_(pixelWidth),
+        pixelHeight_(pixelHeight),
+        placeholder_(placeholder),
+        source_(std::move(source)) {}
 
  private:
   int pixelWidth_;
   int pixelHeight_;
   float density_ = 1.0f;
   bool placeholder_;
+  PixelSource source_;
 };
 
 /// GL-style blend factors as particle files give them: 0 zero, 1 one, 0x300.. (770 source alpha,
@@ -93,6 +107,13 @@ class RenderDevice {
   /// a side (engine/PngCodec.h), holds fewer or more bytes than its size says, or the device
   /// cannot hold it.
   virtual std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) = 0;
+  /// A texture of `width` x `height` pixels at density 1 whose pixels the device takes from
+  /// `source` when it is first drawn, and again whenever it lost them (a lost GPU context); it
+  /// keeps no copy of them. Pixels of another size are drawn stretched to this one; none (a
+  /// file gone bad) draw as the placeholder's checks. Null when the size is not sane or the
+  /// device cannot hold it.
+  virtual std::shared_ptr<Texture> createTextureFromSource(int width, int height,
+                                                           PixelSource source) = 0;
 
   /// Starts a frame on the view: clears it to `clear`.
   virtual void beginFrame(Color4 clear) = 0;
