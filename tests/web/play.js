@@ -80,4 +80,22 @@ async function openLevel(page, title, level) {
 
 const openLevelOne = (page, title) => openLevel(page, title, 1);
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne };
+/// Where the 1024 x 768 view lies in a page of `width` x `height` CSS pixels.
+function letterbox(width, height) {
+  const scale = Math.min(width / 1024, height / 768);
+  return { scale, left: (width - 1024 * scale) / 2, top: (height - 768 * scale) / 2 };
+}
+
+/// The page turned to `width` x `height`, once the canvas has followed and drawn two frames at
+/// its new size.
+async function turn(page, width, height, deviceScaleFactor) {
+  await page.setViewport({ ...kTouchScreen, width, height, deviceScaleFactor });
+  await page.waitForFunction(
+    (w, h) => document.getElementById("canvas").width === w && document.getElementById("canvas").height === h,
+    { polling: 50 }, width * deviceScaleFactor, height * deviceScaleFactor);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+module.exports = {
+  kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne, letterbox, turn,
+};

@@ -7,7 +7,7 @@ const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, tap, drag, sleep, shown, letterbox, turn, openLevelOne } = require("./play.js");
 
 /// The bars' colour: the meadow of the title's background.
 const kMeadow = [126, 217, 87];
@@ -26,21 +26,6 @@ async function trailLength(page, from) {
   const steps = lines.slice(from).map((line) => line.match(/ log currentStep (\d+)$/))
     .filter(Boolean).map((match) => Number(match[1]));
   return Math.max(0, ...steps);
-}
-
-/// Where the 1024 x 768 view lies in a page of `width` x `height` CSS pixels.
-function letterbox(width, height) {
-  const scale = Math.min(width / 1024, height / 768);
-  return { scale, left: (width - 1024 * scale) / 2, top: (height - 768 * scale) / 2 };
-}
-
-/// The page turned to `width` x `height`, once the canvas has followed (a frame later).
-async function turn(page, width, height, deviceScaleFactor) {
-  await page.setViewport({ ...kTouchScreen, width, height, deviceScaleFactor });
-  await page.waitForFunction(
-    (w, h) => document.getElementById("canvas").width === w && document.getElementById("canvas").height === h,
-    { polling: 50 }, width * deviceScaleFactor, height * deviceScaleFactor);
-  await sleep(200);
 }
 
 /// How `shot` (a page screenshot) shows the view against `reference` (the view filling the
