@@ -118,6 +118,9 @@ class WebCanvas final : public Canvas {
   /// The canvas's size in pixels for its CSS size: the screen's pixel ratio, lowered as far as
   /// the drawing buffer needs.
   Size bufferSizeFor(Size css) const;
+  /// Sizes the canvas to `asked` pixels, asking for less while the browser gives a smaller
+  /// drawing buffer; the buffer it ends with.
+  Size sizeCanvas(Size asked) const;
 
   std::string selector_;
   WebGlDevice* device_;
@@ -158,7 +161,7 @@ void WebCanvas::updatePixelSize() {
   double cssHeight = 0;
   emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
   cssSize_ = {static_cast<float>(cssWidth), static_cast<float>(cssHeight)};
-  Size asked = fixedSize_ ? *fixedSize_ : bufferSizeFor(cssSize_);
+  const Size asked = fixedSize_ ? *fixedSize_ : bufferSizeFor(cssSize_);
   if (asked.width <= 0 || asked.height <= 0) return;
   int current[2] = {0, 0};
   emscripten_get_canvas_element_size(selector_.c_str(), &current[0], &current[1]);
@@ -167,22 +170,27 @@ void WebCanvas::updatePixelSize() {
       stage.outputSize() == asked) {
     return;
   }
-  // A browser short of memory may give a smaller buffer than the limits allow: the canvas then
-  // asks for what it was given, at the pixel ratio that fits it.
-  int buffer[2] = {0, 0};
-  for (int tries = 0; tries < kSizingTries; ++tries) {
+  const Size pixels = sizeCanvas(asked);
+  device_->resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+  stage.setOutputSize(pixels);
+}
+
+Size WebCanvas::sizeCanvas(Size asked) const {
+  for (int tries = 1;; ++tries) {
     emscripten_set_canvas_element_size(selector_.c_str(), static_cast<int>(asked.width),
                                        static_cast<int>(asked.height));
+    int buffer[2] = {0, 0};
     emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
                                              &buffer[1]);
-    if (fixedSize_ || (buffer[0] >= asked.width && buffer[1] >= asked.height)) break;
+    // A lost context tells no buffer: the canvas's size stands for it until the context is back.
+    if (buffer[0] <= 0 || buffer[1] <= 0) return asked;
     const Size given{static_cast<float>(buffer[0]), static_cast<float>(buffer[1])};
+    const bool whole = given.width >= asked.width && given.height >= asked.height;
+    if (fixedSize_ || whole || tries == kSizingTries) return given;
+    // A browser short of memory gave less than the limits allow: ask for what it gave, at the
+    // pixel ratio that fits it.
     asked = drawingBufferFor(cssSize_, asked.width / cssSize_.width, given);
   }
-  if (buffer[0] <= 0 || buffer[1] <= 0) return;
-  const Size pixels{static_cast<float>(buffer[0]), static_cast<float>(buffer[1])};
-  device_->resize(buffer[0], buffer[1]);
-  stage.setOutputSize(pixels);
 }
 
 Vec2 WebCanvas::toView(double cssX, double cssY) const {
