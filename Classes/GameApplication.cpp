@@ -12,7 +12,7 @@ constexpr std::int32_t kNarrowScreenOffset = 168;
 // in a window of another shape than the view's (upright, square, turned or resized).
 constexpr engine::Color4 kLetterboxColor{126, 217, 87, 255};
 
-// Read before the design size is set, while the frame size is the screen in pixels. The
+// Read before the view and design sizes are set, while the frame size is the screen. The
 // quotient is single precision on purpose: 7:10 lands just below 0.7 and counts as narrow.
 bool isNarrowScreen(engine::Size pixels) {
   const float q =
