@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::int32_t kNarrowScreenOffset = 168;
 // The meadow of the title's background (mainscreen_background.svg): the bars beside the view
-// when the screen is turned or resized after launch.
+// in a window of another shape than the view's (upright, square, turned or resized).
 constexpr engine::Color4 kLetterboxColor{126, 217, 87, 255};
 
-// Read before the design size is set, while the frame size is the screen in pixels. The
+// Read before the view and design sizes are set, while the frame size is the screen. The
 // quotient is single precision on purpose: 7:10 lands just below 0.7 and counts as narrow.
 bool isNarrowScreen(engine::Size pixels) {
   const float q =
@@ -23,10 +23,17 @@ bool isNarrowScreen(engine::Size pixels) {
   return static_cast<double>(q) <= 0.7;
 }
 
-engine::Size designSizeFor(engine::Size pixels) {
-  if (pixels.width > pixels.height) return {1024, 768};
-  if (pixels.height > pixels.width) return {768, 1024};
-  return {1024, 1024};
+// Every layout is drawn for this space, whatever the window's shape at launch.
+constexpr engine::Size kDesignSize{1024, 768};
+
+// The view the game lays out in: the screen as it is when it is wider than high, the screen
+// turned when it is higher than wide (so turning the tablet fills it as a landscape launch
+// would), and the design space's own shape in a square. Where the window has another shape, the
+// view stands letterboxed in it.
+engine::Size landscapeView(engine::Size pixels) {
+  if (pixels.width > pixels.height) return pixels;
+  if (pixels.height > pixels.width) return {pixels.height, pixels.width};
+  return {pixels.width, pixels.width * kDesignSize.height / kDesignSize.width};
 }
 
 // Every screen reaches the others through these, so none includes another.
@@ -65,7 +72,8 @@ bool GameApplication::launched() {
   stage.audio().playMusic(kBackgroundMusic, true);
   stage.audio().setMusicVolume(kMusicVolume);
   if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
-  stage.setDesignSize(designSizeFor(screen));
+  stage.setViewSize(landscapeView(screen));
+  stage.setDesignSize(kDesignSize);
   stage.setLetterboxColor(kLetterboxColor);
   stage.runWithScene(createTitleScene());
   return true;

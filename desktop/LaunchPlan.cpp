@@ -49,7 +49,11 @@ PlannedLaunch planLaunch(const LauncherOptions& options, const LaunchDefaults& d
 }
 
 float pictureDensityFor(engine::Size viewPixels) {
-  const float scale = std::max(viewPixels.width / kDesignWidth, viewPixels.height / kDesignHeight);
+  // The game lays out in landscape whatever the screen's shape: an upright screen shows the
+  // design space across its shorter side.
+  const float longer = std::max(viewPixels.width, viewPixels.height);
+  const float shorter = std::min(viewPixels.width, viewPixels.height);
+  const float scale = std::max(longer / kDesignWidth, shorter / kDesignHeight);
   return scale > kDoubleDensityScale ? 2.0f : 1.0f;
 }
 

@@ -43,8 +43,9 @@ struct PlannedLaunch {
 /// --data-dir the default writable folder must be known (status 1).
 PlannedLaunch planLaunch(const LauncherOptions& options, const LaunchDefaults& defaults);
 
-/// Pixels per design unit for a view of `viewPixels`: 2 (the pictures in 2x/) when it magnifies
-/// the 1024 x 768 design space by more than 1.25 on either axis, else 1.
+/// Pixels per design unit for a screen of `viewPixels`: 2 (the pictures in 2x/) when it magnifies
+/// the 1024 x 768 design space by more than 1.25 on either axis, its longer side across (the
+/// game lays out in landscape on an upright screen too), else 1.
 float pictureDensityFor(engine::Size viewPixels);
 
 }  // namespace desktop

@@ -46,15 +46,19 @@ HeadlessResult HeadlessRunner::run(const ReplayScript& script) {
 
 bool HeadlessRunner::handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ticks now,
                             HeadlessResult& result) {
+  // The script's points are on the headless window, as its screenshots are: they reach the view
+  // through the letterbox when the view has another shape.
+  Stage& stage = Stage::instance();
+  const Vec2 at = stage.pointerMapping(stage.outputSize()).toView(event.position);
   switch (event.kind) {
     case ReplayEvent::Kind::Down:
-      loop.fingerDown(event.position, now, event.finger);
+      loop.fingerDown(at, now, event.finger);
       return true;
     case ReplayEvent::Kind::Move:
-      loop.fingerMoved(event.position, now, event.finger);
+      loop.fingerMoved(at, now, event.finger);
       return true;
     case ReplayEvent::Kind::Up:
-      loop.fingerUp(event.position, now, event.finger);
+      loop.fingerUp(at, now, event.finger);
       return true;
     case ReplayEvent::Kind::KeyBack:
       loop.keyReleased(KeyCode::Back, now);

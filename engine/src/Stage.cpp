@@ -183,6 +183,17 @@ void Stage::setOutputSize(Size pixels) {
   outputSize_ = pixels;
 }
 
+void Stage::setViewSize(Size pixels) {
+  if (!(pixels.width > 0) || !(pixels.height > 0)) {
+    log("view size %gx%g refused: both sides must be positive", pixels.width, pixels.height);
+    return;
+  }
+  const Size output = hasView_ ? outputSize_ : pixels;
+  frameSize_ = pixels;
+  outputSize_ = output;
+  hasView_ = true;
+}
+
 Rect Stage::viewport(Size output) const {
   return letterbox(output, frameSize_);
 }

@@ -1,6 +1,7 @@
 #include "engine/ViewMapping.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -12,6 +13,15 @@ Rect letterbox(Size outer, Size inner) {
   const float scale = std::min(outer.width / inner.width, outer.height / inner.height);
   const Size fitted{inner.width * scale, inner.height * scale};
   return {{(outer.width - fitted.width) / 2, (outer.height - fitted.height) / 2}, fitted};
+}
+
+Size drawingBufferFor(Size surface, float ratio, Size limit) {
+  if (!(surface.width > 0) || !(surface.height > 0) || !(ratio > 0)) return {};
+  const float fitting =
+      std::min({ratio, limit.width / surface.width, limit.height / surface.height});
+  // Rounding must not take a side past the limit the ratio was lowered for.
+  return {std::min(limit.width, std::max(1.0f, std::round(surface.width * fitting))),
+          std::min(limit.height, std::max(1.0f, std::round(surface.height * fitting)))};
 }
 
 Vec2 ViewMapping::toView(Vec2 point) const {

@@ -104,5 +104,40 @@ TEST_F(Letterbox, BeforeTheLayoutIsChosenTheViewFollowsTheOutput) {
   EXPECT_EQ(stage().outputSize(), (Size{1024, 768}));
 }
 
+// An upright output of 768 x 1024 given a view of its own, 1024 x 768, laid out in a design of
+// that size: the view is letterboxed into the output at once, and fills it when it turns.
+TEST_F(Letterbox, AViewOfItsOwnShapeStandsLetterboxedInTheOutputItWasGiven) {
+  stage().reset();
+  stage().setRenderDevice(std::make_unique<ClearingDevice>(clears));
+  stage().setLetterboxColor(kMeadow);
+  stage().setOutputSize({768, 1024});
+  stage().setViewSize({1024, 768});
+  stage().setDesignSize({1024, 768});
+  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
+  EXPECT_EQ(stage().outputSize(), (Size{768, 1024})) << "the output keeps its size";
+  const Rect upright = stage().viewport({768, 1024});
+  expectNear(upright.origin, {0, 224}, "upright", "viewport origin");
+  expectNear({upright.size.width, upright.size.height}, {768, 576}, "upright", "viewport size");
+  const Vec2 corner = stage().designToOutput({768, 1024}).apply({1024, 768});
+  expectNear(corner, {768, 224}, "upright", "design top-right");
+  expectNear(stage().viewToDesign(stage().pointerMapping({768, 1024}).toView({768, 224})),
+             {1024, 768}, "upright", "a pointer on the design's top-right corner");
+  stage().draw();
+
+  stage().setOutputSize({1024, 768});
+  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
+  const Rect turned = stage().viewport({1024, 768});
+  expectNear(turned.origin, {0, 0}, "turned", "viewport origin");
+  expectNear({turned.size.width, turned.size.height}, {1024, 768}, "turned", "viewport size");
+  stage().draw();
+  EXPECT_EQ(clears, (std::vector<Color4>{kMeadow, kBlack})) << "bars upright, none turned";
+}
+
+TEST_F(Letterbox, AViewSizeWithAnEmptySideIsRefused) {
+  stage().setViewSize({0, 768});
+  stage().setViewSize({1024, -1});
+  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -47,4 +47,27 @@ TEST(ViewMapping, PlatformPointsBecomeViewPixels) {
   }
 }
 
+TEST(ViewMapping, TheDrawingBufferLowersItsPixelRatioToStayWithinTheLimit) {
+  const struct {
+    const char* name;
+    Size surface;
+    float ratio;
+    Size limit;
+    Size buffer;
+  } cases[] = {
+      {"within the limit", {1024, 768}, 2, {8192, 8192}, {2048, 1536}},
+      {"a 4K screen at four pixels a point", {3840, 2160}, 4, {8192, 8192}, {8192, 4608}},
+      {"the taller side is the one too long", {768, 1024}, 10, {8192, 8192}, {6144, 8192}},
+      {"a limit narrower than high", {1000, 1000}, 8, {4096, 16384}, {4096, 4096}},
+      {"a fractional ratio", {1280, 800}, 1.5f, {16384, 16384}, {1920, 1200}},
+      {"exactly at the limit", {2048, 1024}, 4, {8192, 8192}, {8192, 4096}},
+      {"rounding stays under the limit", {3001, 7}, 4, {8192, 8192}, {8192, 19}},
+      {"an empty surface", {0, 768}, 2, {8192, 8192}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const Size got = engine::drawingBufferFor(c.surface, c.ratio, c.limit);
+    EXPECT_EQ(got, c.buffer) << c.name << ": " << got.width << " x " << got.height;
+  }
+}
+
 }  // namespace

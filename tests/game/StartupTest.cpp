@@ -15,7 +15,7 @@ struct ScreenCase {
   int width;
   int height;
   bool narrow;
-  engine::Size design;
+  engine::Size view;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -24,22 +24,32 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 
 class NarrowScreenTest : public GameTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(NarrowScreenTest, ClassifiesTheScreenAndSetsTheDesignSize) {
+// Every window lays out in the landscape design space: an upright one as the screen turned, a
+// square one in the design's own shape, both letterboxed in the window they launched in.
+TEST_P(NarrowScreenTest, ClassifiesTheScreenAndLaysOutInLandscape) {
   const ScreenCase c = GetParam();
   launch(c.width, c.height);
+  engine::Stage& stage = engine::Stage::instance();
   EXPECT_EQ(isIphone5, c.narrow);
   EXPECT_EQ(iphone5_Pos, c.narrow ? 168 : 0);
-  EXPECT_EQ(engine::Stage::instance().windowSize(), c.design);
+  EXPECT_EQ(stage.windowSize(), (engine::Size{1024, 768}));
+  EXPECT_EQ(stage.frameSize(), c.view);
+  const engine::Size window{static_cast<float>(c.width), static_cast<float>(c.height)};
+  EXPECT_EQ(stage.outputSize(), window) << "the window keeps its size";
+  const engine::Rect shown = stage.viewport(window);
+  EXPECT_NEAR(shown.size.width / shown.size.height, c.view.width / c.view.height, 1e-4);
+  EXPECT_TRUE(shown.size.width == window.width || shown.size.height == window.height)
+      << "the view fills the window across or up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NarrowScreenTest,
-                         ::testing::Values(ScreenCase{1920, 1080, true, {1024, 768}},
-                                           ScreenCase{2048, 1536, false, {1024, 768}},
+                         ::testing::Values(ScreenCase{1920, 1080, true, {1920, 1080}},
+                                           ScreenCase{2048, 1536, false, {2048, 1536}},
                                            // 7:10 in single precision lies just below 0.7.
-                                           ScreenCase{1000, 700, true, {1024, 768}},
-                                           ScreenCase{900, 900, false, {1024, 1024}},
-                                           ScreenCase{768, 1024, false, {768, 1024}},
-                                           ScreenCase{1080, 1920, true, {768, 1024}}));
+                                           ScreenCase{1000, 700, true, {1000, 700}},
+                                           ScreenCase{900, 900, false, {900, 675}},
+                                           ScreenCase{768, 1024, false, {1024, 768}},
+                                           ScreenCase{1080, 1920, true, {1920, 1080}}));
 
 TEST_F(GameTest, LaunchSetsUpTheStageMusicAndStore) {
   launch();

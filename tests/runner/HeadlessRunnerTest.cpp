@@ -182,4 +182,16 @@ TEST_F(HeadlessRun, ADumpThatCannotBeWrittenFailsTheRunWithItsLine) {
   EXPECT_NE(result.error.find("line 1"), std::string::npos) << result.error;
 }
 
+// A view of another shape than the window stands letterboxed in it: the script's points are on
+// the window, as its screenshots are, and reach the view through the bars.
+TEST_F(HeadlessRun, PointsOnTheWindowReachAViewOfAnotherShapeThroughTheLetterbox) {
+  // The 320 x 240 window shows a 640 x 240 view at half its size, 60 pixels down.
+  Stage::instance().setViewSize({640, 240});
+  auto result = run("0 down 100 120\n0.1 up 100 120\n0.2 down 320 60\n0.3 up 320 60\n");
+  EXPECT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(app.seen.size(), 4u);
+  EXPECT_EQ(app.seen[0].what, "down 200");
+  EXPECT_EQ(app.seen[2].what, "down 640") << "the window's right edge is the view's";
+}
+
 }  // namespace

@@ -92,8 +92,10 @@ TEST(LaunchPlan, TwoXPicturesAboveAMagnificationOfOneAndAQuarterOnEitherAxis) {
       {1024, 961, 2},   // just over 1.25 up
       {1920, 1080, 2},  // 1.875 across
       {2048, 1536, 2},  // 2 on both
-      {768, 1024, 2},   // upright: 1.33 up
-      {600, 960, 1},    // upright at exactly 1.25 up
+      {768, 1024, 1},   // upright: the design space across it, once
+      {1536, 2048, 2},  // upright at twice that
+      {960, 1280, 1},   // upright at exactly 1.25
+      {961, 1280, 2},   // upright, just over 1.25 across its shorter side
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(desktop::pictureDensityFor({c.width, c.height}), c.density)

@@ -223,6 +223,20 @@ TEST_F(SdlWindowLoop, AWindowWidenedAfterLaunchShowsTheViewLetterboxedAndMapsThe
   EXPECT_EQ(touches_[1].where, (Vec2{10, 10}));
 }
 
+TEST_F(SdlWindowLoop, AViewGivenItsOwnShapeAtLaunchStandsLetterboxedAndTheMouseReachesIt) {
+  // The 300 x 150 view in the 200 x 150 window: two thirds of its size, 25 points down.
+  engine::Stage::instance().setViewSize({300, 150});
+  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 75);
+  pushMouse(SDL_MOUSEBUTTONUP, 200, 25);
+  pushType(SDL_QUIT);
+  RecordingApp app;
+  EXPECT_EQ(window_->run(app), 0);
+  EXPECT_EQ(engine::Stage::instance().outputSize(), (engine::Size{200, 150}));
+  ASSERT_EQ(touches_.size(), 2u);
+  EXPECT_EQ(touches_[0].where, (Vec2{150, 75}));
+  EXPECT_EQ(touches_[1].where, (Vec2{300, 0}));
+}
+
 TEST_F(SdlWindowLoop, BackgroundAndForegroundOncePerChange) {
   RecordingApp app;
   pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);

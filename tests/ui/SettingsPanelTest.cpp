@@ -132,19 +132,20 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 
 class PanelOnScreen : public SettingsPanelTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-// Narrow screens push the button outward (the board is squeezed); upright windows use their own
-// corner.
+// Narrow screens push the button outward (the board is squeezed); upright windows lay out in
+// landscape as the screen turned, so theirs is the landscape corner too.
 TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
   const ScreenCase c = GetParam();
   launchWithHost(c.width, c.height);
   board_ = openBoard(1);
   ASSERT_NE(board_, nullptr);
   Setting_panel* p = board_->settingsPanel;
-  EXPECT_EQ(p->isLandscape, c.width > c.height);
+  EXPECT_TRUE(p->isLandscape);
   for (auto* b : four(*p)) EXPECT_EQ(b->position(), c.settingSpot) << b->pictureName();
   EXPECT_EQ(p->settingButton->position(), c.settingSpot);
   const engine::Vec2 view = toView(*p->settingButton);
-  if (view.y < 0) return;  // an upright narrow window puts it above the top edge
+  const engine::Size size = engine::Stage::instance().frameSize();
+  EXPECT_TRUE(view.x >= 0 && view.y >= 0 && view.x < size.width && view.y < size.height);
   tap(view);
   EXPECT_EQ(p->openState, 1);
 }
@@ -152,8 +153,8 @@ TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
 INSTANTIATE_TEST_SUITE_P(Screens, PanelOnScreen,
                          ::testing::Values(ScreenCase{1024, 768, {-465, 335}},
                                            ScreenCase{1920, 1080, {-465 - 168, 335}},
-                                           ScreenCase{768, 1024, {-338, 465}},
-                                           ScreenCase{1080, 1920, {-338 + 17, 465 + 123}}),
+                                           ScreenCase{768, 1024, {-465, 335}},
+                                           ScreenCase{1080, 1920, {-465 - 168, 335}}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);

@@ -146,7 +146,23 @@ async function typeOn(page, gate, value) {
   await press(page, gate, digits[1], null);
 }
 
+/// Where the 1024 x 768 view lies in a page of `width` x `height` CSS pixels.
+function letterbox(width, height) {
+  const scale = Math.min(width / 1024, height / 768);
+  return { scale, left: (width - 1024 * scale) / 2, top: (height - 768 * scale) / 2 };
+}
+
+/// The page turned to `width` x `height`, once the canvas has followed and drawn two frames at
+/// its new size.
+async function turn(page, width, height, deviceScaleFactor) {
+  await page.setViewport({ ...kTouchScreen, width, height, deviceScaleFactor });
+  await page.waitForFunction(
+    (w, h) => document.getElementById("canvas").width === w && document.getElementById("canvas").height === h,
+    { polling: 50 }, width * deviceScaleFactor, height * deviceScaleFactor);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 module.exports = {
   kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne, resting, gateOf,
-  typedOn, pressAt, press, typeOn,
+  typedOn, pressAt, press, typeOn, letterbox, turn,
 };

@@ -7,7 +7,7 @@ const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, tap, drag, sleep, shown, letterbox, turn, openLevelOne } = require("./play.js");
 
 /// The bars' colour: the meadow of the title's background.
 const kMeadow = [126, 217, 87];
@@ -26,21 +26,6 @@ async function trailLength(page, from) {
   const steps = lines.slice(from).map((line) => line.match(/ log currentStep (\d+)$/))
     .filter(Boolean).map((match) => Number(match[1]));
   return Math.max(0, ...steps);
-}
-
-/// Where the 1024 x 768 view lies in a page of `width` x `height` CSS pixels.
-function letterbox(width, height) {
-  const scale = Math.min(width / 1024, height / 768);
-  return { scale, left: (width - 1024 * scale) / 2, top: (height - 768 * scale) / 2 };
-}
-
-/// The page turned to `width` x `height`, once the canvas has followed (a frame later).
-async function turn(page, width, height, deviceScaleFactor) {
-  await page.setViewport({ ...kTouchScreen, width, height, deviceScaleFactor });
-  await page.waitForFunction(
-    (w, h) => document.getElementById("canvas").width === w && document.getElementById("canvas").height === h,
-    { polling: 50 }, width * deviceScaleFactor, height * deviceScaleFactor);
-  await sleep(200);
 }
 
 /// How `shot` (a page screenshot) shows the view against `reference` (the view filling the
@@ -213,20 +198,27 @@ test("sound waits for the first touch, then the music starts at the volume the s
   // The first touch is on the music switch: the music goes off as the sound unlocks.
   const [music] = await shown({ evaluate: (fn) => quietly(page, fn) }, "M_Music_on.png");
   await tap(page, music.view.x, music.view.y);
-  await traced(page, /^[\d.]+ music volume 0$/);
-  await page.waitForFunction(() => window.ftAudio.some((entry) => entry.call === "start" && entry.loop),
-    { polling: 50, timeout: 5000 });
-  await sleep(300);
+  const off = await traced(page, /^[\d.]+ music volume 0$/);
+  // The context is running and both the music and the click have started.
+  await page.waitForFunction(() => window.ftContexts.every((c) => c.state === "running") &&
+    [true, false].every((loop) => window.ftAudio.some((entry) => entry.call === "start" && entry.loop === loop)),
+  { polling: 50, timeout: 20000 });
   assert.deepEqual(await page.evaluate(() => window.ftContexts.map((c) => c.state)), ["running"]);
   const unlocked = await heard();
   // The switch's click is as recent as the touch; the title's sound from the launch is over.
   assert.deepEqual(unlocked.filter((line) => !line.startsWith("an effect's")),
     ["music gain 0", "effects gain 1", "start BG.mp3 loop", "start click.mp3"]);
 
-  // Later calls go straight through.
+  // Later calls go straight through, once the switch's press is over and it takes a tap again.
+  await page.waitForFunction(() => {
+    const find = (node) => (node.picture === "M_Music_off.png" ? node : node.children.map(find).find(Boolean));
+    const button = find(window.ftDump());
+    return button && button.actions === 0;
+  }, { polling: 50, timeout: 20000 });
   await tap(page, music.view.x, music.view.y);
-  await traced(page, /^[\d.]+ music volume 0\.3$/);
-  await sleep(300);
+  await traced(page, /^[\d.]+ music volume 0\.3$/, off);
+  await page.waitForFunction((from) => window.ftAudio.slice(from).some((entry) => entry.call === "gain" && entry.gain === 0),
+    { polling: 50, timeout: 20000 }, unlocked.length);
   assert.deepEqual((await heard()).slice(unlocked.length).filter((line) => line.startsWith("music")),
     ["music gain 0.3"]);
   await page.close();

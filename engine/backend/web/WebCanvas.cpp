@@ -1,6 +1,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +21,8 @@ namespace engine::web {
 namespace {
 
 constexpr AppLoop::Ticks kTicksPerSecond = 1'000'000;
+// Each try at a smaller size after the browser gave less than was asked.
+constexpr int kSizingTries = 3;
 
 AppLoop::Ticks ticksNow() {
   // performance.now(), in microseconds.
@@ -137,11 +142,14 @@ class WebCanvas final : public Canvas {
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
+  /// Reads the largest drawing buffer the GPU takes, on the context being made current.
+  void readBufferLimit();
   void fixPixelSize(Size pixels) override;
   void run(Application& app) override;
   void requestQuit() override;
-  /// Sets the backing store to the CSS size times the pixel ratio (or the fixed size) and
-  /// tells the device and the stage (which letterboxes the view into it) when it changed.
+  /// Sets the backing store to the CSS size times the pixel ratio, lowered until the browser
+  /// gives a drawing buffer of that size (or the fixed size), and tells the device and the stage
+  /// (which letterboxes the view into it) when it changed.
   void updatePixelSize();
   /// Hears the context go and come back (memory pressure, a tab long in the background).
   void watchContext(bool on);
@@ -157,11 +165,20 @@ class WebCanvas final : public Canvas {
   void listen(bool on);
   /// A point in CSS pixels from the canvas's top-left as view pixels.
   Vec2 toView(double cssX, double cssY) const;
+  /// The canvas's size in pixels for its CSS size: the screen's pixel ratio, lowered as far as
+  /// the drawing buffer needs.
+  Size bufferSizeFor(Size css) const;
+  /// Sizes the canvas to `asked` pixels, asking for less while the browser gives a smaller
+  /// drawing buffer; the buffer it ends with.
+  Size sizeCanvas(Size asked) const;
 
   std::string selector_;
   WebGlDevice* device_;
   std::unique_ptr<AppLoop> loop_;
   std::optional<Size> fixedSize_;
+  /// The largest drawing buffer: the renderbuffer and viewport limits, whichever is smaller on
+  /// each side.
+  Size bufferLimit_;
   /// The canvas's CSS size when it was last measured: touches map through it without laying
   /// the page out again.
   Size cssSize_;
@@ -173,25 +190,55 @@ void WebCanvas::fixPixelSize(Size pixels) {
   updatePixelSize();
 }
 
+void WebCanvas::readBufferLimit() {
+  GLint renderbuffer = 0;
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  bufferLimit_ = {static_cast<float>(std::min(renderbuffer, viewport[0])),
+                  static_cast<float>(std::min(renderbuffer, viewport[1]))};
+}
+
+Size WebCanvas::bufferSizeFor(Size css) const {
+  const auto ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+  return drawingBufferFor(css, ratio, bufferLimit_);
+}
+
 void WebCanvas::updatePixelSize() {
   double cssWidth = 0;
   double cssHeight = 0;
   emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight);
   cssSize_ = {static_cast<float>(cssWidth), static_cast<float>(cssHeight)};
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int width = fixedSize_ ? static_cast<int>(fixedSize_->width)
-                               : static_cast<int>(std::lround(cssWidth * ratio));
-  const int height = fixedSize_ ? static_cast<int>(fixedSize_->height)
-                                : static_cast<int>(std::lround(cssHeight * ratio));
-  if (width <= 0 || height <= 0) return;
+  const Size asked = fixedSize_ ? *fixedSize_ : bufferSizeFor(cssSize_);
+  if (asked.width <= 0 || asked.height <= 0) return;
   int current[2] = {0, 0};
   emscripten_get_canvas_element_size(selector_.c_str(), &current[0], &current[1]);
   Stage& stage = Stage::instance();
-  const Size pixels{static_cast<float>(width), static_cast<float>(height)};
-  if (current[0] == width && current[1] == height && stage.outputSize() == pixels) return;
-  emscripten_set_canvas_element_size(selector_.c_str(), width, height);
-  device_->resize(width, height);
+  if (current[0] == static_cast<int>(asked.width) && current[1] == static_cast<int>(asked.height) &&
+      stage.outputSize() == asked) {
+    return;
+  }
+  const Size pixels = sizeCanvas(asked);
+  device_->resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
   stage.setOutputSize(pixels);
+}
+
+Size WebCanvas::sizeCanvas(Size asked) const {
+  for (int tries = 1;; ++tries) {
+    emscripten_set_canvas_element_size(selector_.c_str(), static_cast<int>(asked.width),
+                                       static_cast<int>(asked.height));
+    int buffer[2] = {0, 0};
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &buffer[0],
+                                             &buffer[1]);
+    // A lost context tells no buffer: the canvas's size stands for it until the context is back.
+    if (buffer[0] <= 0 || buffer[1] <= 0) return asked;
+    const Size given{static_cast<float>(buffer[0]), static_cast<float>(buffer[1])};
+    const bool whole = given.width >= asked.width && given.height >= asked.height;
+    if (fixedSize_ || whole || tries == kSizingTries) return given;
+    // A browser short of memory gave less than the limits allow: ask for what it gave, at the
+    // pixel ratio that fits it.
+    asked = drawingBufferFor(cssSize_, asked.width / cssSize_.width, given);
+  }
 }
 
 Vec2 WebCanvas::toView(double cssX, double cssY) const {
@@ -335,6 +382,7 @@ std::unique_ptr<Canvas> Canvas::open(const std::string& selector, std::string& e
     return nullptr;
   }
   auto canvas = std::make_unique<WebCanvas>(selector, device.get());
+  canvas->readBufferLimit();
   Stage::instance().setRenderDevice(std::move(device));
   canvas->updatePixelSize();
   canvas->watchContext(true);

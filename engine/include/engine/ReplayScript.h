@@ -1,14 +1,14 @@
 // Replay scripts: the scripted input of a headless run, one event a line.
 //
 //   # a comment; blank lines are skipped
-//   0.5 down 512 384        finger down at view pixel (512, 384), origin top-left
+//   0.5 down 512 384        finger down at pixel (512, 384) of the window, origin top-left
 //   0.6 move 530 384
 //   0.7 up 530 384
 //   0.8 down 100 700 1      a second finger, numbered 1 (a finger without a number is 0)
 //   1 key back              the Back key is released
 //   2 background            the app goes to the background
 //   3 foreground            and comes back
-//   4 screenshot shot.png   the view's pixels as a PNG
+//   4 screenshot shot.png   the window's pixels as a PNG
 //   4 dump scene.json       the running scene tree as JSON
 //   5 quit                  ends the run
 //
@@ -31,7 +31,7 @@ struct ReplayEvent {
   /// Seconds of game time.
   double time = 0;
   Kind kind = Kind::Quit;
-  /// View pixels, origin top-left (touch events only).
+  /// Pixels of the window, origin top-left (touch events only).
   Vec2 position;
   /// Which finger, 0 to ReplayLimits::kMaxFinger (touch events only).
   int finger = 0;

@@ -40,6 +40,10 @@ class Stage {
   /// layout chosen at launch never changes its aspect.
   void setOutputSize(Size pixels);
   Size outputSize() const { return outputSize_; }
+  /// Gives the view its own size in pixels, apart from the output's (an application that lays
+  /// out in one shape whatever the screen's): the output keeps its size and shows the view
+  /// letterboxed, as after a change of the output.
+  void setViewSize(Size pixels);
   /// Where the view lies in a device's buffer of `output` pixels (origin top-left): the largest
   /// rectangle of the view's aspect, centred.
   Rect viewport(Size output) const;

@@ -10,6 +10,12 @@ namespace engine {
 /// size is empty.
 Rect letterbox(Size outer, Size inner);
 
+/// The drawing buffer, in whole pixels, of a surface of `surface` platform units (CSS pixels)
+/// at `ratio` pixels a unit, with the ratio lowered as far as it must be for neither side to
+/// pass `limit` (a GPU's largest buffer); the buffer keeps the surface's aspect. Empty when the
+/// surface is.
+Size drawingBufferFor(Size surface, float ratio, Size limit);
+
 /// A platform's pointer moves over a surface (a window, a canvas element) measured in its own
 /// units, which a high-density screen makes coarser than the view's pixels (a window of
 /// 512 x 384 points showing a view of 1024 x 768 pixels). The view fills the whole surface,
