@@ -83,8 +83,6 @@ std::shared_ptr<Setting_panel> Setting_panel::create() {
 
 bool Setting_panel::init() {
   if (!Layer::init()) return false;
-  const engine::Size window = engine::Stage::instance().windowSize();
-  isLandscape = window.width > window.height;
   auto setting = makeButton(kSettingPicture, kSettingTag);
   auto level = makeButton(kLevelPicture, kLevelTag);
   auto volume = makeButton(kVolumeOnPicture, kVolumeTag);
@@ -119,11 +117,10 @@ std::shared_ptr<engine::ImageButton> Setting_panel::makeButton(const char* pictu
   return button;
 }
 
-// An offset from the window centre, where the menu stands.
+// An offset from the window centre, where the menu stands: the top-left corner of the landscape
+// space every window lays out in.
 engine::Vec2 Setting_panel::settingButtonPosition() const {
-  if (isLandscape) return {-465 * fitX() - iphone5_Pos, 335 * fitY()};
-  if (isIphone5) return {-338 * fitX() + 17, 465 * fitY() + 123};
-  return {-338 * fitX(), 465 * fitY() + iphone5_Pos};
+  return {-465 * fitX() - iphone5_Pos, 335 * fitY()};
 }
 
 void Setting_panel::applySoundPicture() {

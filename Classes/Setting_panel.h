@@ -19,8 +19,6 @@ class Setting_panel : public engine::Layer {
 
   /// 0 folded, 1 unfolded.
   std::int32_t openState = 0;
-  /// The window is wider than high; picks the Settings button's corner.
-  bool isLandscape = false;
   engine::ImageButton* settingButton = nullptr;
   engine::ImageButton* volumeButton = nullptr;
   engine::ImageButton* musicButton = nullptr;

@@ -54,7 +54,6 @@ TEST_F(SettingsPanelTest, BuildsFoldedUnderTheSettingsButtonAtZTenBelowTheTrail)
   };
   EXPECT_LT(at(p), at(board_->trailSteps[1])) << "the trail draws over the panel";
   EXPECT_EQ(p->openState, 0);
-  EXPECT_TRUE(p->isLandscape);
 
   ASSERT_EQ(p->buttonMenu->parent(), p);
   EXPECT_EQ(p->buttonMenu->position(), (engine::Vec2{512, 384}));
@@ -140,7 +139,6 @@ TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
   board_ = openBoard(1);
   ASSERT_NE(board_, nullptr);
   Setting_panel* p = board_->settingsPanel;
-  EXPECT_TRUE(p->isLandscape);
   for (auto* b : four(*p)) EXPECT_EQ(b->position(), c.settingSpot) << b->pictureName();
   EXPECT_EQ(p->settingButton->position(), c.settingSpot);
   const engine::Vec2 view = toView(*p->settingButton);
