@@ -74,6 +74,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_failed(const char* error) {
               error);
 }
 
+/// Heard from the page when records of the lasting folder that cannot be its files (`what`: how
+/// many, and which) were moved out of its way at the load.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_set_aside(const char* what) {
+  engine::log("Saved data that cannot be used was set aside in IndexedDB: %s", what);
+}
+
 /// Heard from the page with the browser's answer to the request to keep the saved data.
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_persisted(int granted) {
   if (granted) {
