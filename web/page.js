@@ -54,7 +54,8 @@
         Module.removeRunDependency("replay");
       });
     }],
-    // The packs of `density`'s pictures and of everything else, unpacked into /assets. A pack
+    // The packs of `density`'s pictures and of everything else (named in the index by their
+    // content), unpacked into /assets. A pack
     // that cannot be fetched leaves its files missing: the game shows placeholders and says so.
     ftFetchAssets: function (density) {
       var packs = ["common", density >= 2 ? "2x" : "1x"];
@@ -63,7 +64,7 @@
         return response.json();
       }).then(function (index) {
         return Promise.all(packs.map(function (pack) {
-          return fetchBytes("assets-" + pack + ".bin").then(function (bytes) {
+          return fetchBytes(index.files[pack]).then(function (bytes) {
             index[pack].forEach(function (entry) {
               var path = "/assets/" + entry.path;
               Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));

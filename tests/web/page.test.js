@@ -188,10 +188,10 @@ test("the picture shared from level 1 is still in the writable folder at the nex
 
 test("the canvas draws at CSS size times the pixel ratio and fetches only that density's pictures", async () => {
   const cases = [
-    { deviceScaleFactor: 1, pack: "assets-1x.bin", other: "assets-2x.bin" },
-    { deviceScaleFactor: 2, pack: "assets-2x.bin", other: "assets-1x.bin" },
+    { deviceScaleFactor: 1, pack: "1x" },
+    { deviceScaleFactor: 2, pack: "2x" },
   ];
-  for (const { deviceScaleFactor, pack, other } of cases) {
+  for (const { deviceScaleFactor, pack } of cases) {
     const page = await browser.browser.newPage();
     const fetched = [];
     page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
@@ -201,8 +201,9 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
     const size = await page.evaluate(() => [document.getElementById("canvas").width,
       document.getElementById("canvas").height]);
     assert.deepEqual(size, [800 * deviceScaleFactor, 600 * deviceScaleFactor]);
-    assert.ok(fetched.includes(pack) && fetched.includes("assets-common.bin"), fetched.join());
-    assert.ok(!fetched.includes(other), fetched.join());
+    // The packs are named by their content.
+    const packs = fetched.filter((name) => /^assets-\w+\.[0-9a-f]{16}\.bin$/.test(name)).map((name) => name.split(".")[0]).sort();
+    assert.deepEqual(packs, ["assets-common", `assets-${pack}`].sort(), fetched.join());
     // A tap in CSS pixels lands where it is drawn: Play, scaled to the 800 x 600 page.
     await sleep(2700);
     await tap(page, (509 * 800) / 1024, (498 * 600) / 768);
