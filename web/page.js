@@ -16,6 +16,10 @@
   if (query.get("seed")) args.push("--seed", query.get("seed"));
 
   var loading = document.getElementById("loading");
+  // A context lost before the module listens may still be given back.
+  document.getElementById("canvas").addEventListener("webglcontextlost", function (event) {
+    event.preventDefault();
+  });
   window.ftTrace = [];
   window.ftResult = null;
   window.ftDump = function () { return JSON.parse(Module.UTF8ToString(Module._ft_dump())); };
@@ -142,6 +146,28 @@
       }
       cover.appendChild(picture);
       cover.addEventListener("click", function () { window.location.reload(); });
+      document.body.appendChild(cover);
+    },
+    // While the game has no WebGL context, a picture over the canvas says it cannot draw; the
+    // game goes on under it and takes touches.
+    ftShowCannotDraw: function (on) {
+      var cover = document.getElementById("cannot-draw");
+      if (cover) cover.remove();
+      if (!on) return;
+      cover = document.createElement("div");
+      cover.id = "cannot-draw";
+      cover.setAttribute("role", "alert");
+      cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+        "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
+        "font: bold 4vmin sans-serif; pointer-events: none;";
+      cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 30vmin; height: 30vmin" ' +
+        'aria-hidden="true"><rect x="15" y="25" width="70" height="50" rx="6" fill="#fff8e0" ' +
+        'stroke="#5a3a1a" stroke-width="4"/><path d="M30 62 L45 45 L55 55 L70 38" fill="none" ' +
+        'stroke="#5a3a1a" stroke-width="4"/><line x1="10" y1="90" x2="90" y2="10" ' +
+        'stroke="#c0392b" stroke-width="8" stroke-linecap="round"/></svg>';
+      var words = document.createElement("p");
+      words.textContent = "The game cannot draw right now";
+      cover.appendChild(words);
       document.body.appendChild(cover);
     },
     printErr: function (text) { console.error(text); },

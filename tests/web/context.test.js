@@ -5,7 +5,7 @@ const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
 const { differingShare } = require("./compare.js");
-const { traced, tap, sleep, openTitle } = require("./play.js");
+const { kTouchScreen, traced, tap, sleep, openTitle } = require("./play.js");
 
 const tests = browserForTests();
 
@@ -79,3 +79,45 @@ for (const { name, expected, meanwhile } of kCases) {
     await page.close();
   });
 }
+
+test("a context lost before the start: the game starts, a picture says it cannot draw, and once the context is back it draws and plays", async () => {
+  const page = await tests.browser.browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  // The first WebGL2 context the page makes is lost as it is made.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...args) {
+      const context = getContext.apply(this, args);
+      if (context && args[0] === "webgl2" && !window.ftLoseContext) {
+        window.ftLoseContext = context.getExtension("WEBGL_lose_context");
+        window.ftLoseContext.loseContext();
+      }
+      return context;
+    };
+  });
+  await page.setViewport(kTouchScreen);
+  await page.goto(`${tests.browser.origin}/?trace`);
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  const words = await page.waitForSelector("#cannot-draw", { visible: true });
+  assert.match(await words.evaluate((cover) => cover.textContent), /cannot draw/);
+
+  const lost = await traced(page, kLost);
+  await page.evaluate(() => window.ftLoseContext.restoreContext());
+  const back = await traced(page, kBack, lost);
+  await page.waitForSelector("#cannot-draw", { hidden: true });
+  // The title pops up meanwhile; once it stands, it is the title a tab with its context shows.
+  await traced(page, /^[\d.]+ scene Mainscreen$/, title);
+  const settled = await openTitle(tests.browser);
+  const expected = await settled.page.screenshot();
+  await settled.page.close();
+  const share = await differingShare(page, await page.screenshot(), expected, 16);
+  assert.ok(share <= 0.25, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+
+  const lines = await page.evaluate(() => window.ftTrace.slice());
+  assert.equal(lines.filter((line) => kLost.test(line)).length, 1, lines.join("\n"));
+  await tap(page, 509, 498);
+  await traced(page, /^[\d.]+ scene LevelScreen$/, back);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,5 +1,7 @@
 #include "WebGlDevice.h"
 
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -169,6 +171,10 @@ class WebGlTarget final : public RenderTarget {
 
 namespace {
 
+bool contextIsLost() {
+  return emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()) != 0;
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -176,6 +182,12 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
+  if (contextIsLost()) {
+    // A lost context has no log to give.
+    error = "the WebGL context is lost";
+    glDeleteShader(shader);
+    return 0;
+  }
   std::array<char, 512> log{};
   glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
   error = std::string("shader does not compile: ") + log.data();
@@ -261,15 +273,21 @@ void WebGlDevice::dropPipeline(const Pipeline& pipeline) {
 }
 
 std::unique_ptr<WebGlDevice> WebGlDevice::create(int width, int height, std::string& error) {
+  // A context lost before the start gets its pipeline when the browser gives it back.
+  if (contextIsLost()) return std::unique_ptr<WebGlDevice>(new WebGlDevice({}, width, height));
   const Pipeline pipeline = makePipeline(error);
   if (!pipeline.program) return nullptr;
   return std::unique_ptr<WebGlDevice>(new WebGlDevice(pipeline, width, height));
 }
 
 WebGlDevice::WebGlDevice(const Pipeline& pipeline, int width, int height)
-    : pipeline_(pipeline), width_(width), height_(height), live_(std::make_shared<Live>()) {
+    : pipeline_(pipeline),
+      width_(width),
+      height_(height),
+      lost_(!pipeline.program),
+      live_(std::make_shared<Live>()) {
   live_->device = this;
-  bindPipeline();
+  if (!lost_) bindPipeline();
 }
 
 WebGlDevice::~WebGlDevice() {
@@ -344,7 +362,9 @@ std::shared_ptr<Texture> WebGlDevice::createPlaceholder() {
 
 std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& image) {
   // A tablet's GPU may take less than the core's largest picture.
-  if (!isSaneImage(image) || image.width > maxTextureSide_ || image.height > maxTextureSide_) {
+  // Without a context the GPU's largest side is not known yet.
+  const bool tooLarge = !lost_ && (image.width > maxTextureSide_ || image.height > maxTextureSide_);
+  if (!isSaneImage(image) || tooLarge) {
     return nullptr;
   }
   return upload(image, false);
