@@ -126,6 +126,10 @@ struct LineParser {
     if (!endsWith(file, extension) || hasControlCharacters(file)) {
       return fail(quoted(file) + " is not " + what);
     }
+    // Outputs land in the run's folder and nowhere else.
+    if (file.find_first_of("/\\") != std::string_view::npos || file.front() == '.') {
+      return fail(quoted(file) + " is not a plain file name (no folder, not hidden)");
+    }
     event.file = std::string(file);
     return true;
   }

@@ -20,7 +20,7 @@ TEST(ReplayScript, ReadsEveryEventKind) {
       "1 key back\n"
       "\t2 background\r\n"
       "3 foreground\n"
-      "4 screenshot out/shot.png\n"
+      "4 screenshot shot.png\n"
       "4 dump scene.JSON\n"
       "5 quit";
   auto result = parseReplayScript(text);
@@ -39,7 +39,7 @@ TEST(ReplayScript, ReadsEveryEventKind) {
   }
   EXPECT_EQ(events[0].position, (engine::Vec2{512, 384}));
   EXPECT_EQ(events[1].position, (engine::Vec2{-3.5f, 700.125f}));
-  EXPECT_EQ(events[6].file, "out/shot.png");
+  EXPECT_EQ(events[6].file, "shot.png");
   EXPECT_EQ(events[7].file, "scene.JSON");
 }
 
@@ -85,6 +85,11 @@ TEST(ReplayScript, MalformedLinesNameTheirLineAndTheFault) {
       {"0 screenshot a.png b.png\n", 1, "unexpected 'b.png' after 'screenshot'"},
       {"0 dump scene.txt\n", 1, "'scene.txt' is not a file name ending in .json"},
       {"0 dump a\x01.json\n", 1, "'a?.json' is not a file name ending in .json"},
+      {"0 screenshot ../shot.png\n", 1, "'../shot.png' is not a plain file name"},
+      {"0 screenshot /tmp/shot.png\n", 1, "'/tmp/shot.png' is not a plain file name"},
+      {"0 dump out/scene.json\n", 1, "'out/scene.json' is not a plain file name"},
+      {"0 dump ..\\scene.json\n", 1, "'..\\scene.json' is not a plain file name"},
+      {"0 dump .hidden.json\n", 1, "'.hidden.json' is not a plain file name"},
   };
   for (const auto& c : cases) {
     auto result = parseReplayScript(c.text);
