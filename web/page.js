@@ -7,6 +7,9 @@
   var query = new URLSearchParams(window.location.search);
   var args = [];
   var replay = query.get("replay");
+  // Why ?replay= cannot be played: a script comes only from this site, by a path.
+  var refusal = replay && !sameSitePath(replay)
+    ? "replay: " + replay.slice(0, 200) + " is not a path on this site" : null;
   if (replay) {
     args.push("--headless", "--replay", "/replay/" + replay.split("/").pop());
     if (query.get("window")) args.push("--window", query.get("window"));
@@ -14,6 +17,17 @@
   }
   if (replay || query.get("trace") !== null) args.push("--trace", "page");
   if (query.get("seed")) args.push("--seed", query.get("seed"));
+
+  /// Whether `reference` is a path (no scheme, no host) that stays on this page's origin.
+  function sameSitePath(reference) {
+    if (/^[a-z][a-z0-9+.-]*:/i.test(reference) || /^[\/\\]{2}/.test(reference)) return false;
+    if (reference.indexOf("\\") >= 0) return false;
+    try {
+      return new URL(reference, window.location.href).origin === window.location.origin;
+    } catch (e) {
+      return false;
+    }
+  }
 
   var loading = document.getElementById("loading");
   // A context lost before the module listens may still be given back.
@@ -23,6 +37,65 @@
   window.ftTrace = [];
   window.ftResult = null;
   window.ftDump = function () { return JSON.parse(Module.UTF8ToString(Module._ft_dump())); };
+
+  /// A picture over the page saying the game cannot start and why (`reason`, also a console
+  /// line).
+  function showProblem(reason) {
+    console.error(reason);
+    var cover = document.createElement("div");
+    cover.id = "problem";
+    cover.setAttribute("role", "alert");
+    cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+      "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
+      "font: bold 3vmin sans-serif; text-align: center;";
+    cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
+      'aria-hidden="true"><circle cx="50" cy="50" r="44" fill="#fff8e0" stroke="#5a3a1a" ' +
+      'stroke-width="5"/><rect x="45" y="22" width="10" height="38" rx="4" fill="#c0392b"/>' +
+      '<circle cx="50" cy="74" r="6" fill="#c0392b"/></svg>';
+    var words = document.createElement("p");
+    words.textContent = "The game cannot start: " + reason;
+    cover.appendChild(words);
+    document.body.appendChild(cover);
+    loading.classList.add("done");
+  }
+
+  /// A replay that cannot run: handed back as a bad option is, and the module never starts.
+  function refuseReplay(reason) {
+    window.ftResult = {status: 2, error: reason, trace: window.ftTrace, files: {}};
+    showProblem(reason);
+  }
+
+  /// The bytes at `url`, read as they come and given up on past `maxBytes` (`tooLarge` is then
+  /// the error's message).
+  function fetchCapped(url, maxBytes, tooLarge) {
+    var chunks = [];
+    var size = 0;
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+      var reader = response.body.getReader();
+      var more = function () {
+        return reader.read().then(function (part) {
+          if (part.done) return chunks;
+          size += part.value.length;
+          if (size > maxBytes) {
+            reader.cancel();
+            throw new Error(tooLarge);
+          }
+          chunks.push(part.value);
+          return more();
+        });
+      };
+      return more();
+    }).then(function () {
+      var bytes = new Uint8Array(size);
+      var at = 0;
+      chunks.forEach(function (part) {
+        bytes.set(part, at);
+        at += part.length;
+      });
+      return bytes;
+    });
+  }
 
   function fetchBytes(url) {
     return fetch(url).then(function (response) {
@@ -47,14 +120,24 @@
     ftTrace: window.ftTrace,
     preRun: [function () {
       if (!replay) return;
-      // The module waits for the script before main() reads it.
+      // The module waits for the script before main() reads it; a refused one, for ever.
       Module.addRunDependency("replay");
-      fetchBytes(replay).then(function (bytes) {
+      if (refusal) {
+        refuseReplay(refusal);
+        return;
+      }
+      var maxBytes = Module._ft_replay_max_bytes();
+      var tooLarge = "replay: " + replay + " is larger than " + (maxBytes >> 20) + " MiB";
+      fetchCapped(replay, maxBytes, tooLarge).then(function (bytes) {
         Module.FS.mkdirTree("/replay");
-        Module.FS.writeFile("/replay/" + replay.split("/").pop(), new Uint8Array(bytes));
-      }).catch(function (error) {
+        Module.FS.writeFile("/replay/" + replay.split("/").pop(), bytes);
+        Module.removeRunDependency("replay");
+      }, function (error) {
+        if (error.message === tooLarge) {
+          refuseReplay(tooLarge);
+          return;
+        }
         console.error("replay: " + error.message);
-      }).then(function () {
         Module.removeRunDependency("replay");
       });
     }],
@@ -98,6 +181,8 @@
       }
       window.ftResult = {status: status, error: error, trace: window.ftTrace, files: files};
       loading.classList.add("done");
+      // Bad options or a bad script: the page says so rather than stay black.
+      if (status === 2) showProblem(error);
     },
     // Offers the file at `path` to the share sheet where the browser can share such a file, else
     // as a download; both named after the time. False when it cannot be read.

@@ -7,7 +7,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
-const { traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { traced, tap, sleep, shown, gateOf, openTitle, openLevelOne } = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
 const sites = fs.mkdtempSync(path.join(os.tmpdir(), "ft-sites-"));
@@ -22,22 +22,6 @@ after(async () => {
 
 const timeOf = (line) => Number(line.split(" ")[0]);
 const trace = (page) => page.evaluate(() => window.ftTrace.slice());
-
-/// The gate shown on the page: its sum and where its answers and its cross stand on the view.
-async function gateOf(page) {
-  const overlay = (await page.evaluate(() => window.ftDump())).children
-    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
-  assert.ok(overlay, "the gate is shown");
-  const numberUnder = (node) => node.children
-    .filter((child) => /^HostDigit\d\.png$/.test(child.picture)).sort((a, b) => a.x - b.x)
-    .map((child) => child.picture[9]).join("");
-  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
-    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
-  const [first, second] = glyphs.join("").split("+").map(Number);
-  const answers = (await shown(page, "HostAnswer.png")).map((button) => ({ value: Number(numberUnder(button)), view: button.view }));
-  const [cross] = await shown(page, "HostNo.png");
-  return { right: answers.find((a) => a.value === first + second), wrong: answers.find((a) => a.value !== first + second), cross };
-}
 
 test("Escape on the title shows the picture dialog: no keeps the game running, yes ends it with a way back", async () => {
   const { page, title } = await openTitle(browser);

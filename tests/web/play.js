@@ -80,4 +80,20 @@ async function openLevel(page, title, level) {
 
 const openLevelOne = (page, title) => openLevel(page, title, 1);
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne };
+/// The gate shown on the page: its sum and where its answers and its cross stand on the view.
+async function gateOf(page) {
+  const overlay = (await page.evaluate(() => window.ftDump())).children
+    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+  assert.ok(overlay, "the gate is shown");
+  const numberUnder = (node) => node.children
+    .filter((child) => /^HostDigit\d\.png$/.test(child.picture)).sort((a, b) => a.x - b.x)
+    .map((child) => child.picture[9]).join("");
+  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
+    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
+  const [first, second] = glyphs.join("").split("+").map(Number);
+  const answers = (await shown(page, "HostAnswer.png")).map((button) => ({ value: Number(numberUnder(button)), view: button.view }));
+  const [cross] = await shown(page, "HostNo.png");
+  return { right: answers.find((a) => a.value === first + second), wrong: answers.find((a) => a.value !== first + second), cross };
+}
+
+module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, gateOf, openTitle, openLevel, openLevelOne };
