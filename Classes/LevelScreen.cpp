@@ -194,7 +194,6 @@ void LevelScreen::onTouchMoved(const engine::Touch& touch) {
 
 void LevelScreen::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void LevelScreen::onKeyReleased(engine::KeyCode key) {

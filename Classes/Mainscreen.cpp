@@ -4,7 +4,6 @@
 #include "HostBridge.h"
 #include "LevelScreen.h"
 #include "Screen.h"
-#include "engine/Log.h"
 #include "engine/Stage.h"
 #include "mHelper.h"
 
@@ -198,7 +197,6 @@ void Mainscreen::onTouchMoved(const engine::Touch& touch) {
 
 void Mainscreen::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void Mainscreen::onKeyReleased(engine::KeyCode key) {

@@ -7,7 +7,6 @@
 #include "LevelScreen.h"
 #include "PlayArea1.h"
 #include "Screen.h"
-#include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
 
@@ -141,7 +140,6 @@ void Pop_menu::onTouchMoved(const engine::Touch& touch) {
 
 void Pop_menu::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void Pop_menu::onKeyReleased(engine::KeyCode) {}

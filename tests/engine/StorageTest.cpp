@@ -1,5 +1,6 @@
 // The core's files through the storage seam: a storage in memory that notes every call shows
 // what the store, the asset lookup and the picture save ask of a platform, and in which order.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -38,13 +39,19 @@ class RecordingStorage : public Storage {
     if (file->second.size() > maxBytes) return {StoredFile::Status::Unreadable, {}, "too large"};
     return {StoredFile::Status::Read, file->second, {}};
   }
-  bool makeFolder(const std::string& folder, std::string&) override {
+  bool makeFolder(const std::string& folder, std::string& error) override {
     calls.push_back("folder " + folder);
-    return true;
+    if (readOnly) error = "Read-only file system";
+    return !readOnly;
   }
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    std::string& error) override {
     calls.push_back("replace " + path);
+    if (readOnly) {
+      // The folder was never made.
+      error = "No such file or directory";
+      return false;
+    }
     if (diskFull) {
       error = "disk full";
       return false;
@@ -57,6 +64,7 @@ class RecordingStorage : public Storage {
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::set<std::string> unreadable;
   bool diskFull = false;
+  bool readOnly = false;
   mutable std::vector<std::string> calls;
 };
 
@@ -145,6 +153,21 @@ TEST_F(StorageSeam, AFlushTheStorageRefusesIsNotMadeDurableAndLogsWhy) {
   EXPECT_EQ(writes().back(), "replace data/store.txt");
   EXPECT_EQ(traced("log"),
             (std::vector<std::string>{"store data/store.txt could not be written: disk full"}));
+}
+
+TEST_F(StorageSeam, AStoreFolderThatCannotBeMadeIsTheCauseLoggedOnce) {
+  storage->readOnly = true;
+  stage().store().setFloat("a", 1);
+  EXPECT_FALSE(stage().store().flush());
+  EXPECT_FALSE(stage().store().flush());
+  EXPECT_EQ(writes().back(), "folder data");
+  const std::vector<std::string> lines = traced("log");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "store data/store.txt could not be written: Read-only file system"),
+            1);
+  for (const auto& line : lines) {
+    EXPECT_NE(line.find("Read-only file system"), std::string::npos) << line;
+  }
 }
 
 TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
