@@ -95,34 +95,27 @@ mergeInto(LibraryManager.library, {
       return true;
     },
     // Moves the records of `aside` ({key, record, why}) out of `db` into the database of set-aside
-    // records, then logs them in one line.
+    // records, and logs them in one line. The removal is asked for at once, so that it comes
+    // before any save of this page (IndexedDB runs writes to one store in the order asked).
     setAside: function (db, aside) {
       var line = aside.map(function (entry) {
         return String(entry.key).slice(0, 80) + ' (' + entry.why + ')';
       }).join(', ');
       FtStorage.withUtf8(aside.length + ': ' + line.slice(0, 400),
                          Module['_ft_storage_set_aside']);
-      var remove = function () {
-        var writing = db.transaction([FtStorage.kStore], 'readwrite');
-        aside.forEach(function (entry) { writing.objectStore(FtStorage.kStore).delete(entry.key); });
-      };
+      var removing = db.transaction([FtStorage.kStore], 'readwrite');
+      aside.forEach(function (entry) { removing.objectStore(FtStorage.kStore).delete(entry.key); });
       FtStorage.open(FtStorage.folder + ' set aside', function (error, other) {
-        if (error) {
-          remove();
-          return;
-        }
+        if (error) return;
         var keeping = other.transaction([FtStorage.kStore], 'readwrite');
         aside.forEach(function (entry) {
           try {
             keeping.objectStore(FtStorage.kStore).put(entry.record, String(entry.key));
           } catch (e) {
-            // A record the index refuses is dropped rather than kept in the way.
+            // A record IndexedDB cannot take again is only dropped.
           }
         });
-        keeping.oncomplete = keeping.onerror = keeping.onabort = function () {
-          other.close();
-          remove();
-        };
+        keeping.oncomplete = keeping.onerror = keeping.onabort = function () { other.close(); };
       });
     },
     // Reads every record into the writable folder; `done(ok)`.
