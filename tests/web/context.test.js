@@ -38,11 +38,24 @@ async function levelSelect(page, title) {
   return select;
 }
 
+/// Waits until Play's backdrop rests between its hops (at full size, at home), as it does for
+/// three seconds after each.
+async function playAtRest(page) {
+  await page.waitForFunction(() => {
+    const find = (node) => (node.picture === "PlayBg.png" ? node : node.children.map(find).find(Boolean));
+    const backdrop = find(window.ftDump());
+    return Boolean(backdrop) && backdrop.scaleX === 1 && Math.abs(backdrop.y - 270.19) < 0.01;
+  }, { polling: 50, timeout: 20000 });
+}
+
 const kCases = [
   {
     name: "on the title, the title draws again as before",
     // What the player saw just before the loss; the title sways, so it is given back at once.
-    expected: async (page) => page.screenshot(),
+    expected: async (page) => {
+      await playAtRest(page);
+      return page.screenshot();
+    },
     meanwhile: async () => {},
   },
   {

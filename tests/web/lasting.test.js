@@ -5,7 +5,7 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { openBrowser, openLastingBrowser } = require("./browser.js");
-const { kTouchScreen, traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, tap, sleep, shown, openTitle, openLevelOne, titleStands } = require("./play.js");
 
 const kStore = "/data/store.txt";
 const kPicture = "/data/Image_Save.png";
@@ -225,7 +225,7 @@ test("a save IndexedDB refuses is logged once, the game plays on, and the next s
       // The launch's store write is the save refused.
       await traced(page, new RegExp(`^[\\d.]+ log .*${why.source}`), 0, 20000);
       assert.equal((await logLines(page, / log The saved data could not be written/)).length, 1);
-      await sleep(2700);
+      await titleStands(page);
       await tap(page, 509, 498);
       await traced(page, /^[\d.]+ scene LevelScreen$/, title);
 
@@ -267,7 +267,7 @@ test("a page left for another saves its store, and back from the back/forward ca
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
     // A touch lets the sound start.
     await tap(page, 900, 700);
-    await sleep(2700);
+    await titleStands(page);
     await saved(page);
     const session = await page.createCDPSession();
     const listeners = async () => {

@@ -10,7 +10,7 @@ const path = require("node:path");
 const { test } = require("node:test");
 const { openLastingBrowser, repository, site } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, drag, sleep, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, drag, sleep, openTitle, openLevelOne, titleStands } = require("./play.js");
 
 /// Waits until the page's service worker has precached the build and is active.
 async function keptOffline(page) {
@@ -54,7 +54,7 @@ test("Chromium finds the page installable, and it plays offline, reloaded and in
     await lasting.stopServer();
     await page.reload();
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-    await sleep(2700);
+    await titleStands(page);
     await playLevelOne(page, title);
 
     await lasting.relaunch();

@@ -52,12 +52,26 @@ async function shown(page, picture) {
   return found;
 }
 
+/// In the page: whether the title has popped up and stands, which the game shows by drawing it
+/// whole (opacity 255, once its entrance is over).
+function titleStandsInPage() {
+  const find = (node) => (node.picture === "Title.png" ? node : node.children.map(find).find(Boolean));
+  const scene = window.ftDump && window.ftDump();
+  const title = scene && find(scene);
+  return Boolean(title) && title.opacity === 255;
+}
+
+/// Waits until the title screen stands, its entrance over.
+async function titleStands(page) {
+  await page.waitForFunction(titleStandsInPage, { polling: 50, timeout: 20000 });
+}
+
 /// A new tab of `browser` on the page's title screen, once its buttons take taps (the title
 /// pops up first, as in the README's tour); with the trace line index of the title scene.
 async function openTitle(browser) {
   const page = await browser.open("?trace", kTouchScreen);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   return { page, title };
 }
 
@@ -96,4 +110,6 @@ async function gateOf(page) {
   return { right: answers.find((a) => a.value === first + second), wrong: answers.find((a) => a.value !== first + second), cross };
 }
 
-module.exports = { kTouchScreen, traced, tap, drag, sleep, shown, gateOf, openTitle, openLevel, openLevelOne };
+module.exports = {
+  kTouchScreen, traced, tap, drag, sleep, shown, gateOf, titleStands, titleStandsInPage, openTitle, openLevel, openLevelOne,
+};
