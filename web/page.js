@@ -6,7 +6,7 @@
   "use strict";
   var query = new URLSearchParams(window.location.search);
   var args = [];
-  var replay = query.get("replay");
+  var replay = offInstalledApp(query.get("replay"));
   // Why ?replay= cannot be played: a script comes only from this site, by a path.
   var refusal = replay && !sameSitePath(replay)
     ? "replay: " + replay.slice(0, 200) + " is not a path on this site" : null;
@@ -17,6 +17,18 @@
   }
   if (replay || query.get("trace") !== null) args.push("--trace", "page");
   if (query.get("seed")) args.push("--seed", query.get("seed"));
+
+  /// `replay`, or null in the installed app when the page was not opened with it (reloaded or
+  /// restored, as an app may relaunch at the address it had): a player's app plays the game.
+  function offInstalledApp(replay) {
+    var installed = ["standalone", "fullscreen", "minimal-ui"].some(function (mode) {
+      return window.matchMedia("(display-mode: " + mode + ")").matches;
+    });
+    var navigation = performance.getEntriesByType("navigation")[0];
+    if (!replay || !installed || (navigation && navigation.type === "navigate")) return replay;
+    console.log("replay: off in the installed app unless it is opened with ?replay=");
+    return null;
+  }
 
   /// Whether `reference` is a path (no scheme, no host) that stays on this page's origin.
   function sameSitePath(reference) {
@@ -254,6 +266,11 @@
       words.textContent = "The game cannot draw right now";
       cover.appendChild(words);
       document.body.appendChild(cover);
+    },
+    // The module could not be fetched or started (a site copied without its .wasm): the
+    // loading picture gives way to one saying so.
+    onAbort: function (what) {
+      showProblem("the game's module cannot start (" + String(what).slice(0, 200) + ")");
     },
     printErr: function (text) { console.error(text); },
   };

@@ -6,8 +6,8 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
-const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
-const { traced, tap, sleep, shown, gateOf, openTitle, openLevelOne } = require("./play.js");
+const { openBrowser, siteWithAssets, nativeBuild, site: builtSite } = require("./browser.js");
+const { traced, tap, sleep, shown, gateOf, openTitle, openLevelOne, titleStands } = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
 const sites = fs.mkdtempSync(path.join(os.tmpdir(), "ft-sites-"));
@@ -44,7 +44,7 @@ test("Escape on the title shows the picture dialog: no keeps the game running, y
   await sleep(800);
   await page.keyboard.press("Escape");
   const again = await traced(page, /^[\d.]+ scene Mainscreen$/, select);
-  await sleep(2700);
+  await titleStands(page);
   await page.keyboard.press("Escape");
   await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, again);
   const [yes] = await shown(page, "HostYes.png");
@@ -189,7 +189,7 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
     const packs = fetched.filter((name) => /^assets-\w+\.[0-9a-f]{16}\.bin$/.test(name)).map((name) => name.split(".")[0]).sort();
     assert.deepEqual(packs, ["assets-common", `assets-${pack}`].sort(), fetched.join());
     // A tap in CSS pixels lands where it is drawn: Play, scaled to the 800 x 600 page.
-    await sleep(2700);
+    await titleStands(page);
     await tap(page, (509 * 800) / 1024, (498 * 600) / 768);
     await traced(page, /^[\d.]+ scene LevelScreen$/);
     await page.close();
@@ -199,7 +199,7 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
 test("the mouse is the finger: a click on Play opens the level select", async () => {
   const page = await browser.open("?trace");
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   await page.mouse.click(509, 498);
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await page.close();
@@ -217,7 +217,7 @@ test("a sound that does not decode stays silent with one log line, however often
   const page = await browser.open("sites/damaged-sound/?trace", { width: 1024, height: 768, hasTouch: true });
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   const logged = await traced(page, /^[\d.]+ log .*title\.mp3.*$/, 0);
-  await sleep(2700);
+  await titleStands(page);
   // The title itself plays its sound again when tapped.
   await tap(page, 512, 180);
   await sleep(1000);
@@ -229,6 +229,19 @@ test("a sound that does not decode stays silent with one log line, however often
   // The game plays on.
   await tap(page, 509, 498);
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await page.close();
+});
+
+test("a site copied without its module says so instead of loading for ever", async () => {
+  const folder = path.join(sites, "no-module");
+  fs.mkdirSync(folder);
+  for (const name of fs.readdirSync(builtSite)) {
+    if (!name.endsWith(".wasm")) fs.symlinkSync(path.join(builtSite, name), path.join(folder, name));
+  }
+  const page = await browser.open("sites/no-module/?trace");
+  const words = await page.waitForSelector("#problem", { visible: true });
+  assert.match(await words.evaluate((cover) => cover.textContent), /cannot start/);
+  assert.ok(page.ftLog.some((line) => /module cannot start/.test(line)), page.ftLog.join("\n"));
   await page.close();
 });
 
@@ -264,7 +277,7 @@ test("each draw call of a frame changes the picture or the blend of the one befo
   await page.setViewport({ width: 1024, height: 768, hasTouch: true });
   await page.goto(`${browser.origin}/?trace`);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   await openLevelOne(page, title);
   await sleep(500);
   const draws = await page.evaluate(() => window.ftDraws);

@@ -8,7 +8,7 @@ const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, replayResult, siteWithAssets, repository, nativeBuild } = require("./browser.js");
 const { dumpDifferences, differingShare } = require("./compare.js");
-const { gateOf } = require("./play.js");
+const { gateOf, traced } = require("./play.js");
 
 const scripts = fs.mkdtempSync(path.join(os.tmpdir(), "ft-replays-"));
 let browser;
@@ -230,5 +230,27 @@ test("a replay that passes the share gate sends the picture nowhere: the call is
   assert.ok(web.trace.some((line) => / log Share: .* offered to nobody \(a replay sends nothing\)$/.test(line)),
     web.trace.join("\n"));
   assert.deepEqual(await page.evaluate(() => window.sent), []);
+  await page.close();
+});
+
+test("in the installed app a replay plays only when the page is opened with it, not when it is reloaded", async () => {
+  writeScript("installed.replay", "1 dump scene.json\n1.5 quit\n");
+  const page = await browser.browser.newPage();
+  // The page as the home-screen app shows it.
+  await page.evaluateOnNewDocument(() => {
+    const matchMedia = window.matchMedia.bind(window);
+    window.matchMedia = (query) => (/display-mode: fullscreen/.test(query) ? { matches: true, media: query } : matchMedia(query));
+  });
+  const log = [];
+  page.on("console", (message) => log.push(message.text()));
+  await page.goto(`${browser.origin}/?replay=/scripts/installed.replay&trace`);
+  const opened = await replayResult(page);
+  assert.equal(opened.status, 0, opened.error);
+  assert.deepEqual(Object.keys(opened.files), ["scene.json"]);
+
+  await page.reload();
+  await traced(page, /^[\d.]+ scene Mainscreen$/);
+  assert.equal(await page.evaluate(() => window.ftResult), null);
+  assert.ok(log.some((text) => /replay: off in the installed app/.test(text)), log.join("\n"));
   await page.close();
 });
