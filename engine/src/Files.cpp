@@ -33,6 +33,7 @@ class NoStorage : public Storage {
   bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
     return refuse(error);
   }
+  bool setAside(const std::string&, std::string& error) override { return refuse(error); }
   void makeDurable() override {}
 
  private:
@@ -231,7 +232,15 @@ void KeyValueStore::open(Storage& storage, std::string path, std::string tag) {
   const StoredFile file = storage.readFile(path_, kMaxFileBytes);
   if (file.status == StoredFile::Status::Missing) return;  // first run: nothing stored yet
   if (file.status == StoredFile::Status::Unreadable) {
-    log("store %s cannot be read (%s); starting empty", path_.c_str(), file.error.c_str());
+    // Out of the way, or the store could never be written there again.
+    std::string error;
+    if (storage.setAside(path_, error)) {
+      log("store %s cannot be read (%s); set aside, starting empty", path_.c_str(),
+          file.error.c_str());
+    } else {
+      log("store %s cannot be read (%s) nor set aside (%s); starting empty", path_.c_str(),
+          file.error.c_str(), error.c_str());
+    }
     return;
   }
   auto entries = parseStore(header_, std::string(file.bytes.begin(), file.bytes.end()));

@@ -59,6 +59,10 @@ class RecordingStorage : public Storage {
     files[path].assign(bytes.begin(), bytes.end());
     return true;
   }
+  bool setAside(const std::string& path, std::string&) override {
+    calls.push_back("aside " + path);
+    return true;
+  }
   void makeDurable() override { calls.push_back("durable"); }
 
   std::map<std::string, std::vector<std::uint8_t>> files;
@@ -183,7 +187,7 @@ TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
   } cases[] = {
       {"kept.txt", 4, {}},
       {"never-written.txt", -1, {}},
-      {"locked.txt", -1, {"store locked.txt cannot be read (locked); starting empty"}},
+      {"locked.txt", -1, {"store locked.txt cannot be read (locked); set aside, starting empty"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -193,7 +197,10 @@ TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
     store.open(*storage, c.path, "seam-test");
     EXPECT_EQ(store.getFloat("level", -1), c.level);
     EXPECT_EQ(traced("log"), c.logs);
-    EXPECT_EQ(storage->calls, (std::vector<std::string>{std::string("read ") + c.path}));
+    // An unreadable store is moved out of the way.
+    std::vector<std::string> calls{std::string("read ") + c.path};
+    if (!c.logs.empty()) calls.push_back(std::string("aside ") + c.path);
+    EXPECT_EQ(storage->calls, calls);
   }
 }
 

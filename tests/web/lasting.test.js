@@ -105,6 +105,7 @@ const putRecords = (page, records) => page.evaluate((records) => new Promise((re
     for (const [key, record] of records) {
       // Dates do not pass into the page: `time` stands for one.
       const value = record && typeof record === "object" ? { ...record } : record;
+      // A number of bytes stands for that many zeros.
       if (value !== record && value.contents) value.contents = new Uint8Array(value.contents);
       if (value !== record && "time" in value) {
         value.timestamp = new Date(value.time);
@@ -135,6 +136,8 @@ test("records in IndexedDB that cannot be the folder's files are set aside once 
       ["/data/junk", 42],
       ["/data/nothing", { time: 0, mode: file }],
       ["/elsewhere/picture.png", { time: 0, mode: file, contents: [1] }],
+      // Past the largest file the game keeps.
+      ["/data/junk.bin", { time: 0, mode: file, contents: 17 << 20 }],
     ];
     // Written from another page of the origin, so no game saves over them.
     const plain = await lasting.open("icon-192.png");
@@ -145,7 +148,7 @@ test("records in IndexedDB that cannot be the folder's files are set aside once 
     await traced(again, /^[\d.]+ scene Mainscreen$/);
     const lines = await logLines(again, kSetAside);
     assert.equal(lines.length, 1, lines.join("\n"));
-    assert.match(lines[0], /: 4: /);
+    assert.match(lines[0], /: 5: .*too large/);
     // The launch's store write lands.
     await saved(again);
     const store = await fileIn(again, kStore);

@@ -46,6 +46,9 @@ class LastingStorage final : public Storage {
                    std::string& error) override {
     return files_->replaceFile(path, bytes, error);
   }
+  bool setAside(const std::string& path, std::string& error) override {
+    return files_->setAside(path, error);
+  }
   void makeDurable() override {
     files_->makeDurable();
     ft_storage_save();
