@@ -4,6 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/PngCodec.h"
+
 namespace engine {
 
 namespace {
@@ -194,6 +196,11 @@ struct OutputBudget {
       return "the script asks for more than " + std::to_string(ReplayLimits::kMaxDumps) + " dumps";
     }
     if (event.kind != Kind::Screenshot) return {};
+    // A screenshot is a picture: no larger than the core reads one.
+    if (viewPixels > static_cast<double>(kMaxPicturePixels)) {
+      return "a screenshot of the view would hold more than " + std::to_string(kMaxPicturePixels) +
+             " pixels, the most a picture may";
+    }
     if (++screenshots > ReplayLimits::kMaxScreenshots) {
       return "the script asks for more than " + std::to_string(ReplayLimits::kMaxScreenshots) +
              " screenshots";

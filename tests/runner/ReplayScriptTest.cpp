@@ -141,11 +141,13 @@ TEST(ReplayScript, RefusesMoreOutputsThanTheCapsAtTheLineThatPassesThem) {
   const Case cases[] = {
       {lines(1001, "screenshot s.png"), {16, 16}, 1002, "more than 1000 screenshots"},
       {lines(1001, "dump d.json"), {16, 16}, 1002, "more than 1000 dumps"},
-      {lines(17, "screenshot s.png"), {8192, 8192}, 18, "more than 1073741824 pixels"},
-      {lines(3, "dump d.json") + lines(2, "screenshot s.png"),
-       {32768, 16385},
-       7,
+      {lines(129, "screenshot s.png"), {4096, 2048}, 130, "more than 1073741824 pixels"},
+      {lines(3, "dump d.json") + lines(129, "screenshot s.png"),
+       {4096, 2048},
+       134,
        "more than 1073741824 pixels"},
+      {lines(1, "screenshot s.png"), {8192, 8192}, 2, "view would hold more than 8388608 pixels"},
+      {lines(1, "screenshot s.png"), {4097, 2048}, 2, "view would hold more than 8388608 pixels"},
   };
   for (const Case& c : cases) {
     auto result = parseReplayScript(c.text, c.view);
@@ -156,7 +158,9 @@ TEST(ReplayScript, RefusesMoreOutputsThanTheCapsAtTheLineThatPassesThem) {
   // Right at each cap the script is fine.
   EXPECT_TRUE(
       parseReplayScript(lines(1000, "screenshot s.png") + lines(1000, "dump d.json"), {16, 16}).ok);
-  EXPECT_TRUE(parseReplayScript(lines(16, "screenshot s.png"), {8192, 8192}).ok);
+  EXPECT_TRUE(parseReplayScript(lines(128, "screenshot s.png"), {4096, 2048}).ok);
+  // A view too large for a screenshot is fine without one.
+  EXPECT_TRUE(parseReplayScript(lines(3, "dump d.json"), {8192, 8192}).ok);
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ test("the picture Share saves in the page is the native runner's picture", async
 
 test("a replay from another site, too large, or with bad options is refused before it runs, with the reason shown and handed back", async () => {
   writeScript("short.replay", "1 quit\n");
+  writeScript("vast.replay", [1, 2, 3, 4].map((t) => `${t} screenshot shot${t}.png`).join("\n"));
   // One byte over the cap, every line a valid event.
   const line = "0 down 1 1\n";
   writeScript("huge.replay", line.repeat(Math.floor((16 << 20) / line.length)) + "0".repeat(((16 << 20) % line.length) + 1));
@@ -180,6 +181,8 @@ test("a replay from another site, too large, or with bad options is refused befo
     { query: "?replay=/scripts/huge.replay", why: /huge\.replay is larger than 16 MiB/ },
     { query: "?replay=/scripts/short.replay&window=99999x1", why: /--window/ },
     { query: "?replay=/scripts/short.replay&seed=soon", why: /--seed/ },
+    // Four screenshots of a view no picture may be as large as.
+    { query: "?replay=/scripts/vast.replay&window=8192x8192", why: /vast\.replay:1: .*more than 8388608 pixels/ },
     { query: "?seed=soon", why: /--seed/ },
   ];
   for (const { query, why } of cases) {
