@@ -38,13 +38,17 @@ async function levelSelect(page, title) {
   return select;
 }
 
-/// Waits until Play's backdrop rests between its hops (at full size, at home), as it does for
-/// three seconds after each.
+/// Waits until Play rests: its backdrop between its hops (at full size, at home, as for three
+/// seconds after each) and the button between its pulses.
 async function playAtRest(page) {
   await page.waitForFunction(() => {
-    const find = (node) => (node.picture === "PlayBg.png" ? node : node.children.map(find).find(Boolean));
-    const backdrop = find(window.ftDump());
-    return Boolean(backdrop) && backdrop.scaleX === 1 && Math.abs(backdrop.y - 270.19) < 0.01;
+    const find = (node, picture) => (node.picture === picture ? node
+      : node.children.map((child) => find(child, picture)).find(Boolean));
+    const scene = window.ftDump();
+    const backdrop = find(scene, "PlayBg.png");
+    const button = find(scene, "Play.png");
+    return Boolean(backdrop && button) && backdrop.scaleX === 1 && Math.abs(backdrop.y - 270.19) < 0.01 &&
+      button.scaleY === 1;
   }, { polling: 50, timeout: 20000 });
 }
 
@@ -57,6 +61,9 @@ const kCases = [
       return page.screenshot();
     },
     meanwhile: async () => {},
+    // The title sways on while the context is away, the longer the busier the machine; a
+    // picture not drawn again (the background is the whole view) differs far more.
+    tolerance: 0.08,
   },
   {
     name: "while the level select is built, its pictures are drawn once the context is back",
@@ -69,17 +76,18 @@ const kCases = [
       return picture;
     },
     meanwhile: levelSelect,
+    tolerance: 0.05,
   },
 ];
 
-for (const { name, expected, meanwhile } of kCases) {
+for (const { name, expected, meanwhile, tolerance } of kCases) {
   test(`a lost WebGL context ${name}, and touches still play`, async () => {
     const { page, title } = await openTitle(tests.browser);
     const before = await expected(page);
     const back = await loseContext(page, title, meanwhile);
     const shownAgain = await page.screenshot();
     const share = await differingShare(page, shownAgain, before, 16);
-    assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+    assert.ok(share <= tolerance, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
 
     const lines = await page.evaluate(() => window.ftTrace.slice());
     assert.equal(lines.filter((line) => kLost.test(line)).length, 1, lines.join("\n"));
