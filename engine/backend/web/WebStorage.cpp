@@ -11,6 +11,7 @@
 extern "C" {
 void ft_storage_load(const char* folder);
 void ft_storage_save();
+void ft_storage_written(const char* path);
 }
 
 namespace engine::web {
@@ -44,7 +45,9 @@ class LastingStorage final : public Storage {
   }
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    std::string& error) override {
-    return files_->replaceFile(path, bytes, error);
+    if (!files_->replaceFile(path, bytes, error)) return false;
+    ft_storage_written(path.c_str());
+    return true;
   }
   bool setAside(const std::string& path, std::string& error) override {
     return files_->setAside(path, error);

@@ -2,13 +2,13 @@
 // files are records of IndexedDB (IDBFS's database and layout, so saves of earlier builds load),
 // read once before the game starts and saved after each write that must last and, while a save
 // failed, whenever the page is hidden (Module.ftSaving is true while a save runs). A save writes
-// only the files this page changed since it loaded or last saved them and deletes nothing, so
+// only the files this page wrote since it last saved them and deletes nothing, so
 // two pages of the game never undo each other's files (the last whole write of a file wins). A
 // record that cannot be a file of the folder is moved to a database of its own at the load, with
 // one log line. A save that fails is reported to the engine's log; the next save writes whatever
 // is still unsaved, so nothing waits for it.
 mergeInto(LibraryManager.library, {
-  $FtStorage__deps: ['$FS', '$IDBFS', 'malloc', 'free'],
+  $FtStorage__deps: ['$FS', '$IDBFS', '$PATH', 'malloc', 'free'],
   $FtStorage: {
     // A save with no answer by then counts as failed and no longer holds the next one back.
     kNoAnswerMs: 10000,
@@ -21,8 +21,8 @@ mergeInto(LibraryManager.library, {
     saves: 0,
     // Writes of this page not yet in IndexedDB.
     unsaved: false,
-    // The modification time in ms of each path as this page last loaded or saved it.
-    known: {},
+    // The paths this page wrote since they were last saved.
+    written: {},
     withUtf8: function (text, call) {
       var size = lengthBytesUTF8(text) + 1;
       var bytes = _malloc(size);
@@ -91,7 +91,6 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         return false;
       }
-      FtStorage.known[path] = record.timestamp.getTime();
       return true;
     },
     // Moves the records of `aside` ({key, record, why}) out of `db` into the database of set-aside
@@ -157,23 +156,22 @@ mergeInto(LibraryManager.library, {
         };
       });
     },
-    // The records of what this page changed in the folder since it loaded or saved it.
-    changed: function () {
+    // The records of the files this page wrote since they were last saved, which are then no
+    // longer counted as written.
+    takeWritten: function () {
       var found = [];
-      var walk = function (path) {
-        var stat = FS.stat(path);
-        var time = stat.mtime.getTime();
-        if (path !== FtStorage.folder && FtStorage.known[path] !== time) {
-          var record = {timestamp: new Date(time), mode: stat.mode};
-          if (FS.isFile(stat.mode)) record.contents = FS.readFile(path);
-          found.push({path: path, record: record});
+      Object.keys(FtStorage.written).forEach(function (path) {
+        var stat;
+        try {
+          stat = FS.stat(path);
+        } catch (e) {
+          return;  // gone again (set aside)
         }
-        if (!FS.isDir(stat.mode)) return;
-        FS.readdir(path).forEach(function (name) {
-          if (name !== '.' && name !== '..') walk(path + '/' + name);
-        });
-      };
-      walk(FtStorage.folder);
+        if (!FS.isFile(stat.mode)) return;
+        found.push({path: path, record: {timestamp: stat.mtime, mode: stat.mode,
+                                         contents: FS.readFile(path)}});
+      });
+      FtStorage.written = {};
       return found;
     },
     // Writes `found` in one transaction; `done(error)`.
@@ -188,12 +186,7 @@ mergeInto(LibraryManager.library, {
         done(e);
         return;
       }
-      writing.oncomplete = function () {
-        found.forEach(function (entry) {
-          FtStorage.known[entry.path] = entry.record.timestamp.getTime();
-        });
-        done(null);
-      };
+      writing.oncomplete = function () { done(null); };
       writing.onabort = function () {
         done(writing.error || 'IndexedDB aborted the write');
       };
@@ -207,10 +200,13 @@ mergeInto(LibraryManager.library, {
       var save = FtStorage.saving = ++FtStorage.saves;
       Module.ftSaving = true;
       FtStorage.unsaved = false;
+      var found = [];
       var settle = function (error) {
         if (FtStorage.saving !== save) return;  // given up on already
         clearTimeout(timer);
         if (error) {
+          // Written again at the next save, unless written anew meanwhile.
+          found.forEach(function (entry) { FtStorage.written[entry.path] = true; });
           FtStorage.unsaved = true;
           FtStorage.report(error);
         }
@@ -228,7 +224,7 @@ mergeInto(LibraryManager.library, {
         settle('IndexedDB could not be opened');
         return;
       }
-      var found = FtStorage.changed();
+      found = FtStorage.takeWritten();
       if (found.length) {
         FtStorage.write(found, settle);
       } else {
@@ -269,6 +265,11 @@ mergeInto(LibraryManager.library, {
     FtStorage.load(function (ok) {
       Module['_ft_storage_loaded'](ok ? 1 : 0);
     });
+  },
+  ft_storage_written__deps: ['$FtStorage'],
+  ft_storage_written: function (path) {
+    var normal = PATH.normalize(UTF8ToString(path));
+    if (normal.indexOf(FtStorage.folder + '/') === 0) FtStorage.written[normal] = true;
   },
   ft_storage_save__deps: ['$FtStorage'],
   ft_storage_save: function () {
