@@ -7,7 +7,6 @@
 #include "Globals.h"
 #include "Navigation.h"
 #include "Screen.h"
-#include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
 

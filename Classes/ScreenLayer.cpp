@@ -1,7 +1,6 @@
 #include "ScreenLayer.h"
 
 #include "Screen.h"
-#include "engine/Log.h"
 
 void ScreenLayer::onTouchMoved(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
@@ -9,7 +8,6 @@ void ScreenLayer::onTouchMoved(const engine::Touch& touch) {
 
 void ScreenLayer::onTouchEnded(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  engine::log("%.2f %.2f", touchPoint.x, touchPoint.y);
 }
 
 void ScreenLayer::setTouchOn() {

@@ -9,7 +9,7 @@ class ScreenLayer : public engine::Layer {
  public:
   /// Keeps the touch's point; a screen acts on taps only, when a touch begins.
   void onTouchMoved(const engine::Touch& touch);
-  /// Keeps the touch's point and logs its x and y.
+  /// Keeps the touch's point.
   void onTouchEnded(const engine::Touch& touch);
   /// Enables / disables touchListener.
   void setTouchOn();

@@ -192,7 +192,11 @@ std::string assetsDirectoryFor(const std::filesystem::path& program,
     const std::filesystem::path installed = (folder / installedAssets).lexically_normal();
     if (std::filesystem::is_directory(installed, error)) return installed.string();
   }
-  if (!builtAssets.empty() && std::filesystem::is_directory(builtAssets, error)) {
+  // The build tree's assets are only for the build tree's own launcher, beside them.
+  const bool inBuildTree =
+      program.empty() ||
+      std::filesystem::equivalent(folder, std::filesystem::path(builtAssets).parent_path(), error);
+  if (!builtAssets.empty() && inBuildTree && std::filesystem::is_directory(builtAssets, error)) {
     return builtAssets;
   }
   return program.empty() ? "assets" : (folder / "assets").string();

@@ -53,8 +53,9 @@ std::string defaultDataDirectory(const std::string& folderName);
 
 /// The assets folder of the program at `program` when none is given: `installedAssets` (a path
 /// relative to the program's folder, as `cmake --install` lays them out) when that is a folder,
-/// else `builtAssets` when it exists, else "assets" next to the program. An installed launcher
-/// thus takes its own assets even while the build tree it came from is still there.
+/// else `builtAssets` when it exists and the program is the build tree's (in the folder above
+/// them, or unknown), else "assets" next to the program. An installed launcher thus takes only
+/// its own assets, whether or not the build tree it came from is still there.
 std::string assetsDirectoryFor(const std::filesystem::path& program,
                                const std::string& installedAssets, const std::string& builtAssets);
 

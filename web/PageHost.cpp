@@ -76,12 +76,18 @@ void PageHost::exitDialog() {
 }
 
 void PageHost::share() {
-  // Nothing leaves the page before a grown-up has passed the gate.
-  engine::showShareGate(gateSource_, [picture = settings_.sharedPicture] {
-    if (!offerPicture(picture.c_str(), "image/png")) {
-      engine::log("Share: no picture at %s", picture.c_str());
-    }
-  });
+  // Nothing leaves the page before a grown-up has passed the gate, nor ever in a replay, where
+  // the call is only recorded.
+  engine::showShareGate(
+      gateSource_, [picture = settings_.sharedPicture, headless = settings_.headless] {
+        if (headless) {
+          engine::log("Share: %s offered to nobody (a replay sends nothing)", picture.c_str());
+          return;
+        }
+        if (!offerPicture(picture.c_str(), "image/png")) {
+          engine::log("Share: no picture at %s", picture.c_str());
+        }
+      });
 }
 
 }  // namespace web

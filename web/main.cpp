@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,9 +76,13 @@ bool loadScript(const std::string& path, engine::Size view, engine::ReplayScript
     error = "--replay: cannot read " + path;
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Never more than one byte past the cap is read.
+  std::string text(engine::ReplayLimits::kMaxTextBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > engine::ReplayLimits::kMaxTextBytes) {
-    error = "--replay: " + path + " is too large";
+    error = "--replay: " + path + " is larger than " +
+            std::to_string(engine::ReplayLimits::kMaxTextBytes >> 20) + " MiB";
     return false;
   }
   engine::ReplayParseResult result = engine::parseReplayScript(text, view);
@@ -155,6 +158,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ft_dump() {
   static std::string dump;
   dump = engine::dumpStage();
   return dump.c_str();
+}
+
+/// The largest replay script in bytes, for the page to stop reading one at.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t ft_replay_max_bytes() {
+  return engine::ReplayLimits::kMaxTextBytes;
 }
 
 /// Heard from the page at pagehide.

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Packs a native build's assets for the page: one pack of what every density needs (sounds,
 particle files), one of the plain pictures and one of the 2x pictures (with the plain ones that
-have no 2x version), and an index, so the page fetches only the density it shows.
+have no 2x version), and an index, so the page fetches only the density it shows. Each pack is
+named by its content (assets-1x.HASH.bin, the index names them), so a host may cache it for good
+and a pack cut short in a copy can never pass for the whole one.
 
     pack_assets.py ASSETS_DIR OUT_DIR
 """
+import hashlib
 import json
 import os
+import re
 import sys
 
 
@@ -41,6 +45,19 @@ def write_if_changed(path, data):
         out.write(data)
 
 
+def pack_name(pack, data):
+    return f"assets-{pack}.{hashlib.sha256(data).hexdigest()[:16]}.bin"
+
+
+def remove_other_packs(out, pack, keep):
+    """Drops the packs of earlier builds (and unnamed ones) of `pack`; a link is removed, never
+    followed."""
+    pattern = re.compile(rf"^assets-{re.escape(pack)}(\.[0-9a-f]{{16}})?\.bin$")
+    for name in os.listdir(out):
+        if name != keep and pattern.match(name):
+            os.remove(os.path.join(out, name))
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: pack_assets.py ASSETS_DIR OUT_DIR")
@@ -49,7 +66,7 @@ def main():
         sys.exit(f"pack_assets.py: no built assets in {source}; build them natively first "
                  "(cmake --preset play && cmake --build --preset play --target assets)")
     os.makedirs(out, exist_ok=True)
-    index = {}
+    index = {"files": {}}
     for pack, names in groups(source).items():
         blob = bytearray()
         entries = []
@@ -58,7 +75,10 @@ def main():
                 data = f.read()
             entries.append({"path": name, "offset": len(blob), "size": len(data)})
             blob += data
-        write_if_changed(os.path.join(out, f"assets-{pack}.bin"), bytes(blob))
+        name = pack_name(pack, bytes(blob))
+        remove_other_packs(out, pack, name)
+        write_if_changed(os.path.join(out, name), bytes(blob))
+        index["files"][pack] = name
         index[pack] = entries
     write_if_changed(os.path.join(out, "assets.json"),
                      json.dumps(index, indent=1).encode() + b"\n")

@@ -6,7 +6,10 @@
   "use strict";
   var query = new URLSearchParams(window.location.search);
   var args = [];
-  var replay = query.get("replay");
+  var replay = offInstalledApp(query.get("replay"));
+  // Why ?replay= cannot be played: a script comes only from this site, by a path.
+  var refusal = replay && !sameSitePath(replay)
+    ? "replay: " + replay.slice(0, 200) + " is not a path on this site" : null;
   if (replay) {
     args.push("--headless", "--replay", "/replay/" + replay.split("/").pop());
     if (query.get("window")) args.push("--window", query.get("window"));
@@ -15,10 +18,96 @@
   if (replay || query.get("trace") !== null) args.push("--trace", "page");
   if (query.get("seed")) args.push("--seed", query.get("seed"));
 
+  /// `replay`, or null in the installed app when the page was not opened with it (reloaded or
+  /// restored, as an app may relaunch at the address it had): a player's app plays the game.
+  function offInstalledApp(replay) {
+    var installed = ["standalone", "fullscreen", "minimal-ui"].some(function (mode) {
+      return window.matchMedia("(display-mode: " + mode + ")").matches;
+    });
+    var navigation = performance.getEntriesByType("navigation")[0];
+    if (!replay || !installed || (navigation && navigation.type === "navigate")) return replay;
+    console.log("replay: off in the installed app unless it is opened with ?replay=");
+    return null;
+  }
+
+  /// Whether `reference` is a path (no scheme, no host) that stays on this page's origin.
+  function sameSitePath(reference) {
+    if (/^[a-z][a-z0-9+.-]*:/i.test(reference) || /^[\/\\]{2}/.test(reference)) return false;
+    if (reference.indexOf("\\") >= 0) return false;
+    try {
+      return new URL(reference, window.location.href).origin === window.location.origin;
+    } catch (e) {
+      return false;
+    }
+  }
+
   var loading = document.getElementById("loading");
+  // A context lost before the module listens may still be given back.
+  document.getElementById("canvas").addEventListener("webglcontextlost", function (event) {
+    event.preventDefault();
+  });
   window.ftTrace = [];
   window.ftResult = null;
   window.ftDump = function () { return JSON.parse(Module.UTF8ToString(Module._ft_dump())); };
+
+  /// A picture over the page saying the game cannot start and why (`reason`, also a console
+  /// line).
+  function showProblem(reason) {
+    console.error(reason);
+    var cover = document.createElement("div");
+    cover.id = "problem";
+    cover.setAttribute("role", "alert");
+    cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+      "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
+      "font: bold 3vmin sans-serif; text-align: center;";
+    cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
+      'aria-hidden="true"><circle cx="50" cy="50" r="44" fill="#fff8e0" stroke="#5a3a1a" ' +
+      'stroke-width="5"/><rect x="45" y="22" width="10" height="38" rx="4" fill="#c0392b"/>' +
+      '<circle cx="50" cy="74" r="6" fill="#c0392b"/></svg>';
+    var words = document.createElement("p");
+    words.textContent = "The game cannot start: " + reason;
+    cover.appendChild(words);
+    document.body.appendChild(cover);
+    loading.classList.add("done");
+  }
+
+  /// A replay that cannot run: handed back as a bad option is, and the module never starts.
+  function refuseReplay(reason) {
+    window.ftResult = {status: 2, error: reason, trace: window.ftTrace, files: {}};
+    showProblem(reason);
+  }
+
+  /// The bytes at `url`, read as they come and given up on past `maxBytes` (`tooLarge` is then
+  /// the error's message).
+  function fetchCapped(url, maxBytes, tooLarge) {
+    var chunks = [];
+    var size = 0;
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+      var reader = response.body.getReader();
+      var more = function () {
+        return reader.read().then(function (part) {
+          if (part.done) return chunks;
+          size += part.value.length;
+          if (size > maxBytes) {
+            reader.cancel();
+            throw new Error(tooLarge);
+          }
+          chunks.push(part.value);
+          return more();
+        });
+      };
+      return more();
+    }).then(function () {
+      var bytes = new Uint8Array(size);
+      var at = 0;
+      chunks.forEach(function (part) {
+        bytes.set(part, at);
+        at += part.length;
+      });
+      return bytes;
+    });
+  }
 
   function fetchBytes(url) {
     return fetch(url).then(function (response) {
@@ -43,18 +132,29 @@
     ftTrace: window.ftTrace,
     preRun: [function () {
       if (!replay) return;
-      // The module waits for the script before main() reads it.
+      // The module waits for the script before main() reads it; a refused one, for ever.
       Module.addRunDependency("replay");
-      fetchBytes(replay).then(function (bytes) {
+      if (refusal) {
+        refuseReplay(refusal);
+        return;
+      }
+      var maxBytes = Module._ft_replay_max_bytes();
+      var tooLarge = "replay: " + replay + " is larger than " + (maxBytes >> 20) + " MiB";
+      fetchCapped(replay, maxBytes, tooLarge).then(function (bytes) {
         Module.FS.mkdirTree("/replay");
-        Module.FS.writeFile("/replay/" + replay.split("/").pop(), new Uint8Array(bytes));
-      }).catch(function (error) {
+        Module.FS.writeFile("/replay/" + replay.split("/").pop(), bytes);
+        Module.removeRunDependency("replay");
+      }, function (error) {
+        if (error.message === tooLarge) {
+          refuseReplay(tooLarge);
+          return;
+        }
         console.error("replay: " + error.message);
-      }).then(function () {
         Module.removeRunDependency("replay");
       });
     }],
-    // The packs of `density`'s pictures and of everything else, unpacked into /assets. A pack
+    // The packs of `density`'s pictures and of everything else (named in the index by their
+    // content), unpacked into /assets. A pack
     // that cannot be fetched leaves its files missing: the game shows placeholders and says so.
     ftFetchAssets: function (density) {
       var packs = ["common", density >= 2 ? "2x" : "1x"];
@@ -63,7 +163,7 @@
         return response.json();
       }).then(function (index) {
         return Promise.all(packs.map(function (pack) {
-          return fetchBytes("assets-" + pack + ".bin").then(function (bytes) {
+          return fetchBytes(index.files[pack]).then(function (bytes) {
             index[pack].forEach(function (entry) {
               var path = "/assets/" + entry.path;
               Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
@@ -93,6 +193,8 @@
       }
       window.ftResult = {status: status, error: error, trace: window.ftTrace, files: files};
       loading.classList.add("done");
+      // Bad options or a bad script: the page says so rather than stay black.
+      if (status === 2) showProblem(error);
     },
     // Offers the file at `path` to the share sheet where the browser can share such a file, else
     // as a download; both named after the time. False when it cannot be read.
@@ -145,6 +247,33 @@
       cover.addEventListener("pointerdown", function () { pressed = true; });
       cover.addEventListener("click", function () { if (pressed) window.location.reload(); });
       document.body.appendChild(cover);
+    },
+    // While the game has no WebGL context, a picture over the canvas says it cannot draw; the
+    // game goes on under it and takes touches.
+    ftShowCannotDraw: function (on) {
+      var cover = document.getElementById("cannot-draw");
+      if (cover) cover.remove();
+      if (!on) return;
+      cover = document.createElement("div");
+      cover.id = "cannot-draw";
+      cover.setAttribute("role", "alert");
+      cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+        "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
+        "font: bold 4vmin sans-serif; pointer-events: none;";
+      cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 30vmin; height: 30vmin" ' +
+        'aria-hidden="true"><rect x="15" y="25" width="70" height="50" rx="6" fill="#fff8e0" ' +
+        'stroke="#5a3a1a" stroke-width="4"/><path d="M30 62 L45 45 L55 55 L70 38" fill="none" ' +
+        'stroke="#5a3a1a" stroke-width="4"/><line x1="10" y1="90" x2="90" y2="10" ' +
+        'stroke="#c0392b" stroke-width="8" stroke-linecap="round"/></svg>';
+      var words = document.createElement("p");
+      words.textContent = "The game cannot draw right now";
+      cover.appendChild(words);
+      document.body.appendChild(cover);
+    },
+    // The module could not be fetched or started (a site copied without its .wasm): the
+    // loading picture gives way to one saying so.
+    onAbort: function (what) {
+      showProblem("the game's module cannot start (" + String(what).slice(0, 200) + ")");
     },
     printErr: function (text) { console.error(text); },
   };

@@ -17,7 +17,8 @@ const TYPES = {
 };
 
 // The file a request path names: under the folder of the longest matching prefix of `mounts`
-// ("/" is the site), or null when the path climbs out of it.
+// ("/" is the site), or null when the path climbs out of it; throws a URIError for a malformed
+// escape.
 function fileFor(mounts, pathname) {
   const prefix = Object.keys(mounts)
     .filter((p) => pathname.startsWith(p))
@@ -36,8 +37,14 @@ function serve(root, port, more = {}) {
   const mounts = { "/": path.resolve(root) };
   for (const [prefix, folder] of Object.entries(more)) mounts[prefix] = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const url = new URL(request.url, "http://127.0.0.1");
-    const file = fileFor(mounts, url.pathname);
+    let file;
+    try {
+      file = fileFor(mounts, new URL(request.url, "http://127.0.0.1").pathname);
+    } catch (error) {
+      // A path no file can have: the request's fault, and the server goes on.
+      response.writeHead(400).end();
+      return;
+    }
     if (!file) {
       response.writeHead(403).end();
       return;

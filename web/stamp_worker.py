@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the site's service worker from its template with the site's files and a stamp of
-their content, so a browser that has the game installs the new build when any file changed
-and names its cache after it. Run last, over the finished site (and again over a copy that was
+"""Writes the site's service worker from its template with the site's files (each with its size
+and SHA-256, which the worker checks before it installs the build) and a stamp of their
+content, so a browser that has the game installs the new build when any file changed and names
+its cache after it. Run last, over the finished site (and again over a copy that was
 changed, to publish it).
 
     stamp_worker.py WORKER_TEMPLATE SITE_DIR
@@ -21,14 +22,17 @@ def site_files(folder):
                   if name != WORKER and os.path.isfile(os.path.join(folder, name)))
 
 
-def stamp(folder, names):
+def describe(folder, names):
+    """Each file's size and SHA-256, and the stamp of them all."""
+    files = {}
     digest = hashlib.sha256()
     for name in names:
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
+        files[name] = {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
         digest.update(f"{name}\0{len(data)}\0".encode())
         digest.update(data)
-    return digest.hexdigest()[:16]
+    return digest.hexdigest()[:16], files
 
 
 def main():
@@ -39,8 +43,8 @@ def main():
         source = f.read()
     if source.count(PLACEHOLDER) != 1:
         sys.exit(f"stamp_worker.py: {template} must hold '{PLACEHOLDER}' once")
-    names = site_files(folder)
-    site = json.dumps({"build": stamp(folder, names), "files": names})
+    build, files = describe(folder, site_files(folder))
+    site = json.dumps({"build": build, "files": files})
     worker = source.replace(PLACEHOLDER, f"self.ftSite = {site};").encode()
     path = os.path.join(folder, WORKER)
     if os.path.exists(path):

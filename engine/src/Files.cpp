@@ -24,6 +24,7 @@ class NoStorage : public Storage {
   bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
     return refuse(error);
   }
+  bool setAside(const std::string&, std::string& error) override { return refuse(error); }
   void makeDurable() override {}
 
  private:

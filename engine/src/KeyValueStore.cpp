@@ -137,7 +137,15 @@ void KeyValueStore::open(Storage& storage, std::string path, std::string tag) {
   const StoredFile file = storage.readFile(path_, kMaxFileBytes);
   if (file.status == StoredFile::Status::Missing) return;  // first run: nothing stored yet
   if (file.status == StoredFile::Status::Unreadable) {
-    log("store %s cannot be read (%s); starting empty", path_.c_str(), file.error.c_str());
+    // Out of the way, or the store could never be written there again.
+    std::string error;
+    if (storage.setAside(path_, error)) {
+      log("store %s cannot be read (%s); set aside, starting empty", path_.c_str(),
+          file.error.c_str());
+    } else {
+      log("store %s cannot be read (%s) nor set aside (%s); starting empty", path_.c_str(),
+          file.error.c_str(), error.c_str());
+    }
     return;
   }
   auto entries = parseStore(header_, std::string(file.bytes.begin(), file.bytes.end()));
@@ -177,11 +185,12 @@ bool KeyValueStore::flush() {
   }
   const std::string parent = fs::path(path_).parent_path().string();
   std::string error;
-  // A folder that cannot be made shows in the replace's own error.
-  if (!parent.empty()) storage_->makeFolder(parent, error);
+  // A folder that cannot be made is the cause to tell (a read-only home), not the missing
+  // folder the write then meets.
+  const bool folderMade = parent.empty() || storage_->makeFolder(parent, error);
   const std::string text = formatStore(header_, entries_);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (!storage_->replaceFile(path_, {bytes, text.size()}, error)) {
+  if (!folderMade || !storage_->replaceFile(path_, {bytes, text.size()}, error)) {
     // A folder that stays unwritable says so once, not at every flush.
     if (error != lastFailure_)
       log("store %s could not be written: %s", path_.c_str(), error.c_str());

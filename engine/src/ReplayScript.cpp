@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/PngCodec.h"
+
 namespace engine {
 
 namespace {
@@ -146,6 +148,10 @@ struct LineParser {
     if (!endsWith(file, extension) || hasControlCharacters(file)) {
       return fail(quoted(file) + " is not " + what);
     }
+    // Outputs land in the run's folder and nowhere else.
+    if (file.find_first_of("/\\") != std::string_view::npos || file.front() == '.') {
+      return fail(quoted(file) + " is not a plain file name (no folder, not hidden)");
+    }
     event.file = std::string(file);
     return true;
   }
@@ -210,6 +216,11 @@ struct OutputBudget {
       return "the script asks for more than " + std::to_string(ReplayLimits::kMaxDumps) + " dumps";
     }
     if (event.kind != Kind::Screenshot) return {};
+    // A screenshot is a picture: no larger than the core reads one.
+    if (viewPixels > static_cast<double>(kMaxPicturePixels)) {
+      return "a screenshot of the view would hold more than " + std::to_string(kMaxPicturePixels) +
+             " pixels, the most a picture may";
+    }
     if (++screenshots > ReplayLimits::kMaxScreenshots) {
       return "the script asks for more than " + std::to_string(ReplayLimits::kMaxScreenshots) +
              " screenshots";

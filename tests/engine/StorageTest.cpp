@@ -1,5 +1,6 @@
 // The core's files through the storage seam: a storage in memory that notes every call shows
 // what the store, the asset lookup and the picture save ask of a platform, and in which order.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -39,13 +40,19 @@ class RecordingStorage : public Storage {
     if (file->second.size() > maxBytes) return {StoredFile::Status::Unreadable, {}, "too large"};
     return {StoredFile::Status::Read, file->second, {}};
   }
-  bool makeFolder(const std::string& folder, std::string&) override {
+  bool makeFolder(const std::string& folder, std::string& error) override {
     calls.push_back("folder " + folder);
-    return true;
+    if (readOnly) error = "Read-only file system";
+    return !readOnly;
   }
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    std::string& error) override {
     calls.push_back("replace " + path);
+    if (readOnly) {
+      // The folder was never made.
+      error = "No such file or directory";
+      return false;
+    }
     if (diskFull) {
       error = "disk full";
       return false;
@@ -53,11 +60,16 @@ class RecordingStorage : public Storage {
     files[path].assign(bytes.begin(), bytes.end());
     return true;
   }
+  bool setAside(const std::string& path, std::string&) override {
+    calls.push_back("aside " + path);
+    return true;
+  }
   void makeDurable() override { calls.push_back("durable"); }
 
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::set<std::string> unreadable;
   bool diskFull = false;
+  bool readOnly = false;
   mutable std::vector<std::string> calls;
 };
 
@@ -148,6 +160,21 @@ TEST_F(StorageSeam, AFlushTheStorageRefusesIsNotMadeDurableAndLogsWhy) {
             (std::vector<std::string>{"store data/store.txt could not be written: disk full"}));
 }
 
+TEST_F(StorageSeam, AStoreFolderThatCannotBeMadeIsTheCauseLoggedOnce) {
+  storage->readOnly = true;
+  stage().store().setFloat("a", 1);
+  EXPECT_FALSE(stage().store().flush());
+  EXPECT_FALSE(stage().store().flush());
+  EXPECT_EQ(writes().back(), "folder data");
+  const std::vector<std::string> lines = traced("log");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "store data/store.txt could not be written: Read-only file system"),
+            1);
+  for (const auto& line : lines) {
+    EXPECT_NE(line.find("Read-only file system"), std::string::npos) << line;
+  }
+}
+
 TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
   KeyValueStore written;
   written.open(*storage, "kept.txt", "seam-test");
@@ -161,7 +188,7 @@ TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
   } cases[] = {
       {"kept.txt", 4, {}},
       {"never-written.txt", -1, {}},
-      {"locked.txt", -1, {"store locked.txt cannot be read (locked); starting empty"}},
+      {"locked.txt", -1, {"store locked.txt cannot be read (locked); set aside, starting empty"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -171,7 +198,10 @@ TEST_F(StorageSeam, TheStoreIsReadThroughTheStorage) {
     store.open(*storage, c.path, "seam-test");
     EXPECT_EQ(store.getFloat("level", -1), c.level);
     EXPECT_EQ(traced("log"), c.logs);
-    EXPECT_EQ(storage->calls, (std::vector<std::string>{std::string("read ") + c.path}));
+    // An unreadable store is moved out of the way.
+    std::vector<std::string> calls{std::string("read ") + c.path};
+    if (!c.logs.empty()) calls.push_back(std::string("aside ") + c.path);
+    EXPECT_EQ(storage->calls, calls);
   }
 }
 

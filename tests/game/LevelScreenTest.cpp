@@ -263,11 +263,16 @@ TEST_F(GameTest, BackReturnsToTheTitleAtOnceEvenWhileLeaving) {
   EXPECT_EQ(events().back(), "scene " + titleType_);
 }
 
-TEST_F(GameTest, TouchEndsAreLoggedInLayerCoordinates) {
+TEST_F(GameTest, TouchEndsAreKeptInLayerCoordinatesWithoutALogLine) {
   launch();
   openLevelSelect(3);
+  clearTrace();
   tap({100, 68});
-  EXPECT_EQ(count("log 100.00 700.00"), 1);
+  LevelScreen* select = screen<LevelScreen>();
+  ASSERT_NE(select, nullptr);
+  EXPECT_NEAR(select->touchPoint.x, 100.0f, 0.005f);
+  EXPECT_NEAR(select->touchPoint.y, 700.0f, 0.005f);
+  for (const auto& line : events()) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
 }
 
 TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {

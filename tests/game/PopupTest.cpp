@@ -158,7 +158,9 @@ TEST_F(PopupTest, ClaimsEveryTouchSoTheBoardBeneathHearsNone) {
   EXPECT_EQ(board_->touchPoint, before);
   EXPECT_EQ(board_->trail().newestStep(), 1);
   EXPECT_EQ(count("effect play click.mp3"), 0);
-  EXPECT_EQ(count("log 150.00 600.00"), 1) << "the touch end is logged in popup coordinates";
+  EXPECT_NEAR(popup->touchPoint.x, 150.0f, 0.005f) << "the touch end is kept in popup coordinates";
+  EXPECT_NEAR(popup->touchPoint.y, 600.0f, 0.005f);
+  for (const auto& line : events()) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
   wait(1.0);
   EXPECT_EQ(screen<PlayArea1>(), board_);
 }

@@ -168,16 +168,30 @@ TEST_F(HeadlessRun, RequestQuitFromAHandlerEndsTheRunBeforeTheNextEvent) {
   EXPECT_EQ(app.seen[0].what, "back");
 }
 
+/// A folder where an output named `name` would go, so that it cannot be written; removed at the
+/// end.
+struct InTheWay {
+  explicit InTheWay(std::string name) : path(std::move(name)) {
+    std::filesystem::create_directory(path);
+  }
+  ~InTheWay() { std::filesystem::remove(path); }
+  InTheWay(const InTheWay&) = delete;
+  InTheWay& operator=(const InTheWay&) = delete;
+  std::string path;
+};
+
 TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithItsLine) {
-  auto result = run("0 down 1 1\n1 screenshot /nonexistent-folder/shot.png\n2 up 1 1\n");
+  InTheWay folder("headless-run-unwritable-shot.png");
+  auto result = run("0 down 1 1\n1 screenshot headless-run-unwritable-shot.png\n2 up 1 1\n");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("line 2"), std::string::npos) << result.error;
-  EXPECT_NE(result.error.find("/nonexistent-folder/shot.png"), std::string::npos);
+  EXPECT_NE(result.error.find("headless-run-unwritable-shot.png"), std::string::npos);
   ASSERT_EQ(app.seen.size(), 1u);
 }
 
 TEST_F(HeadlessRun, ADumpThatCannotBeWrittenFailsTheRunWithItsLine) {
-  auto result = run("1 dump /nonexistent-folder/scene.json\n");
+  InTheWay folder("headless-run-unwritable-scene.json");
+  auto result = run("1 dump headless-run-unwritable-scene.json\n");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("line 1"), std::string::npos) << result.error;
 }

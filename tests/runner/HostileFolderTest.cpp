@@ -233,6 +233,11 @@ TEST(HostileFolder, EachLaunchesToTheTitleWithOneLineAboutTheStore) {
     } else {
       EXPECT_EQ(linesWith(run.errors, "store"), 0) << run.errors;
     }
+    if (c.logged && std::string(c.logged).rfind("cannot be read", 0) == 0) {
+      // What stood there is set aside, whole, and a store is written in its place.
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp / "data/store.txt")));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(temp / "data/store.txt.set-aside")));
+    }
     if (c.keepsGoodStore) {
       EXPECT_EQ(readFile(temp / "data/store.txt"), goodBytes);
       EXPECT_EQ(storedValue(temp / "data/store.txt", "Earlier"), 7.0f);

@@ -106,7 +106,9 @@ TEST(LauncherOptions, AssetsFolderIsTheInstalledOneThenTheBuiltOneThenOneBesideT
   const std::vector<Case> cases = {
       {"installed, with the build tree still there", true, true, program, installedAssets.string()},
       {"installed only", true, false, program, installedAssets.string()},
-      {"a build-tree run", false, true, program, built},
+      {"a build-tree run", false, true, root / "build/footprint-trails", built},
+      {"installed without its share folder, the build tree still there", false, true, program,
+       (root / "usr/bin/assets").string()},
       {"neither: beside the program", false, false, program, (root / "usr/bin/assets").string()},
       {"no program path, built", false, true, {}, built},
       {"no program path, nothing", false, false, {}, "assets"},

@@ -348,7 +348,9 @@ TEST(Launcher, BadOptionsExitWithTwoAndSayWhy) {
 
 TEST(Launcher, AnOutputThatCannotBeWrittenFailsTheRunWithOne) {
   TempFolder temp;
-  writeFile(temp / "shot.replay", "1 screenshot no-such-folder/shot.png\n");
+  // A folder where the screenshot would go.
+  std::filesystem::create_directory(temp / "shot.png");
+  writeFile(temp / "shot.replay", "1 screenshot shot.png\n");
   Outcome run = launch(temp, {"--headless", "--replay", "shot.replay"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("shot.replay: line 1: cannot write the screenshot"), std::string::npos)

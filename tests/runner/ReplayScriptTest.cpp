@@ -20,7 +20,7 @@ TEST(ReplayScript, ReadsEveryEventKind) {
       "1 key back\n"
       "\t2 background\r\n"
       "3 foreground\n"
-      "4 screenshot out/shot.png\n"
+      "4 screenshot shot.png\n"
       "4 dump scene.JSON\n"
       "5 quit";
   auto result = parseReplayScript(text);
@@ -39,7 +39,7 @@ TEST(ReplayScript, ReadsEveryEventKind) {
   }
   EXPECT_EQ(events[0].position, (engine::Vec2{512, 384}));
   EXPECT_EQ(events[1].position, (engine::Vec2{-3.5f, 700.125f}));
-  EXPECT_EQ(events[6].file, "out/shot.png");
+  EXPECT_EQ(events[6].file, "shot.png");
   EXPECT_EQ(events[7].file, "scene.JSON");
 }
 
@@ -107,6 +107,11 @@ TEST(ReplayScript, MalformedLinesNameTheirLineAndTheFault) {
       {"0 screenshot a.png b.png\n", 1, "unexpected 'b.png' after 'screenshot'"},
       {"0 dump scene.txt\n", 1, "'scene.txt' is not a file name ending in .json"},
       {"0 dump a\x01.json\n", 1, "'a?.json' is not a file name ending in .json"},
+      {"0 screenshot ../shot.png\n", 1, "'../shot.png' is not a plain file name"},
+      {"0 screenshot /tmp/shot.png\n", 1, "'/tmp/shot.png' is not a plain file name"},
+      {"0 dump out/scene.json\n", 1, "'out/scene.json' is not a plain file name"},
+      {"0 dump ..\\scene.json\n", 1, "'..\\scene.json' is not a plain file name"},
+      {"0 dump .hidden.json\n", 1, "'.hidden.json' is not a plain file name"},
   };
   for (const auto& c : cases) {
     auto result = parseReplayScript(c.text);
@@ -158,11 +163,13 @@ TEST(ReplayScript, RefusesMoreOutputsThanTheCapsAtTheLineThatPassesThem) {
   const Case cases[] = {
       {lines(1001, "screenshot s.png"), {16, 16}, 1002, "more than 1000 screenshots"},
       {lines(1001, "dump d.json"), {16, 16}, 1002, "more than 1000 dumps"},
-      {lines(17, "screenshot s.png"), {8192, 8192}, 18, "more than 1073741824 pixels"},
-      {lines(3, "dump d.json") + lines(2, "screenshot s.png"),
-       {32768, 16385},
-       7,
+      {lines(129, "screenshot s.png"), {4096, 2048}, 130, "more than 1073741824 pixels"},
+      {lines(3, "dump d.json") + lines(129, "screenshot s.png"),
+       {4096, 2048},
+       134,
        "more than 1073741824 pixels"},
+      {lines(1, "screenshot s.png"), {8192, 8192}, 2, "view would hold more than 8388608 pixels"},
+      {lines(1, "screenshot s.png"), {4097, 2048}, 2, "view would hold more than 8388608 pixels"},
   };
   for (const Case& c : cases) {
     auto result = parseReplayScript(c.text, c.view);
@@ -173,7 +180,9 @@ TEST(ReplayScript, RefusesMoreOutputsThanTheCapsAtTheLineThatPassesThem) {
   // Right at each cap the script is fine.
   EXPECT_TRUE(
       parseReplayScript(lines(1000, "screenshot s.png") + lines(1000, "dump d.json"), {16, 16}).ok);
-  EXPECT_TRUE(parseReplayScript(lines(16, "screenshot s.png"), {8192, 8192}).ok);
+  EXPECT_TRUE(parseReplayScript(lines(128, "screenshot s.png"), {4096, 2048}).ok);
+  // A view too large for a screenshot is fine without one.
+  EXPECT_TRUE(parseReplayScript(lines(3, "dump d.json"), {8192, 8192}).ok);
 }
 
 }  // namespace

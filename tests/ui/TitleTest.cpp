@@ -175,7 +175,9 @@ TEST_F(TitleTest, PlayOpensTheLevelSelectOnceHalfASecondLater) {
   clearTrace();
   tap(*title->playBackdrop);
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3"}));
-  EXPECT_EQ(events().back(), "log 509.01 270.19") << "a lifted finger is logged where it was";
+  EXPECT_NEAR(title->touchPoint.x, 509.01f, 0.005f) << "a lifted finger is kept where it was";
+  EXPECT_NEAR(title->touchPoint.y, 270.19f, 0.005f);
+  for (const auto& line : events()) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
   wait(0.3);
   tap(*title->playBackdrop);
   EXPECT_EQ(count("effect play click.mp3"), 2);

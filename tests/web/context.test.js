@@ -6,7 +6,7 @@ const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
 const { differingShare } = require("./compare.js");
-const { traced, tap, sleep, openTitle } = require("./play.js");
+const { kTouchScreen, traced, tap, sleep, openTitle } = require("./play.js");
 
 const tests = browserForTests();
 
@@ -39,12 +39,32 @@ async function levelSelect(page, title) {
   return select;
 }
 
+/// Waits until Play rests: its backdrop between its hops (at full size, at home, as for three
+/// seconds after each) and the button between its pulses.
+async function playAtRest(page) {
+  await page.waitForFunction(() => {
+    const find = (node, picture) => (node.picture === picture ? node
+      : node.children.map((child) => find(child, picture)).find(Boolean));
+    const scene = window.ftDump();
+    const backdrop = find(scene, "PlayBg.png");
+    const button = find(scene, "Play.png");
+    return Boolean(backdrop && button) && backdrop.scaleX === 1 && Math.abs(backdrop.y - 270.19) < 0.01 &&
+      button.scaleY === 1;
+  }, { polling: 50, timeout: 20000 });
+}
+
 const kCases = [
   {
     name: "on the title, the title draws again as before",
     // What the player saw just before the loss; the title sways, so it is given back at once.
-    expected: async (page) => page.screenshot(),
+    expected: async (page) => {
+      await playAtRest(page);
+      return page.screenshot();
+    },
     meanwhile: async () => {},
+    // The title sways on while the context is away, the longer the busier the machine; a
+    // picture not drawn again (the background is the whole view) differs far more.
+    tolerance: 0.08,
   },
   {
     name: "while the level select is built, its pictures are drawn once the context is back",
@@ -57,17 +77,18 @@ const kCases = [
       return picture;
     },
     meanwhile: levelSelect,
+    tolerance: 0.05,
   },
 ];
 
-for (const { name, expected, meanwhile } of kCases) {
+for (const { name, expected, meanwhile, tolerance } of kCases) {
   test(`a lost WebGL context ${name}, and touches still play`, async () => {
     const { page, title } = await openTitle(tests.browser);
     const before = await expected(page);
     const back = await loseContext(page, title, meanwhile);
     const shownAgain = await page.screenshot();
     const share = await differingShare(page, shownAgain, before, 16);
-    assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+    assert.ok(share <= tolerance, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
 
     const lines = await page.evaluate(() => window.ftTrace.slice());
     assert.equal(lines.filter((line) => kLost.test(line)).length, 1, lines.join("\n"));
@@ -115,5 +136,47 @@ test("after a lost WebGL context a picture comes back from its file as the file 
   for (let frames = 0; !near(shown) && frames < 100; ++frames) shown = await pixelAt(page, 10, 10);
   assert.ok(near(shown), `the corner shows ${shown}, the sky was ${sky}`);
   assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+  await page.close();
+});
+
+test("a context lost before the start: the game starts, a picture says it cannot draw, and once the context is back it draws and plays", async () => {
+  const page = await tests.browser.browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  // The first WebGL2 context the page makes is lost as it is made.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (...args) {
+      const context = getContext.apply(this, args);
+      if (context && args[0] === "webgl2" && !window.ftLoseContext) {
+        window.ftLoseContext = context.getExtension("WEBGL_lose_context");
+        window.ftLoseContext.loseContext();
+      }
+      return context;
+    };
+  });
+  await page.setViewport(kTouchScreen);
+  await page.goto(`${tests.browser.origin}/?trace`);
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  const words = await page.waitForSelector("#cannot-draw", { visible: true });
+  assert.match(await words.evaluate((cover) => cover.textContent), /cannot draw/);
+
+  const lost = await traced(page, kLost);
+  await page.evaluate(() => window.ftLoseContext.restoreContext());
+  const back = await traced(page, kBack, lost);
+  await page.waitForSelector("#cannot-draw", { hidden: true });
+  // The title pops up meanwhile; once it stands, it is the title a tab with its context shows.
+  await traced(page, /^[\d.]+ scene Mainscreen$/, title);
+  const settled = await openTitle(tests.browser);
+  const expected = await settled.page.screenshot();
+  await settled.page.close();
+  const share = await differingShare(page, await page.screenshot(), expected, 16);
+  assert.ok(share <= 0.25, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+
+  const lines = await page.evaluate(() => window.ftTrace.slice());
+  assert.equal(lines.filter((line) => kLost.test(line)).length, 1, lines.join("\n"));
+  await tap(page, 509, 498);
+  await traced(page, /^[\d.]+ scene LevelScreen$/, back);
+  assert.deepEqual(errors, []);
   await page.close();
 });

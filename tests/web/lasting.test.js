@@ -5,7 +5,7 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { openBrowser, openLastingBrowser } = require("./browser.js");
-const { kTouchScreen, traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, tap, sleep, shown, openTitle, openLevelOne, titleStands } = require("./play.js");
 
 const kStore = "/data/store.txt";
 const kPicture = "/data/Image_Save.png";
@@ -79,11 +79,133 @@ test("the store and the shared picture outlast a killed browser, and a damaged s
   }
 });
 
+/// The keys of every record of database `name`, read past the game.
+const lastingKeys = (page, name) => page.evaluate((name) => new Promise((resolve, reject) => {
+  const opening = indexedDB.open(name);
+  opening.onerror = () => reject(opening.error);
+  opening.onsuccess = () => {
+    const db = opening.result;
+    if (!db.objectStoreNames.contains("FILE_DATA")) {
+      db.close();
+      return resolve([]);
+    }
+    const reading = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+    reading.onsuccess = () => {
+      db.close();
+      resolve(reading.result.map(String).sort());
+    };
+  };
+}), name);
+
+/// Puts `records` ([key, record]) into the IndexedDB of the page's origin as they are, past the game.
+const putRecords = (page, records) => page.evaluate((records) => new Promise((resolve, reject) => {
+  const opening = indexedDB.open("/data");
+  opening.onsuccess = () => {
+    const writing = opening.result.transaction("FILE_DATA", "readwrite");
+    for (const [key, record] of records) {
+      // Dates do not pass into the page: `time` stands for one.
+      const value = record && typeof record === "object" ? { ...record } : record;
+      // A number of bytes stands for that many zeros.
+      if (value !== record && value.contents) value.contents = new Uint8Array(value.contents);
+      if (value !== record && "time" in value) {
+        value.timestamp = new Date(value.time);
+        delete value.time;
+      }
+      writing.objectStore("FILE_DATA").put(value, key);
+    }
+    writing.oncomplete = () => {
+      opening.result.close();
+      resolve();
+    };
+    writing.onerror = () => reject(writing.error);
+  };
+}), records);
+
+const kSetAside = / log Saved data that cannot be used was set aside/;
+
+test("records in IndexedDB that cannot be the folder's files are set aside once with one log line, and saving goes on", async () => {
+  const lasting = await openLastingBrowser();
+  try {
+    const { page } = await openTitle(lasting);
+    await saved(page);
+    await page.close();
+    const file = 0o100644;
+    const damaged = [
+      // A time that is no Date, on the store itself.
+      ["/data/store.txt", { timestamp: "2026-01-01T00:00:00Z", mode: file, contents: [1, 2, 3] }],
+      ["/data/junk", 42],
+      ["/data/nothing", { time: 0, mode: file }],
+      ["/elsewhere/picture.png", { time: 0, mode: file, contents: [1] }],
+      // Past the largest file the game keeps.
+      ["/data/junk.bin", { time: 0, mode: file, contents: 17 << 20 }],
+    ];
+    // Written from another page of the origin, so no game saves over them.
+    const plain = await lasting.open("icon-192.png");
+    await putRecords(plain, damaged);
+    await plain.close();
+
+    const again = await lasting.open("?trace", kTouchScreen);
+    await traced(again, /^[\d.]+ scene Mainscreen$/);
+    const lines = await logLines(again, kSetAside);
+    assert.equal(lines.length, 1, lines.join("\n"));
+    assert.match(lines[0], /: 5: .*too large/);
+    // The launch's store write lands.
+    await saved(again);
+    const store = await fileIn(again, kStore);
+    const time = await again.evaluate((file) => Module.FS.stat(file).mtime.getTime(), kStore);
+    assert.deepEqual(await lastingFile(again, kStore), { bytes: store, time });
+    const keys = await lastingKeys(again, "/data");
+    for (const [key] of damaged.slice(1)) assert.ok(!keys.includes(key), `${key} is still in the way`);
+    assert.deepEqual(await lastingKeys(again, "/data set aside"), damaged.map(([key]) => key).sort());
+    await again.close();
+
+    const third = await lasting.open("?trace", kTouchScreen);
+    await traced(third, /^[\d.]+ scene Mainscreen$/);
+    assert.deepEqual(await logLines(third, kSetAside), []);
+    assert.deepEqual(await fileIn(third, kStore), store);
+  } finally {
+    await lasting.close();
+  }
+});
+
+test("a tab's save writes only the files it changed: the picture another tab saved outlasts this tab's store flush", async () => {
+  const lasting = await openLastingBrowser();
+  try {
+    const first = await openTitle(lasting);
+    await saved(first.page);
+    const second = await openTitle(lasting);
+    const board = await openLevelOne(second.page, second.title);
+    await tap(second.page, 47, 58);
+    await sleep(1200);
+    const [share] = await shown(second.page, "Share.png");
+    await tap(second.page, share.view.x, share.view.y);
+    await traced(second.page, /^[\d.]+ picture saved Image_Save\.png$/, board);
+    await saved(second.page);
+    const picture = await lastingFile(second.page, kPicture);
+    assert.deepEqual(picture.bytes, await fileIn(second.page, kPicture));
+
+    // The first tab, which never had the picture, is left and flushes its store.
+    const before = (await lastingFile(first.page, kStore)).time;
+    await first.page.goto(`${lasting.origin}/icon-192.png`);
+    await first.page.goBack();
+    await saved(first.page);
+    const stored = await lastingFile(first.page, kStore);
+    assert.ok(stored.time > before, `the store was saved at ${before}, then ${stored.time}`);
+    assert.deepEqual(await lastingFile(first.page, kPicture), picture);
+
+    const third = await lasting.open("?trace", kTouchScreen);
+    await traced(third, /^[\d.]+ scene Mainscreen$/);
+    assert.deepEqual(await fileIn(third, kPicture), picture.bytes);
+  } finally {
+    await lasting.close();
+  }
+});
+
 test("a save IndexedDB refuses is logged once, the game plays on, and the next save makes it", async () => {
   const cases = [
     { fault: "throw", why: /could not be written to IndexedDB \(.*refused/ },
-    // IndexedDB gives up on the whole write; IDBFS never answers.
-    { fault: "abort", why: /could not be written to IndexedDB \(no answer from IndexedDB after 10 s\)/ },
+    // IndexedDB gives up on the whole write.
+    { fault: "abort", why: /could not be written to IndexedDB \(.*abort/ },
   ];
   const browser = await openBrowser();
   try {
@@ -106,7 +228,7 @@ test("a save IndexedDB refuses is logged once, the game plays on, and the next s
       // The launch's store write is the save refused.
       await traced(page, new RegExp(`^[\\d.]+ log .*${why.source}`), 0, 20000);
       assert.equal((await logLines(page, / log The saved data could not be written/)).length, 1);
-      await sleep(2700);
+      await titleStands(page);
       await tap(page, 509, 498);
       await traced(page, /^[\d.]+ scene LevelScreen$/, title);
 
@@ -148,7 +270,7 @@ test("a page left for another saves its store, and back from the back/forward ca
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
     // A touch lets the sound start.
     await tap(page, 900, 700);
-    await sleep(2700);
+    await titleStands(page);
     await saved(page);
     const session = await page.createCDPSession();
     const listeners = async () => {

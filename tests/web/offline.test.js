@@ -10,7 +10,7 @@ const path = require("node:path");
 const { test } = require("node:test");
 const { openLastingBrowser, repository, site } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, drag, sleep, openTitle, openLevelOne } = require("./play.js");
+const { kTouchScreen, traced, drag, sleep, openTitle, openLevelOne, titleStands } = require("./play.js");
 
 /// Waits until the page's service worker has precached the build and is active.
 async function keptOffline(page) {
@@ -54,7 +54,7 @@ test("Chromium finds the page installable, and it plays offline, reloaded and in
     await lasting.stopServer();
     await page.reload();
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-    await sleep(2700);
+    await titleStands(page);
     await playLevelOne(page, title);
 
     await lasting.relaunch();
@@ -65,8 +65,25 @@ test("Chromium finds the page installable, and it plays offline, reloaded and in
   }
 });
 
-test("a build published at the same address runs after two reloads, and the old build's cache is gone", async () => {
-  // The next build: the site with a changed page script, stamped as the build stamps it.
+/// Makes the browser look for a newer build now and waits until the one found is activated or
+/// refused (redundant); returns its state.
+const lookForUpdate = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const found = new Promise((resolve) => {
+    registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true });
+  });
+  await registration.update().catch(() => {});
+  const worker = await found;
+  await new Promise((resolve) => {
+    const settled = () => ["activated", "redundant"].includes(worker.state) && resolve();
+    worker.addEventListener("statechange", settled);
+    settled();
+  });
+  return worker.state;
+});
+
+/// The next build: the site with a changed page script, stamped as the build stamps it.
+function nextBuild() {
   const next = fs.mkdtempSync(path.join(os.tmpdir(), "ft-next-build-"));
   for (const name of fs.readdirSync(site)) fs.symlinkSync(path.join(site, name), path.join(next, name));
   fs.rmSync(path.join(next, "page.js"));
@@ -74,6 +91,55 @@ test("a build published at the same address runs after two reloads, and the old 
     `${fs.readFileSync(path.join(site, "page.js"), "utf8")}window.ftBuild = "next";\n`);
   execFileSync("python3", [path.join(repository, "web/stamp_worker.py"),
     path.join(repository, "web/service-worker.js"), next]);
+  return next;
+}
+
+test("a build whose picture pack is still half copied is refused and the kept build goes on, online and offline, until the copy is whole", async () => {
+  const next = nextBuild();
+  const [pack] = fs.readdirSync(next).filter((name) => /^assets-1x\b.*\.bin$/.test(name));
+  const whole = fs.readFileSync(path.join(next, pack));
+  fs.rmSync(path.join(next, pack));
+  fs.writeFileSync(path.join(next, pack), whole.subarray(0, whole.length >> 1));
+
+  const lasting = await openLastingBrowser();
+  try {
+    const page = await lasting.open("?trace", kTouchScreen);
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    await keptOffline(page);
+    const old = await cacheNames(page);
+    assert.equal(old.length, 1);
+
+    await lasting.startServer(next);
+    assert.equal(await lookForUpdate(page), "redundant");
+    assert.deepEqual(await cacheNames(page), old);
+    await page.reload();
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    assert.equal(await page.evaluate(() => window.ftBuild), undefined);
+    assert.deepEqual(await missing(page), []);
+    await lasting.stopServer();
+    await page.reload();
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    assert.deepEqual(await missing(page), []);
+
+    // The copy finished: the next look installs the next build.
+    fs.writeFileSync(path.join(next, pack), whole);
+    await lasting.startServer(next);
+    assert.equal(await lookForUpdate(page), "activated");
+    await page.reload();
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    assert.equal(await page.evaluate(() => window.ftBuild), "next");
+    const names = await cacheNames(page);
+    assert.equal(names.length, 1);
+    assert.notDeepEqual(names, old);
+    assert.deepEqual(await missing(page), []);
+  } finally {
+    await lasting.close();
+    fs.rmSync(next, { recursive: true, force: true });
+  }
+});
+
+test("a build published at the same address runs after two reloads, and the old build's cache is gone", async () => {
+  const next = nextBuild();
 
   const lasting = await openLastingBrowser();
   try {

@@ -6,9 +6,10 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
-const { openBrowser, siteWithAssets, nativeBuild } = require("./browser.js");
+const { openBrowser, siteWithAssets, nativeBuild, site: builtSite } = require("./browser.js");
 const {
   traced, tap, sleep, shown, openTitle, openLevelOne, resting, gateOf, typedOn, pressAt, press, typeOn,
+  titleStands,
 } = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
@@ -46,7 +47,7 @@ test("Escape on the title shows the picture dialog: no keeps the game running, y
   await sleep(800);
   await page.keyboard.press("Escape");
   const again = await traced(page, /^[\d.]+ scene Mainscreen$/, select);
-  await sleep(2700);
+  await titleStands(page);
   await page.keyboard.press("Escape");
   await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, again);
   const [yes] = await shown(page, "HostYes.png");
@@ -180,10 +181,10 @@ test("the picture shared from level 1 is still in the writable folder at the nex
 
 test("the canvas draws at CSS size times the pixel ratio and fetches only that density's pictures", async () => {
   const cases = [
-    { deviceScaleFactor: 1, pack: "assets-1x.bin", other: "assets-2x.bin" },
-    { deviceScaleFactor: 2, pack: "assets-2x.bin", other: "assets-1x.bin" },
+    { deviceScaleFactor: 1, pack: "1x" },
+    { deviceScaleFactor: 2, pack: "2x" },
   ];
-  for (const { deviceScaleFactor, pack, other } of cases) {
+  for (const { deviceScaleFactor, pack } of cases) {
     const page = await browser.browser.newPage();
     const fetched = [];
     page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
@@ -193,10 +194,11 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
     const size = await page.evaluate(() => [document.getElementById("canvas").width,
       document.getElementById("canvas").height]);
     assert.deepEqual(size, [800 * deviceScaleFactor, 600 * deviceScaleFactor]);
-    assert.ok(fetched.includes(pack) && fetched.includes("assets-common.bin"), fetched.join());
-    assert.ok(!fetched.includes(other), fetched.join());
+    // The packs are named by their content.
+    const packs = fetched.filter((name) => /^assets-\w+\.[0-9a-f]{16}\.bin$/.test(name)).map((name) => name.split(".")[0]).sort();
+    assert.deepEqual(packs, ["assets-common", `assets-${pack}`].sort(), fetched.join());
     // A tap in CSS pixels lands where it is drawn: Play, scaled to the 800 x 600 page.
-    await sleep(2700);
+    await titleStands(page);
     await tap(page, (509 * 800) / 1024, (498 * 600) / 768);
     await traced(page, /^[\d.]+ scene LevelScreen$/);
     await page.close();
@@ -206,7 +208,7 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
 test("the mouse is the finger: a click on Play opens the level select", async () => {
   const page = await browser.open("?trace");
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   await page.mouse.click(509, 498);
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await page.close();
@@ -224,7 +226,7 @@ test("a sound that does not decode stays silent with one log line, however often
   const page = await browser.open("sites/damaged-sound/?trace", { width: 1024, height: 768, hasTouch: true });
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   const logged = await traced(page, /^[\d.]+ log .*title\.mp3.*$/, 0);
-  await sleep(2700);
+  await titleStands(page);
   // The title itself plays its sound again when tapped.
   await tap(page, 512, 180);
   await sleep(1000);
@@ -236,6 +238,19 @@ test("a sound that does not decode stays silent with one log line, however often
   // The game plays on.
   await tap(page, 509, 498);
   await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await page.close();
+});
+
+test("a site copied without its module says so instead of loading for ever", async () => {
+  const folder = path.join(sites, "no-module");
+  fs.mkdirSync(folder);
+  for (const name of fs.readdirSync(builtSite)) {
+    if (!name.endsWith(".wasm")) fs.symlinkSync(path.join(builtSite, name), path.join(folder, name));
+  }
+  const page = await browser.open("sites/no-module/?trace");
+  const words = await page.waitForSelector("#problem", { visible: true });
+  assert.match(await words.evaluate((cover) => cover.textContent), /cannot start/);
+  assert.ok(page.ftLog.some((line) => /module cannot start/.test(line)), page.ftLog.join("\n"));
   await page.close();
 });
 
@@ -271,7 +286,7 @@ test("each draw call of a frame changes the picture or the blend of the one befo
   await page.setViewport({ width: 1024, height: 768, hasTouch: true });
   await page.goto(`${browser.origin}/?trace`);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   await openLevelOne(page, title);
   await sleep(500);
   const draws = await page.evaluate(() => window.ftDraws);

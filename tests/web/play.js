@@ -52,13 +52,27 @@ async function shown(page, picture) {
   return found;
 }
 
+/// In the page: whether the title has popped up and stands, which the game shows by drawing it
+/// whole (opacity 255, once its entrance is over).
+function titleStandsInPage() {
+  const find = (node) => (node.picture === "Title.png" ? node : node.children.map(find).find(Boolean));
+  const scene = window.ftDump && window.ftDump();
+  const title = scene && find(scene);
+  return Boolean(title) && title.opacity === 255;
+}
+
+/// Waits until the title screen stands, its entrance over.
+async function titleStands(page) {
+  await page.waitForFunction(titleStandsInPage, { polling: 50, timeout: 20000 });
+}
+
 /// A new tab of `browser` at `query` on `screen`, on the page's title screen once its buttons
 /// take taps (the title pops up first, as in the README's tour); with the trace line index of
 /// the title scene.
 async function openTitle(browser, query = "?trace", screen = kTouchScreen) {
   const page = await browser.open(query, screen);
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-  await sleep(2700);
+  await titleStands(page);
   return { page, title };
 }
 
@@ -164,5 +178,5 @@ async function turn(page, width, height, deviceScaleFactor) {
 
 module.exports = {
   kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne, resting, gateOf,
-  typedOn, pressAt, press, typeOn, letterbox, turn,
+  typedOn, pressAt, press, typeOn, letterbox, turn, titleStands, titleStandsInPage,
 };

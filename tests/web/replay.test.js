@@ -8,6 +8,7 @@ const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, replayResult, siteWithAssets, repository, nativeBuild } = require("./browser.js");
 const { dumpDifferences, differingShare } = require("./compare.js");
+const { gateOf, traced } = require("./play.js");
 
 const scripts = fs.mkdtempSync(path.join(os.tmpdir(), "ft-replays-"));
 let browser;
@@ -164,5 +165,95 @@ test("the picture Share saves in the page is the native runner's picture", async
   const saved = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png"))));
   const share = await differingShare(page, saved, native.shared, 16);
   assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+  await page.close();
+});
+
+test("a replay from another site, too large, or with bad options is refused before it runs, with the reason shown and handed back", async () => {
+  writeScript("short.replay", "1 quit\n");
+  writeScript("vast.replay", [1, 2, 3, 4].map((t) => `${t} screenshot shot${t}.png`).join("\n"));
+  // One byte over the cap, every line a valid event.
+  const line = "0 down 1 1\n";
+  writeScript("huge.replay", line.repeat(Math.floor((16 << 20) / line.length)) + "0".repeat(((16 << 20) % line.length) + 1));
+  const cases = [
+    { query: "?replay=data:text/plain,1%20quit", why: /is not a path on this site/ },
+    { query: "?replay=https://example.invalid/x.replay", why: /is not a path on this site/ },
+    { query: "?replay=//example.invalid/x.replay", why: /is not a path on this site/ },
+    { query: "?replay=/scripts/huge.replay", why: /huge\.replay is larger than 16 MiB/ },
+    { query: "?replay=/scripts/short.replay&window=99999x1", why: /--window/ },
+    { query: "?replay=/scripts/short.replay&seed=soon", why: /--seed/ },
+    // Four screenshots of a view no picture may be as large as.
+    { query: "?replay=/scripts/vast.replay&window=8192x8192", why: /vast\.replay:1: .*more than 8388608 pixels/ },
+    { query: "?seed=soon", why: /--seed/ },
+  ];
+  for (const { query, why } of cases) {
+    const page = await browser.browser.newPage();
+    const elsewhere = [];
+    page.on("request", (request) => {
+      if (!request.url().startsWith(browser.origin)) elsewhere.push(request.url());
+    });
+    const log = [];
+    page.on("console", (message) => log.push(message.text()));
+    await page.goto(`${browser.origin}/${query}`);
+    const result = await replayResult(page);
+    assert.equal(result.status, 2, query);
+    assert.match(result.error, why, query);
+    assert.deepEqual(result.trace.filter((line) => !/ log /.test(line)), [], query);
+    const words = await page.waitForSelector("#problem", { visible: true });
+    assert.match(await words.evaluate((cover) => cover.textContent), why, query);
+    assert.ok(log.some((text) => why.test(text)), `${query}: ${log.join("\n")}`);
+    assert.deepEqual(elsewhere, [], query);
+    await page.close();
+  }
+});
+
+test("a replay that passes the share gate sends the picture nowhere: the call is only recorded", async () => {
+  // Level 1, the settings row unfolded, Share; the gate's sum comes from the seed.
+  const toGate = ["2.6 down 509 498", "2.65 up 509 498", "3.8 down 512 358", "3.85 up 512 358",
+    "5 down 47 58", "5.05 up 47 58", "6.5 down 395 58", "6.55 up 395 58"];
+  const gateScript = writeScript("gate.replay", [...toGate, "7.5 dump gate.json", "7.6 quit", ""].join("\n"));
+  const native = playNatively(gateScript, path.join(nativeBuild, "assets"), ["--seed", "7"]);
+  const dump = JSON.parse(native.files["gate.json"]);
+  const { right } = await gateOf({ evaluate: async () => dump });
+  writeScript("pass.replay", [...toGate, `7.5 down ${right.view.x} ${right.view.y}`,
+    `7.55 up ${right.view.x} ${right.view.y}`, "8.5 quit", ""].join("\n"));
+
+  const page = await browser.browser.newPage();
+  // Whatever the page would send: the share sheet and a download's link.
+  await page.evaluateOnNewDocument(() => {
+    window.sent = [];
+    navigator.canShare = () => true;
+    navigator.share = async () => { window.sent.push("share"); };
+    HTMLAnchorElement.prototype.click = function () { window.sent.push(`download ${this.download}`); };
+  });
+  const log = [];
+  page.on("console", (message) => log.push(message.text()));
+  await page.goto(`${browser.origin}/?replay=/scripts/pass.replay&seed=7`);
+  const web = await replayResult(page);
+  assert.equal(web.status, 0, `${web.error}\n${log.join("\n")}`);
+  assert.ok(web.trace.some((line) => / log Share: .* offered to nobody \(a replay sends nothing\)$/.test(line)),
+    web.trace.join("\n"));
+  assert.deepEqual(await page.evaluate(() => window.sent), []);
+  await page.close();
+});
+
+test("in the installed app a replay plays only when the page is opened with it, not when it is reloaded", async () => {
+  writeScript("installed.replay", "1 dump scene.json\n1.5 quit\n");
+  const page = await browser.browser.newPage();
+  // The page as the home-screen app shows it.
+  await page.evaluateOnNewDocument(() => {
+    const matchMedia = window.matchMedia.bind(window);
+    window.matchMedia = (query) => (/display-mode: fullscreen/.test(query) ? { matches: true, media: query } : matchMedia(query));
+  });
+  const log = [];
+  page.on("console", (message) => log.push(message.text()));
+  await page.goto(`${browser.origin}/?replay=/scripts/installed.replay&trace`);
+  const opened = await replayResult(page);
+  assert.equal(opened.status, 0, opened.error);
+  assert.deepEqual(Object.keys(opened.files), ["scene.json"]);
+
+  await page.reload();
+  await traced(page, /^[\d.]+ scene Mainscreen$/);
+  assert.equal(await page.evaluate(() => window.ftResult), null);
+  assert.ok(log.some((text) => /replay: off in the installed app/.test(text)), log.join("\n"));
   await page.close();
 });

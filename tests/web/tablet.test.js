@@ -7,7 +7,10 @@ const assert = require("node:assert/strict");
 const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, tap, drag, sleep, shown, letterbox, turn, openLevelOne } = require("./play.js");
+const {
+  kTouchScreen, traced, tap, drag, sleep, shown, letterbox, turn, openTitle, openLevelOne, titleStands,
+  titleStandsInPage,
+} = require("./play.js");
 
 /// The bars' colour: the meadow of the title's background.
 const kMeadow = [126, 217, 87];
@@ -72,7 +75,7 @@ for (const deviceScaleFactor of [1, 2]) {
   test(`at pixel ratio ${deviceScaleFactor}, turning the tablet letterboxes the board and touches still lay footprints`, async () => {
     const page = await browser.open("?trace", { ...kTouchScreen, deviceScaleFactor });
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
-    await sleep(2700);
+    await titleStands(page);
     const board = await openLevelOne(page, title);
     const landscape = await page.screenshot({ type: "png" });
 
@@ -165,15 +168,28 @@ async function quietly(page, fn, ...args) {
   return result.value;
 }
 
-/// traced() without a user gesture.
-async function quietlyTraced(page, pattern) {
+/// Waits without a user gesture until `fn(...args)` is true in `page`.
+async function quietlyUntil(page, fn, ...args) {
   for (let tries = 0; tries < 400; ++tries) {
-    const found = await quietly(page, (source) => window.ftTrace.some((line) => new RegExp(source).test(line)),
-      pattern.source);
-    if (found) return;
+    if (await quietly(page, fn, ...args)) return;
     await sleep(50);
   }
-  throw new Error(`no trace line ${pattern}`);
+  throw new Error(`never true in the page: ${fn}`);
+}
+
+/// traced() without a user gesture.
+async function quietlyTraced(page, pattern) {
+  await quietlyUntil(page, (source) => window.ftTrace.some((line) => new RegExp(source).test(line)), pattern.source);
+}
+
+/// Waits until `done(lines)` holds for what the page has played (heard() lines); returns them.
+async function heardUntil(heard, done) {
+  for (let tries = 0; tries < 400; ++tries) {
+    const lines = await heard();
+    if (done(lines)) return lines;
+    await sleep(50);
+  }
+  throw new Error(`not heard: ${(await heard()).join(", ")}`);
 }
 
 test("sound waits for the first touch, then the music starts at the volume the switches set, without the earlier sounds", async () => {
@@ -185,7 +201,7 @@ test("sound waits for the first touch, then the music starts at the volume the s
   await quietlyTraced(page, /^[\d.]+ scene Mainscreen$/);
   await quietlyTraced(page, /^[\d.]+ music play BG\.mp3 loop$/);
   await quietlyTraced(page, /^[\d.]+ effect play title\.mp3$/);
-  await sleep(2700);
+  await quietlyUntil(page, titleStandsInPage);
   const named = await quietly(page, async () => (await (await fetch("assets.json")).json()).common);
   const nameOf = (size) => (named.find((entry) => entry.size === size) || { path: `${size} bytes` }).path;
   const heard = async () => (await quietly(page, () => window.ftAudio))
@@ -199,27 +215,24 @@ test("sound waits for the first touch, then the music starts at the volume the s
   const [music] = await shown({ evaluate: (fn) => quietly(page, fn) }, "M_Music_on.png");
   await tap(page, music.view.x, music.view.y);
   const off = await traced(page, /^[\d.]+ music volume 0$/);
-  // The context is running and both the music and the click have started.
-  await page.waitForFunction(() => window.ftContexts.every((c) => c.state === "running") &&
-    [true, false].every((loop) => window.ftAudio.some((entry) => entry.call === "start" && entry.loop === loop)),
-  { polling: 50, timeout: 20000 });
+  // The context runs and the touch's click has started.
+  await page.waitForFunction(() => window.ftContexts.every((c) => c.state === "running"),
+    { polling: 50, timeout: 20000 });
+  const unlocked = await heardUntil(heard, (lines) => lines.includes("start click.mp3"));
   assert.deepEqual(await page.evaluate(() => window.ftContexts.map((c) => c.state)), ["running"]);
-  const unlocked = await heard();
   // The switch's click is as recent as the touch; the title's sound from the launch is over.
   assert.deepEqual(unlocked.filter((line) => !line.startsWith("an effect's")),
     ["music gain 0", "effects gain 1", "start BG.mp3 loop", "start click.mp3"]);
 
-  // Later calls go straight through, once the switch's press is over and it takes a tap again.
+  // Later calls go straight through. The switch takes the next tap once its press is over.
   await page.waitForFunction(() => {
     const find = (node) => (node.picture === "M_Music_off.png" ? node : node.children.map(find).find(Boolean));
     const button = find(window.ftDump());
-    return button && button.actions === 0;
+    return Boolean(button) && button.actions === 0;
   }, { polling: 50, timeout: 20000 });
   await tap(page, music.view.x, music.view.y);
-  await traced(page, /^[\d.]+ music volume 0\.3$/, off);
-  await page.waitForFunction((from) => window.ftAudio.slice(from).some((entry) => entry.call === "gain" && entry.gain === 0),
-    { polling: 50, timeout: 20000 }, unlocked.length);
-  assert.deepEqual((await heard()).slice(unlocked.length).filter((line) => line.startsWith("music")),
-    ["music gain 0.3"]);
+  await traced(page, /^[\d.]+ music volume 0\.3$/, off + 1);
+  const later = await heardUntil(heard, (lines) => lines.slice(unlocked.length).some((line) => line.startsWith("music")));
+  assert.deepEqual(later.slice(unlocked.length).filter((line) => line.startsWith("music")), ["music gain 0.3"]);
   await page.close();
 });

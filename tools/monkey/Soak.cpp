@@ -223,7 +223,9 @@ std::string Soak::launcherOptions() const {
 }
 
 std::string Soak::replayCommand() const {
-  return options_.launcher + " " + launcherOptions() + " --replay " + crashPath_;
+  const std::string folder = std::filesystem::path(crashPath_).parent_path().string();
+  return "cd " + folder + " && " + absolute(options_.launcher) + " " + launcherOptions() +
+         " --replay " + crashPath_;
 }
 
 void Soak::writeReplay(const std::string& path, const std::string& dumpBase, bool withDump) const {
@@ -231,7 +233,9 @@ void Soak::writeReplay(const std::string& path, const std::string& dumpBase, boo
   if (withDump) {
     std::ofstream own(dumpBase + ".json", std::ios::binary | std::ios::trunc);
     own << engine::dumpScene(engine::Stage::instance().runningScene());
-    script.dumpAndQuit(frame_, absolute(dumpBase + ".replay.json"));
+    // A replay's outputs are plain names, written in the folder it runs in: the script's.
+    script.dumpAndQuit(frame_,
+                       std::filesystem::path(dumpBase + ".replay.json").filename().string());
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << script.text();

@@ -29,7 +29,8 @@ struct SoakOptions {
   /// On a failure: PREFIX.txt is the replay script, PREFIX.json the scene as the soak saw it.
   std::string failurePrefix = "monkey-failure";
   /// When set, the last session's replay is written here at the end of a good run too, with
-  /// FILE.json the scene at its end and FILE.replay.json where the replay dumps its own.
+  /// FILE.json the scene at its end and FILE.replay.json where the replay dumps its own (the
+  /// replay run in FILE's folder).
   std::string record;
   /// The launcher, for the command that replays a failure.
   std::string launcher = "build/footprint-trails";

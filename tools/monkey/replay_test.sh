@@ -13,7 +13,8 @@ done
 cmp <(grep -v " dump " "$work/first.txt") <(grep -v " dump " "$work/second.txt")
 cmp "$work/first.txt.json" "$work/second.txt.json"
 read -r -a options <<< "$(sed -n 's/^# launcher options: //p' "$work/first.txt")"
-HOME="$work/home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  "$launcher" "${options[@]}" --data-dir "$work/data" --replay "$work/first.txt" 2> "$work/launcher.log"
+# In the script's folder, where its dump is written.
+(cd "$work" && HOME="$work/home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  "$launcher" "${options[@]}" --data-dir "$work/data" --replay "$work/first.txt" 2> "$work/launcher.log")
 cmp "$work/first.txt.json" "$work/first.txt.replay.json"
 echo "the replay ends on the soak's scene"

@@ -21,6 +21,9 @@ namespace engine::posix {
 
 namespace {
 
+/// How many names beside a file setAside tries.
+constexpr int kAsideNames = 100;
+
 // An open file, closed when it goes out of scope.
 class Descriptor {
  public:
@@ -140,6 +143,20 @@ class PosixStorage final : public Storage {
     ReplacingFile file(path);
     if (file.isOpen() && file.write(bytes) && file.commit()) return true;
     error = file.error();
+    return false;
+  }
+
+  bool setAside(const std::string& path, std::string& error) override {
+    // The first free name of PATH.set-aside, PATH.set-aside-2, ...; an earlier one is kept.
+    for (int n = 1; n <= kAsideNames; ++n) {
+      const std::string aside = path + ".set-aside" + (n > 1 ? "-" + std::to_string(n) : "");
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+      std::filesystem::rename(path, aside, ec);
+      if (ec) error = ec.message();
+      return !ec;
+    }
+    error = "every name to set it aside under is taken";
     return false;
   }
 

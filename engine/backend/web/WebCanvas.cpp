@@ -335,9 +335,19 @@ void WebCanvas::watchContext(bool on) {
                                                on ? &WebCanvas::onContextRestored : nullptr);
 }
 
+// The page's picture saying the game cannot draw, shown while the device has no context.
+EM_JS(void, showCannotDraw, (int on), {
+  if (Module.ftShowCannotDraw) Module.ftShowCannotDraw(Boolean(on));
+});
+
 EM_BOOL WebCanvas::onContextLost(int, const void*, void* self) {
-  log("drawing: the WebGL context was lost; the game goes on undrawn until it is back");
-  static_cast<WebCanvas*>(self)->device_->contextLost();
+  WebGlDevice& device = *static_cast<WebCanvas*>(self)->device_;
+  // A context lost before the start was said so already.
+  if (!device.lost()) {
+    log("drawing: the WebGL context was lost; the game goes on undrawn until it is back");
+    device.contextLost();
+    showCannotDraw(1);
+  }
   // Handled: the browser may then give the context back.
   return EM_TRUE;
 }
@@ -346,6 +356,7 @@ EM_BOOL WebCanvas::onContextRestored(int, const void*, void* self) {
   std::string error;
   if (static_cast<WebCanvas*>(self)->device_->contextRestored(error)) {
     log("drawing: the WebGL context is back, pictures uploaded again");
+    showCannotDraw(0);
   } else {
     log("drawing: the WebGL context is back but cannot draw: %s", error.c_str());
   }
@@ -380,6 +391,11 @@ std::unique_ptr<Canvas> Canvas::open(const std::string& selector, std::string& e
   if (!device) {
     emscripten_webgl_destroy_context(context);
     return nullptr;
+  }
+  if (device->lost()) {
+    log("drawing: the WebGL context was lost before the start; the game goes on undrawn until "
+        "it is back");
+    showCannotDraw(1);
   }
   auto canvas = std::make_unique<WebCanvas>(selector, device.get());
   canvas->readBufferLimit();

@@ -1,5 +1,7 @@
 #include "WebGlDevice.h"
 
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -174,6 +176,10 @@ class WebGlTarget final : public RenderTarget {
 
 namespace {
 
+bool contextIsLost() {
+  return emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()) != 0;
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -181,6 +187,12 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
+  if (contextIsLost()) {
+    // A lost context has no log to give.
+    error = "the WebGL context is lost";
+    glDeleteShader(shader);
+    return 0;
+  }
   std::array<char, 512> log{};
   glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
   error = std::string("shader does not compile: ") + log.data();
@@ -266,15 +278,21 @@ void WebGlDevice::dropPipeline(const Pipeline& pipeline) {
 }
 
 std::unique_ptr<WebGlDevice> WebGlDevice::create(int width, int height, std::string& error) {
+  // A context lost before the start gets its pipeline when the browser gives it back.
+  if (contextIsLost()) return std::unique_ptr<WebGlDevice>(new WebGlDevice({}, width, height));
   const Pipeline pipeline = makePipeline(error);
   if (!pipeline.program) return nullptr;
   return std::unique_ptr<WebGlDevice>(new WebGlDevice(pipeline, width, height));
 }
 
 WebGlDevice::WebGlDevice(const Pipeline& pipeline, int width, int height)
-    : pipeline_(pipeline), width_(width), height_(height), live_(std::make_shared<Live>()) {
+    : pipeline_(pipeline),
+      width_(width),
+      height_(height),
+      lost_(!pipeline.program),
+      live_(std::make_shared<Live>()) {
   live_->device = this;
-  bindPipeline();
+  if (!lost_) bindPipeline();
 }
 
 WebGlDevice::~WebGlDevice() {
@@ -348,9 +366,12 @@ std::shared_ptr<Texture> WebGlDevice::createPlaceholder() {
 }
 
 bool WebGlDevice::fits(int width, int height) const {
-  // A tablet's GPU may take less than the core's largest picture.
+  // A tablet's GPU may take less than the core's largest picture; a context lost before the
+  // start has not told its largest side yet (0).
+  const bool gpuTakes =
+      maxTextureSide_ == 0 || (width <= maxTextureSide_ && height <= maxTextureSide_);
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width <= maxTextureSide_ && height <= maxTextureSide_;
+         gpuTakes;
 }
 
 std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& image) {

@@ -24,7 +24,8 @@ class WebGlTarget;
 class WebGlDevice : public RenderDevice {
  public:
   /// A device on the current WebGL2 context, whose drawing buffer is `width` x `height`
-  /// pixels; null, with `error` saying why, when its shaders or buffers cannot be made.
+  /// pixels; null, with `error` saying why, when its shaders or buffers cannot be made. On a
+  /// context lost already it starts lost.
   static std::unique_ptr<WebGlDevice> create(int width, int height, std::string& error);
   ~WebGlDevice() override;
   WebGlDevice(const WebGlDevice&) = delete;
@@ -39,6 +40,8 @@ class WebGlDevice : public RenderDevice {
   /// are made again; pictures are uploaded from their sources as they are drawn. False, with
   /// `error` set, when they cannot be (the device then draws nothing).
   bool contextRestored(std::string& error);
+  /// Whether the device is without its context (nothing is drawn).
+  bool lost() const { return lost_; }
 
   std::shared_ptr<Texture> createPlaceholder() override;
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;

@@ -11,6 +11,7 @@
 extern "C" {
 void ft_storage_load(const char* folder);
 void ft_storage_save();
+void ft_storage_written(const char* path);
 }
 
 namespace engine::web {
@@ -44,7 +45,12 @@ class LastingStorage final : public Storage {
   }
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    std::string& error) override {
-    return files_->replaceFile(path, bytes, error);
+    if (!files_->replaceFile(path, bytes, error)) return false;
+    ft_storage_written(path.c_str());
+    return true;
+  }
+  bool setAside(const std::string& path, std::string& error) override {
+    return files_->setAside(path, error);
   }
   void makeDurable() override {
     files_->makeDurable();
@@ -72,6 +78,12 @@ std::unique_ptr<Storage> createLastingStorage(std::unique_ptr<Storage> files) {
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_failed(const char* error) {
   engine::log("The saved data could not be written to IndexedDB (%s); the next save tries again",
               error);
+}
+
+/// Heard from the page when records of the lasting folder that cannot be its files (`what`: how
+/// many, and which) were moved out of its way at the load.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_storage_set_aside(const char* what) {
+  engine::log("Saved data that cannot be used was set aside in IndexedDB: %s", what);
 }
 
 /// Heard from the page with the browser's answer to the request to keep the saved data.

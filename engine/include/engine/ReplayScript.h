@@ -69,7 +69,8 @@ struct ReplayLimits {
   /// Most screenshots and most dumps one script may ask for.
   static constexpr std::size_t kMaxScreenshots = 1000;
   static constexpr std::size_t kMaxDumps = 1000;
-  /// Most pixels all of a script's screenshots may hold together (16 of the largest view).
+  /// Most pixels all of a script's screenshots may hold together (128 of the largest; each is
+  /// at most kMaxPicturePixels).
   static constexpr double kMaxPixelsWritten = 1u << 30;
 };
 

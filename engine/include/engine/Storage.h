@@ -40,6 +40,10 @@ class Storage {
   /// stays as it was and nothing of the attempt is left behind.
   virtual bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                            std::string& error) = 0;
+  /// Moves the writable file (or whatever stands there) at `path` out of the way, to a free name
+  /// beside it, so that a file can be written there; false, with `error` saying why, when it
+  /// cannot.
+  virtual bool setAside(const std::string& path, std::string& error) = 0;
   /// Makes the files replaced so far outlast the process (where writes reach lasting storage
   /// only later, as in a browser, this starts that).
   virtual void makeDurable() = 0;
