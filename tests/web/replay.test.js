@@ -213,9 +213,14 @@ test("a replay that passes the share gate sends the picture nowhere: the call is
   const gateScript = writeScript("gate.replay", [...toGate, "7.5 dump gate.json", "7.6 quit", ""].join("\n"));
   const native = playNatively(gateScript, path.join(nativeBuild, "assets"), ["--seed", "7"]);
   const dump = JSON.parse(native.files["gate.json"]);
-  const { right } = await gateOf({ evaluate: async () => dump });
-  writeScript("pass.replay", [...toGate, `7.5 down ${right.view.x} ${right.view.y}`,
-    `7.55 up ${right.view.x} ${right.view.y}`, "8.5 quit", ""].join("\n"));
+  // The total typed on the gate's keys, a digit at a time.
+  const gate = await gateOf({ evaluate: async () => dump });
+  const typed = [...String(gate.total).padStart(2, "0")].flatMap((digit, i) => {
+    const at = gate.keys[digit];
+    const time = 7.5 + i * 0.5;
+    return [`${time} down ${at.x} ${at.y}`, `${time + 0.05} up ${at.x} ${at.y}`];
+  });
+  writeScript("pass.replay", [...toGate, ...typed, "9 quit", ""].join("\n"));
 
   const page = await browser.browser.newPage();
   // Whatever the page would send: the share sheet and a download's link.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -195,8 +196,12 @@ void WebCanvas::readBufferLimit() {
   GLint viewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-  bufferLimit_ = {static_cast<float>(std::min(renderbuffer, viewport[0])),
-                  static_cast<float>(std::min(renderbuffer, viewport[1]))};
+  // A lost context tells no limits: until it is back the canvas asks for its whole size.
+  const auto side = [](GLint a, GLint b) {
+    return a > 0 && b > 0 ? static_cast<float>(std::min(a, b))
+                          : std::numeric_limits<float>::infinity();
+  };
+  bufferLimit_ = {side(renderbuffer, viewport[0]), side(renderbuffer, viewport[1])};
 }
 
 Size WebCanvas::bufferSizeFor(Size css) const {
@@ -353,10 +358,14 @@ EM_BOOL WebCanvas::onContextLost(int, const void*, void* self) {
 }
 
 EM_BOOL WebCanvas::onContextRestored(int, const void*, void* self) {
+  auto& canvas = *static_cast<WebCanvas*>(self);
   std::string error;
-  if (static_cast<WebCanvas*>(self)->device_->contextRestored(error)) {
+  if (canvas.device_->contextRestored(error)) {
     log("drawing: the WebGL context is back, pictures uploaded again");
     showCannotDraw(0);
+    // The new context may have other limits, or the first one's were never told.
+    canvas.readBufferLimit();
+    canvas.updatePixelSize();
   } else {
     log("drawing: the WebGL context is back but cannot draw: %s", error.c_str());
   }
