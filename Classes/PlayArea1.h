@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "LevelDef.h"
 #include "Trail.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -60,11 +61,6 @@ class PlayArea1 : public engine::Layer {
   engine::Sprite* startMarker = nullptr;
   engine::Sprite* finishMarker = nullptr;
   Setting_panel* settingsPanel = nullptr;
-  std::vector<int> stepCounts;
-  std::vector<engine::Vec2> startPositions;
-  std::vector<int> startRotations;
-  std::vector<engine::Vec2> finishPositions;
-  std::vector<int> finishRotations;
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 
@@ -74,9 +70,8 @@ class PlayArea1 : public engine::Layer {
   DemoHand* demoHand = nullptr;
 
  private:
-  void fillLevelTables();
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
-  engine::Sprite* addMarker(const std::string& file, engine::Vec2 position, int rotation);
+  engine::Sprite* addMarker(const std::string& file, LevelMarker at);
   void createFootprints();
   /// Shows on the board what the trail did.
   void mirror(const std::vector<TrailEvent>& events);
@@ -96,6 +91,8 @@ class PlayArea1 : public engine::Layer {
   void reachGoal();
   void ratingTick();
 
+  /// The definition of the level on the board.
+  const LevelDef* level_ = nullptr;
   std::optional<Trail> trail_;
   float stillSeconds_ = 0;
   float fruitlessSeconds_ = 0;

@@ -8,10 +8,9 @@ const { repository } = require("./browser.js");
 /// 1024 x 768 view.
 const kBoardTop = 777;
 
-/// A level's guide points, slot to board point, from its table in Classes/LevelTables.cpp
-/// (level 1) or Classes/LevelGuidePoints.cpp (the others).
+/// A level's guide points, slot to board point, from its table in Classes/LevelGuidePoints.cpp.
 function guidePointsOfLevel(level) {
-  const file = level === 1 ? "LevelTables.cpp" : "LevelGuidePoints.cpp";
+  const file = "LevelGuidePoints.cpp";
   const source = fs.readFileSync(path.join(repository, "Classes", file), "utf8");
   const table = source.match(new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`));
   if (!table) throw new Error(`no level ${level} table in Classes/${file}`);
