@@ -402,8 +402,9 @@ Sketch parseSketch(std::istream& in, const std::string& source) {
         fail(where + ": expected one \"level N\" with N from 1 to " + std::to_string(kLevelCount));
       }
     } else if (word == "points") {
-      if (listing || !sketch.roads.empty())
+      if (listing || !sketch.roads.empty()) {
         fail(where + ": a sketch lists its points once, or has roads");
+      }
       listing = true;
     } else if (word == "main" || word == "branch") {
       const bool main = word == "main";
