@@ -1,4 +1,4 @@
-// Guide-point tables of levels 2 to 10, written by the level tool from the road sketches in
+// Guide-point tables of the ten levels, written by the level tool from the sketches in
 // assets/levels/.
 #pragma once
 
@@ -6,5 +6,5 @@
 
 #include "LevelTables.h"
 
-/// The authored guide-point table of `level` (2 to 10); empty for any other level.
-std::span<const GuidePoint> authoredGuidePointsOfLevel(int level);
+/// The guide-point table sketched for `level` (1 to 10); empty for any other level.
+std::span<const GuidePoint> sketchedGuidePoints(int level);

@@ -6,7 +6,7 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Navigation.h"
 #include "Screen.h"
 #include "engine/Log.h"
@@ -66,10 +66,10 @@ bool LevelScreen::init() {
   }
   const engine::Size window = engine::Stage::instance().windowSize();
   background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
-  for (int n = 1; n <= kLevelCount; ++n) {
+  for (const LevelDef& level : allLevels()) {
     char name[32];
-    std::snprintf(name, sizeof name, "Level%dpanel.png", n);
-    levelPanels[n] = addSprite(name, {kRightParkingX, kPanelY}, 1);
+    std::snprintf(name, sizeof name, "Level%dpanel.png", level.number);
+    levelPanels[level.number] = addSprite(name, {kRightParkingX, kPanelY}, 1);
   }
   previousButton =
       addSprite("Previousbutton.png", {edgeX(kPreviousX, -iphone5_Pos), window.height / 2}, 1);
@@ -165,7 +165,8 @@ bool LevelScreen::tryPrevious() {
 }
 
 void LevelScreen::tryPanels() {
-  for (int n = 1; n <= kLevelCount; ++n) {
+  for (const LevelDef& level : allLevels()) {
+    const int n = level.number;
     engine::Sprite* panel = levelPanels[n];
     if (!panel->boundingBox().contains(touchPoint) || panel->numberOfRunningActions() != 0) {
       continue;

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "LevelTables.h"
 #include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -32,7 +33,7 @@ class LevelScreen : public ScreenLayer {
   engine::Sprite* background = nullptr;
   engine::Sprite* nextButton = nullptr;
   engine::Sprite* previousButton = nullptr;
-  std::array<engine::Sprite*, 11> levelPanels{};
+  std::array<engine::Sprite*, kLevelCount + 1> levelPanels{};
   engine::Sprite* homeButton = nullptr;
 
  private:

@@ -5,7 +5,7 @@
 
 #include "DemoHand.h"
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Navigation.h"
 #include "Pop_menu.h"
 #include "Screen.h"
@@ -53,15 +53,9 @@ constexpr int kGoalEffectZ = 5;
 constexpr int kPopupZ = 50;
 constexpr int kSettingsPanelZ = 10;
 
-const char* backgroundOfLevel(int level) {
-  if (level <= 2) return "Level12background.png";
-  if (level <= 5) return "Level345background.png";
-  if (level <= 8) return "Level678background.png";
-  return "Level910background.png";
-}
-
-bool hasDarkFootprints(int level) {
-  return level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
+// Light footprints are the picture as it is; dark ones are tinted black.
+void tintFootprint(engine::Sprite& footprint, FootprintColour colour) {
+  if (colour == FootprintColour::Dark) footprint.setColor({0, 0, 0});
 }
 
 std::string levelPicture(const char* format, int level) {
@@ -85,23 +79,22 @@ std::shared_ptr<PlayArea1> PlayArea1::create() {
 
 bool PlayArea1::init() {
   if (!Layer::init()) return false;
-  if (Current_level < 1 || Current_level > kLevelCount) {
+  level_ = levelDef(Current_level);
+  if (!level_) {
     engine::log("No board for level %d", Current_level);
     return false;
   }
-  const int level = Current_level;
+  const int level = level_->number;
   const engine::Size window = engine::Stage::instance().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
   auto panel = Setting_panel::create();
   settingsPanel = panel.get();
   if (panel) addChild(panel, kSettingsPanelZ);
-  fillLevelTables();
-  addPicture(background, backgroundOfLevel(level), centre, 0);
+  addPicture(background, level_->ground, centre, 0);
   addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);
   if (isIphone5) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
-  startMarker = addMarker("Start.png", startPositions.at(level - 1), startRotations.at(level - 1));
-  finishMarker =
-      addMarker("Finish.png", finishPositions.at(level - 1), finishRotations.at(level - 1));
+  startMarker = addMarker("Start.png", level_->start);
+  finishMarker = addMarker("Finish.png", level_->finish);
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
   createFootprints();
   registerScreenListeners(*this);
@@ -120,14 +113,6 @@ bool PlayArea1::init() {
   return true;
 }
 
-void PlayArea1::fillLevelTables() {
-  stepCounts.assign(kStepCounts.begin(), kStepCounts.end());
-  for (const LevelPoint& p : kStartPositions) startPositions.push_back({p.x, p.y});
-  startRotations.assign(kStartRotations.begin(), kStartRotations.end());
-  for (const LevelPoint& p : kFinishPositions) finishPositions.push_back({p.x, p.y});
-  finishRotations.assign(kFinishRotations.begin(), kFinishRotations.end());
-}
-
 void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position,
                            int z) {
   auto sprite = engine::Sprite::create(file);
@@ -137,11 +122,11 @@ void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, eng
   addChild(sprite, z);
 }
 
-engine::Sprite* PlayArea1::addMarker(const std::string& file, engine::Vec2 position, int rotation) {
+engine::Sprite* PlayArea1::addMarker(const std::string& file, LevelMarker at) {
   engine::Sprite* marker = nullptr;
-  addPicture(marker, file, position, 5);
+  addPicture(marker, file, {at.position.x, at.position.y}, 5);
   marker->setAnchorPoint({0.5f, 1.0f});
-  marker->setRotation(static_cast<float>(rotation));
+  marker->setRotation(static_cast<float>(at.angle));
   marker->runAction(engine::repeatForever(
       engine::sequence({engine::scaleTo(kMarkerPulseSeconds, 1.0f, kMarkerPulse),
                         engine::scaleTo(kMarkerPulseSeconds, 1.0f, 1.0f)})));
@@ -150,7 +135,7 @@ engine::Sprite* PlayArea1::addMarker(const std::string& file, engine::Vec2 posit
 
 void PlayArea1::createFootprints() {
   std::array<bool, kStepSlots + 1> listed{};
-  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
+  for (const GuidePoint& point : level_->guidePoints) {
     if (point.slot >= 1 && point.slot <= kStepSlots) listed[point.slot] = true;
   }
   // Only listed slots can ever be stepped on: the others get no sprite.
@@ -160,13 +145,13 @@ void PlayArea1::createFootprints() {
     addPicture(guide, kFootprintPicture, {}, slot == 1 ? kFirstFootprintZ : 1);
     guide->setVisible(slot == 1);
     guide->setScale(Trail::kFootprintScale);
-    if (hasDarkFootprints(Current_level)) guide->setColor({0, 0, 0});
+    tintFootprint(*guide, level_->footprints);
   }
   object_setPOS();
   // The board's own picture sets the boxes, so the targets are what is drawn.
   const engine::Sprite* any = guideSteps[1];
   trail_.emplace(
-      Trail::ofLevel(Current_level, any ? any->contentSize() : Trail::kFootprintPicture));
+      Trail::ofLevel(level_->number, any ? any->contentSize() : Trail::kFootprintPicture));
   addFootprint(1, 1);
   trailSteps[1]->setOpacity(0);
   createHints();
@@ -185,7 +170,9 @@ void PlayArea1::createHints() {
 }
 
 void PlayArea1::object_setPOS() {
-  for (const GuidePoint& point : guidePointsOfLevel(Current_level)) {
+  const LevelDef* def = levelDef(Current_level);
+  if (!def) return;
+  for (const GuidePoint& point : def->guidePoints) {
     // A table may only place the slots the board has.
     if (point.slot < 1 || point.slot > kStepSlots) continue;
     guideSteps[point.slot]->setPosition(point.x, point.y);
@@ -272,7 +259,7 @@ void PlayArea1::addFootprint(int step, int guide) {
   addPicture(footprint, kFootprintPicture, trail_->guidePosition(guide), kTrailZ);
   footprint->setRotation(static_cast<float>(trail_->guideAngle(guide)));
   footprint->setScale(Trail::kFootprintScale);
-  if (hasDarkFootprints(Current_level)) footprint->setColor({0, 0, 0});
+  tintFootprint(*footprint, level_->footprints);
 }
 
 void PlayArea1::removeFootprintsFrom(int step) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "LevelDef.h"
 #include "TracingFinger.h"
 #include "Trail.h"
 #include "engine/Input.h"
@@ -63,11 +64,6 @@ class PlayArea1 : public engine::Layer {
   engine::Sprite* startMarker = nullptr;
   engine::Sprite* finishMarker = nullptr;
   Setting_panel* settingsPanel = nullptr;
-  std::vector<int> stepCounts;
-  std::vector<engine::Vec2> startPositions;
-  std::vector<int> startRotations;
-  std::vector<engine::Vec2> finishPositions;
-  std::vector<int> finishRotations;
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 
@@ -77,9 +73,8 @@ class PlayArea1 : public engine::Layer {
   DemoHand* demoHand = nullptr;
 
  private:
-  void fillLevelTables();
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
-  engine::Sprite* addMarker(const std::string& file, engine::Vec2 position, int rotation);
+  engine::Sprite* addMarker(const std::string& file, LevelMarker at);
   void createFootprints();
   /// Shows on the board what the trail did.
   void mirror(const std::vector<TrailEvent>& events);
@@ -99,6 +94,8 @@ class PlayArea1 : public engine::Layer {
   void reachGoal();
   void ratingTick();
 
+  /// The definition of the level on the board.
+  const LevelDef* level_ = nullptr;
   std::optional<Trail> trail_;
   // Which finger on the board the trail follows.
   TracingFinger tracingFinger_;

@@ -5,6 +5,7 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
+#include "LevelTables.h"
 #include "Navigation.h"
 #include "Screen.h"
 #include "engine/Particles.h"
@@ -18,7 +19,7 @@ constexpr engine::Vec2 kNextPosition{687.71f, 268.19f};
 constexpr engine::Vec2 kLevelPosition{511.0f, 265.2f};
 // Without Next the other two buttons move right to centre the pair.
 constexpr float kLastLevelShift = 90.0f;
-constexpr int kLastLevel = 10;
+constexpr int kLastLevel = kLevelCount;
 constexpr std::array<engine::Vec2, 4> kStarPositions{
     {{0, 0}, {315.82f, 464.37f}, {511.0f, 523.27f}, {709.68f, 463.37f}}};
 constexpr float kNarrowBackgroundWidth = 1.35f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "LevelDef.h"
+
 namespace {
 
 // Samples a quarter of a box apart, so a fast finger meets every box a slow one would.
@@ -48,8 +50,9 @@ void Trail::linkNeighbours() {
 }
 
 Trail Trail::ofLevel(int level, engine::Size picture) {
-  const int goal = level >= 1 && level <= kLevelCount ? kStepCounts.at(level - 1) : 0;
-  return Trail(guidePointsOfLevel(level), goal, stepReachOfLevel(level), picture);
+  const LevelDef* def = levelDef(level);
+  if (!def) return Trail({}, 0, 0, picture);
+  return Trail(def->guidePoints, def->goalSlot, def->stepReach, picture);
 }
 
 bool Trail::hasGuide(int slot) const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "PlayArea1.h"
 #include "SdlCallLog.h"
 #include "Setting_panel.h"
@@ -75,8 +75,7 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
   Samples samples;
   bench::SdlFrame calls;
   std::size_t drawCalls = 0;
-  const std::vector<int> path =
-      shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
+  const std::vector<int> path = shortestTrail(kLevel, levelDef(kLevel)->goalSlot);
   bench::BenchGame game(output);
   if (!game.ok()) {
     row(label, "heaviest frame", "not available (" + game.error() + ")");
@@ -142,8 +141,7 @@ void tracing(engine::Size view, const std::string& label) {
   const std::string section = "tracing, " + label + " " + std::to_string(int(view.width)) + "x" +
                               std::to_string(int(view.height));
   bench::BenchGame game(bench::Output::Window, view);
-  const std::vector<int> path =
-      shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
+  const std::vector<int> path = shortestTrail(kLevel, levelDef(kLevel)->goalSlot);
   PlayArea1* board = game.ok() ? game.openBoard(kLevel) : nullptr;
   if (!board || path.size() < 2) {
     row(section, "frames", "not available (" + (game.ok() ? "no board" : game.error()) + ")");

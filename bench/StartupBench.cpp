@@ -24,8 +24,8 @@
 
 #include "BenchGame.h"
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "PlayArea1.h"
 #include "SdlCallLog.h"
 #include "engine/Stage.h"
@@ -159,8 +159,7 @@ void scenes(bool dense) {
   for (int level = 1; level <= kLevelCount; ++level) {
     PlayArea1* board = nullptr;
     const double cold = buildBoard(level, board);
-    const std::vector<int> path =
-        shortestTrail(level, kStepCounts.at(static_cast<std::size_t>(level - 1)));
+    const std::vector<int> path = shortestTrail(level, levelDef(level)->goalSlot);
     if (!board || path.size() < 2) {
       row(section, "board " + std::to_string(level), "failed");
       return;
@@ -309,8 +308,7 @@ const IdleCase kIdleCases[] = {
 // stays open); false when it could not.
 bool layTrail(bench::BenchGame& game, bool complete) {
   PlayArea1* area = game.openBoard(kBenchLevel);
-  const std::vector<int> path =
-      shortestTrail(kBenchLevel, kStepCounts.at(static_cast<std::size_t>(kBenchLevel - 1)));
+  const std::vector<int> path = shortestTrail(kBenchLevel, levelDef(kBenchLevel)->goalSlot);
   if (!area || path.size() < 3) return false;
   game.down(*area, area->guideSteps[path.front()]->position());
   game.dragAlong(*area, std::vector<int>(path.begin() + 1, path.end() - (complete ? 0 : 1)), true);

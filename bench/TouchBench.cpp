@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "BenchGame.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "PlayArea1.h"
 #include "Trail.h"
 #include "engine/Stage.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   auto owner = std::make_unique<bench::BenchGame>(bench::Output::Headless);
   game = owner.get();
-  path = shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
+  path = shortestTrail(kLevel, levelDef(kLevel)->goalSlot);
   board = game->openBoard(kLevel);
   if (!game->ok() || !board || path.size() < 3) {
     std::fprintf(stderr, "touch bench: no level %d board\n", kLevel);

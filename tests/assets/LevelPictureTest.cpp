@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AssetSupport.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 
 namespace assets_test {
 namespace {
@@ -40,14 +40,16 @@ struct Graph {
   std::vector<Segment> edges;
 
   explicit Graph(int level) {
+    const LevelDef* def = levelDef(level);
+    if (!def) return;
     // Guide points parked off the board are never walked and have no road.
-    for (const auto& g : guidePointsOfLevel(level)) {
+    for (const auto& g : def->guidePoints) {
       if (g.x >= 0 && g.x <= 1024 && g.y >= 0 && g.y <= 777) points.push_back({g.x, g.y});
     }
     for (size_t i = 0; i < points.size(); ++i) {
       for (size_t j = i + 1; j < points.size(); ++j) {
         const double d = std::hypot(points[i].x - points[j].x, points[i].y - points[j].y);
-        if (d > 0 && d < stepReachOfLevel(level)) edges.push_back({points[i], points[j]});
+        if (d > 0 && d < def->stepReach) edges.push_back({points[i], points[j]});
       }
     }
   }
@@ -77,17 +79,6 @@ struct Graph {
     }
   }
 };
-
-const char* backgroundOfLevel(int level) {
-  if (level <= 2) return "Level12background.png";
-  if (level <= 5) return "Level345background.png";
-  if (level <= 8) return "Level678background.png";
-  return "Level910background.png";
-}
-
-bool blackPrints(int level) {
-  return level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
-}
 
 class LevelPictures : public ::testing::TestWithParam<int> {
  protected:
@@ -152,7 +143,7 @@ TEST_P(LevelPictures, RoadIsNarrowerThanTheFootprintTapBox) {
 TEST_P(LevelPictures, FootprintStandsOutFromTheRoad) {
   const Picture road = loadPicture(assetPath("Level" + std::to_string(level) + "road.png"));
   const Placement at{kRoadX, kRoadY, &road};
-  const double print = blackPrints(level) ? 0.0 : 1.0;
+  const double print = levelDef(level)->footprints == FootprintColour::Dark ? 0.0 : 1.0;
   for (const auto& p : graph.points) {
     const double ratio = contrast(luminance(at.atLayer(p.x, p.y)), print);
     EXPECT_GE(ratio, 3.0) << "level " << level << " at (" << p.x << ", " << p.y << ")";
@@ -165,7 +156,7 @@ TEST_P(LevelPictures, FootprintStandsOutFromTheRoad) {
 TEST_P(LevelPictures, RoadStandsOutFromTheGroundAroundIt) {
   const std::string n = std::to_string(level);
   const Picture road = loadPicture(assetPath("Level" + n + "road.png"));
-  const Picture ground = loadPicture(assetPath(backgroundOfLevel(level)));
+  const Picture ground = loadPicture(assetPath(levelDef(level)->ground));
   ASSERT_GT(road.width, 0);
   ASSERT_GT(ground.width, 0);
   const Placement onRoad{kRoadX, kRoadY, &road};
@@ -244,10 +235,8 @@ TEST_P(LevelPictures, ObjectsKeepOffTheRoadTheMarkersAndTheSettingsRow) {
       ASSERT_EQ(at.atLayer(x, y + d).a, 0) << "object on the road at (" << x << ", " << y << ")";
     }
   });
-  const auto i = static_cast<size_t>(level - 1);
-  for (const auto& [anchor, rotation] : {std::pair{kStartPositions[i], kStartRotations[i]},
-                                         std::pair{kFinishPositions[i], kFinishRotations[i]}}) {
-    overMarker(anchor, rotation, [&](double x, double y) {
+  for (const LevelMarker& marker : {levelDef(level)->start, levelDef(level)->finish}) {
+    overMarker(marker.position, marker.angle, [&](double x, double y) {
       ASSERT_EQ(at.atLayer(x, y).a, 0) << "object under a marker at (" << x << ", " << y << ")";
     });
   }
@@ -303,15 +292,15 @@ TEST_P(LevelPictures, PanelShowsTheWholeRoadAndBothMarkers) {
   const Picture panel = loadPicture(assetPath("Level" + n + "panel.png"));
   const Picture road = loadPicture(assetPath("Level" + n + "road.png"));
   ASSERT_GT(panel.width, 0);
-  const auto i = static_cast<size_t>(level - 1);
+  const LevelDef& def = *levelDef(level);
   struct Dot {
     double x, y;
     Rgba colour;
   };
   std::vector<Dot> dots;
   for (const auto& [anchor, rotation, colour] :
-       {std::tuple{kStartPositions[i], kStartRotations[i], Rgba{0x3D, 0xBB, 0x5B, 255}},
-        std::tuple{kFinishPositions[i], kFinishRotations[i], Rgba{0xE2, 0x3B, 0x4A, 255}}}) {
+       {std::tuple{def.start.position, def.start.angle, Rgba{0x3D, 0xBB, 0x5B, 255}},
+        std::tuple{def.finish.position, def.finish.angle, Rgba{0xE2, 0x3B, 0x4A, 255}}}) {
     const double radians = rotation * std::numbers::pi / 180.0;
     dots.push_back({anchor.x - 22 * std::sin(radians), anchor.y - 22 * std::cos(radians), colour});
   }

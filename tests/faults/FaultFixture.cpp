@@ -7,7 +7,7 @@
 
 #include "GameApplication.h"
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "PlayArea1.h"
 #include "engine/RecordingAudio.h"
 #include "engine/posix/PosixStorage.h"
@@ -22,9 +22,9 @@ namespace {
 /// The guide points of the shortest trail from slot 1 to the goal.
 std::vector<engine::Vec2> pathToGoal(int level) {
   std::map<int, engine::Vec2> points;
-  for (const GuidePoint& p : guidePointsOfLevel(level)) points[p.slot] = {p.x, p.y};
+  for (const GuidePoint& p : levelDef(level)->guidePoints) points[p.slot] = {p.x, p.y};
   std::vector<engine::Vec2> path;
-  for (int slot : shortestTrail(level, kStepCounts[level - 1])) path.push_back(points[slot]);
+  for (int slot : shortestTrail(level, levelDef(level)->goalSlot)) path.push_back(points[slot]);
   return path;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Pop_menu.h"
 #include "TracingHelpers.h"
 
@@ -53,7 +53,7 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
   launch(c.width, c.height);
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
-  const int goal = kStepCounts[c.level - 1];
+  const int goal = levelDef(c.level)->goalSlot;
   const std::vector<int> path = shortestTrail(c.level, goal);
   ASSERT_FALSE(path.empty()) << "no chain of points to the goal";
   Finger finger(*this, *board);
@@ -85,7 +85,7 @@ TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
   launch(c.width, c.height);
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
-  const std::vector<int> path = shortestTrail(c.level, kStepCounts[c.level - 1]);
+  const std::vector<int> path = shortestTrail(c.level, levelDef(c.level)->goalSlot);
   ASSERT_FALSE(path.empty());
   Finger finger(*this, *board, 12.0f);
   finger.down(board->guideSteps[1]->position());
@@ -103,7 +103,7 @@ TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
   launch(c.width, c.height);
   PlayArea1* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
-  const std::vector<int> path = shortestTrail(c.level, kStepCounts[c.level - 1]);
+  const std::vector<int> path = shortestTrail(c.level, levelDef(c.level)->goalSlot);
   ASSERT_FALSE(path.empty());
   Finger finger(*this, *board, 6.0f);
   finger.down(board->guideSteps[1]->position());
@@ -112,7 +112,7 @@ TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
     finger.up();
     const int newestSlot = board->trail().newestGuide();
     finger.down(board->trail().guidePosition(newestSlot));
-    finger.dragAlong(shortestTrail(c.level, kStepCounts[c.level - 1], newestSlot));
+    finger.dragAlong(shortestTrail(c.level, levelDef(c.level)->goalSlot, newestSlot));
   }
   finger.up();
   EXPECT_TRUE(board->levelComplete)

@@ -4,8 +4,8 @@
 #include "DemoHand.h"
 #include "GameFixture.h"
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "PlayArea1.h"
 #include "TrailHint.h"
 #include "engine/Particles.h"
@@ -40,7 +40,7 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   // Guide footprints: the listed slots at their points and angles, no sprite for the rest; only
   // the first one visible. The only trail footprint is the see-through first.
   std::vector<bool> listed(PlayArea1::kStepSlots + 1, false);
-  for (const GuidePoint& p : guidePointsOfLevel(L)) {
+  for (const GuidePoint& p : levelDef(L)->guidePoints) {
     listed[p.slot] = true;
     EXPECT_EQ(board->guideSteps[p.slot]->position(), (engine::Vec2{p.x, p.y})) << p.slot;
     EXPECT_EQ(board->guideSteps[p.slot]->rotation(), p.angle) << p.slot;
@@ -74,14 +74,14 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   EXPECT_EQ(board->trail().newestStep(), 1);
 
   // Markers hang from the middle of their top edge, turned as the level says.
-  const LevelPoint start = kStartPositions[L - 1];
-  const LevelPoint finish = kFinishPositions[L - 1];
+  const LevelPoint start = levelDef(L)->start.position;
+  const LevelPoint finish = levelDef(L)->finish.position;
   EXPECT_EQ(board->startMarker->pictureName(), "Start.png");
   EXPECT_EQ(board->startMarker->position(), (engine::Vec2{start.x, start.y}));
-  EXPECT_EQ(board->startMarker->rotation(), kStartRotations[L - 1]);
+  EXPECT_EQ(board->startMarker->rotation(), levelDef(L)->start.angle);
   EXPECT_EQ(board->finishMarker->pictureName(), "Finish.png");
   EXPECT_EQ(board->finishMarker->position(), (engine::Vec2{finish.x, finish.y}));
-  EXPECT_EQ(board->finishMarker->rotation(), kFinishRotations[L - 1]);
+  EXPECT_EQ(board->finishMarker->rotation(), levelDef(L)->finish.angle);
   EXPECT_EQ(board->startMarker->anchorPoint(), (engine::Vec2{0.5f, 1.0f}));
   EXPECT_EQ(board->startMarker->localZOrder(), 5);
   EXPECT_EQ(board->finishMarker->localZOrder(), 5);

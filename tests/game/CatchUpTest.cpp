@@ -3,7 +3,7 @@
 // never across grass to another part of the road. Cases build their own guide tables.
 #include <gtest/gtest.h>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Trail.h"
 #include "TrailHelpers.h"
 
@@ -130,7 +130,7 @@ TEST_P(TrailSameWayTest, AFastFingerLeavesTheTrailASlowOneLeaves) {
   for (float stride : {c.slow, c.fast}) {
     Trail trail = Trail::ofLevel(c.level);
     trail.touchDown(trail.guidePosition(1));
-    dragAlongGuides(trail, shortestTrail(c.level, kStepCounts[c.level - 1]), stride,
+    dragAlongGuides(trail, shortestTrail(c.level, levelDef(c.level)->goalSlot), stride,
                     [&] { return trail.reachedGoal(); });
     EXPECT_TRUE(trail.reachedGoal()) << stride << " units a move";
     trails.push_back(laidGuides(trail));

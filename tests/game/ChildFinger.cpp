@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "TrailHelpers.h"
 #include "engine/Random.h"
 
@@ -82,10 +82,10 @@ ChildStyle sloppyChild() {
 
 std::vector<engine::Vec2> roadLine(int level) {
   std::vector<engine::Vec2> points;
-  for (const GuidePoint& p : guidePointsOfLevel(level)) points.push_back({p.x, p.y});
+  for (const GuidePoint& p : levelDef(level)->guidePoints) points.push_back({p.x, p.y});
   std::vector<engine::Vec2> line;
-  for (int slot : shortestTrail(level, kStepCounts[level - 1])) {
-    for (const GuidePoint& p : guidePointsOfLevel(level)) {
+  for (int slot : shortestTrail(level, levelDef(level)->goalSlot)) {
+    for (const GuidePoint& p : levelDef(level)->guidePoints) {
       if (p.slot == slot) line.push_back({p.x, p.y});
     }
   }
@@ -113,7 +113,7 @@ std::vector<engine::Vec2> roadLine(int level) {
 
 std::vector<engine::Vec2> childRoad(int level) {
   std::vector<engine::Vec2> road = roadLine(level);
-  const LevelPoint finish = kFinishPositions.at(level - 1);
+  const LevelPoint finish = levelDef(level)->finish.position;
   road.push_back({finish.x, finish.y});
   return road;
 }

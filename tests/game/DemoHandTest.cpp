@@ -1,7 +1,7 @@
 // The wordless demonstration: on a board nobody has touched for 4 s a hand draws the first
 // steps from the Start and lifts away; the first touch ends it and lays its footprint as ever.
 #include "DemoHand.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "TracingHelpers.h"
 
 namespace game_test {
@@ -38,7 +38,7 @@ TEST_P(DemoOnLevel, AfterFourUntouchedSecondsTheHandDrawsTheFirstStepsFromTheSta
   DemoHand& demo = *board->demoHand;
   EXPECT_EQ(demo.hand()->position(), board->guideSteps[1]->position()) << "from the Start";
 
-  const std::vector<int> road = shortestTrail(level, kStepCounts[level - 1]);
+  const std::vector<int> road = shortestTrail(level, levelDef(level)->goalSlot);
   const auto& prints = demo.prints();
   ASSERT_EQ(prints.size(), 4u);
   // Each print appears where the hand stands, on the road's next guide point, in order.
@@ -79,7 +79,7 @@ TEST_F(GameTest, TheFirstTouchEndsTheHandAndStillLaysItsFootprint) {
   PlayArea1* board = openBoard(1);
   ASSERT_GT(framesUntilTheHand(*this, *board, 400), 0);
   // While the hand stands over the road's second point, the finger starts under it.
-  const std::vector<int> road = shortestTrail(1, kStepCounts[0]);
+  const std::vector<int> road = shortestTrail(1, levelDef(1)->goalSlot);
   for (int f = 0; f < 120 && !board->demoHand->prints()[0]->isVisible(); ++f) frames(1);
   ASSERT_TRUE(board->demoHand->prints()[0]->isVisible());
   Finger finger(*this, *board);
@@ -111,7 +111,7 @@ TEST_F(GameTest, ACompletedLevelShowsNoHand) {
   PlayArea1* board = openBoard(1);
   Finger finger(*this, *board, 12);
   finger.down(board->guideSteps[1]->position());
-  finger.dragAlong(shortestTrail(1, kStepCounts[0]));
+  finger.dragAlong(shortestTrail(1, levelDef(1)->goalSlot));
   ASSERT_TRUE(board->levelComplete);
   finger.up();
   EXPECT_FALSE(board->demoHand->isScheduled("demo"));

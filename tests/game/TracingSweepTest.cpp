@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "TracingHelpers.h"
 
 namespace game_test {
@@ -74,7 +74,7 @@ TEST_P(TracingSweepTest, EveryFingerOnTheRoadReachesTheGoalAtAnySpeed) {
   ASSERT_NEAR(100 / toView(*board, {0, 100}).distance(toView(*board, {0, 0})), layerPerView, 1e-3f)
       << "the same scale across as up";
   const std::vector<engine::Vec2> centre =
-      pointsOf(board->trail(), shortestTrail(c.level, kStepCounts[c.level - 1]));
+      pointsOf(board->trail(), shortestTrail(c.level, levelDef(c.level)->goalSlot));
   ASSERT_GT(centre.size(), 1u);
   int failures = 0;
   for (float offset = -kWidestOffset; offset <= kWidestOffset; offset += 1) {

@@ -2,7 +2,7 @@
 // effects and sounds for new footprints, the goal sequence and the rating. The rules themselves
 // are tested on the trail alone (TrailTest).
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Pop_menu.h"
 #include "TracingHelpers.h"
 #include "engine/Particles.h"
@@ -143,7 +143,7 @@ constexpr int kShortLevel = 5;
 
 // The shortest way of `level` from the first footprint to the goal.
 std::vector<engine::Vec2> wayToGoal(const PlayArea1& board, int level) {
-  return pointsOf(board.trail(), shortestTrail(level, kStepCounts[level - 1]));
+  return pointsOf(board.trail(), shortestTrail(level, levelDef(level)->goalSlot));
 }
 
 // Traces the way to the goal in moves without frames between them, so the goal comes at the

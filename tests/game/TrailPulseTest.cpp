@@ -3,7 +3,7 @@
 // ends. Nothing a finger can touch changes with it.
 #include <algorithm>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "TracingHelpers.h"
 #include "TrailHint.h"
 #include "engine/RenderPicture.h"
@@ -100,7 +100,7 @@ class HintTest : public GameTest {
   PlayArea1* stuckAfter(int level, int steps) {
     launch();
     PlayArea1* board = openBoard(level);
-    road_ = shortestTrail(level, kStepCounts[level - 1]);
+    road_ = shortestTrail(level, levelDef(level)->goalSlot);
     Finger finger(*this, *board);
     finger.down(board->guideSteps[1]->position());
     finger.dragAlong(std::vector<int>(road_.begin() + 1, road_.begin() + 1 + steps));
@@ -197,8 +197,8 @@ TEST_P(WayAheadOnBoard, FaintStepsAheadStandOnTheNextGuidePointsOfTheRoadInOrder
   const int level = GetParam();
   PlayArea1* board = stuckAfter(level, 3);
   ASSERT_TRUE(pulsing(*board));
-  const int goal = kStepCounts[level - 1];
-  const float reach = stepReachOfLevel(level);
+  const int goal = levelDef(level)->goalSlot;
+  const float reach = levelDef(level)->stepReach;
   // The road ahead from the newest footprint, taken from the level's own shortest trail.
   const std::vector<int> expected(road_.begin() + 4, road_.begin() + 7);
   const auto& prints = board->trailHint->aheadPrints();
@@ -237,7 +237,7 @@ TEST_F(GameTest, ACompletedLevelNeverPulses) {
   PlayArea1* board = openBoard(1);
   Finger finger(*this, *board, 12);
   finger.down(board->guideSteps[1]->position());
-  finger.dragAlong(shortestTrail(1, kStepCounts[0]));
+  finger.dragAlong(shortestTrail(1, levelDef(1)->goalSlot));
   ASSERT_TRUE(board->levelComplete);
   wait(2.9);
   EXPECT_FALSE(pulsing(*board));

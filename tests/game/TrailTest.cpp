@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Trail.h"
 #include "TrailHelpers.h"
 
@@ -69,7 +69,7 @@ TEST(TrailReachOfLevels, TheLevelTablesGiveSixtyOnLevelsThreeFourFiveNineAndTen)
   for (int level = 1; level <= kLevelCount; ++level) {
     const bool wide = level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
     EXPECT_EQ(Trail::ofLevel(level).reach(), wide ? 60 : 50) << "level " << level;
-    EXPECT_EQ(Trail::ofLevel(level).goalGuide(), kStepCounts[level - 1]);
+    EXPECT_EQ(Trail::ofLevel(level).goalGuide(), levelDef(level)->goalSlot);
   }
 }
 
@@ -232,7 +232,7 @@ TEST(TrailRules, ATrailOverEverySlotLaysThemAllAndNoMore) {
 TEST(TrailWayAhead, GivesTheNextSlotsOfTheRoadTowardsTheGoalFromTheNewest) {
   for (int level = 1; level <= kLevelCount; ++level) {
     Trail trail = Trail::ofLevel(level);
-    const std::vector<int> road = shortestTrail(level, kStepCounts[level - 1]);
+    const std::vector<int> road = shortestTrail(level, levelDef(level)->goalSlot);
     trail.touchDown(trail.guidePosition(1));
     dragAlongGuides(trail, std::vector<int>(road.begin(), road.begin() + 4), 4,
                     [] { return false; });

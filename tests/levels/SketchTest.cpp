@@ -173,6 +173,31 @@ TEST(Sketch, RejectsSketchesThatDoNotFitTheLevel) {
             std::string::npos);
 }
 
+// A level placed by hand keeps its points exactly: shared points, gaps and order included.
+TEST(Sketch, CopiesListedPointsAsTheyStand) {
+  const Sketch sketch = parse(
+      "level 1\npoints   # slot x y angle\n"
+      "  1 99.68 628.0 0\n  11 521.98 593.66 0\n  10 521.98 593.66 0\n  114 55.0 411.46 90\n");
+  EXPECT_TRUE(sketch.roads.empty());
+  const std::vector<GuidePoint> points = layOutLevel(sketch, sketchSummary());
+  const GuidePoint expected[] = {{1, 99.68f, 628.0f, 0},
+                                 {11, 521.98f, 593.66f, 0},
+                                 {10, 521.98f, 593.66f, 0},
+                                 {114, 55.0f, 411.46f, 90}};
+  ASSERT_EQ(points.size(), std::size(expected));
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(points[i].slot, expected[i].slot) << i;
+    EXPECT_EQ(points[i].x, expected[i].x) << i;
+    EXPECT_EQ(points[i].y, expected[i].y) << i;
+    EXPECT_EQ(points[i].angle, expected[i].angle) << i;
+  }
+  const std::string source = guidePointSource({points});
+  EXPECT_NE(source.find("kLevel1GuidePoints[] = {\n    {1, 99.68f, 628.0f, 0},\n"
+                        "    {11, 521.98f, 593.66f, 0},\n"),
+            std::string::npos)
+      << source;
+}
+
 TEST(Sketch, ReportsMalformedLinesWithTheirNumber) {
   const auto message = [](const std::string& text) {
     try {
@@ -185,7 +210,16 @@ TEST(Sketch, ReportsMalformedLinesWithTheirNumber) {
   EXPECT_EQ(message("level 4\n 200 300\n"), "test.txt:2: a point before any road");
   EXPECT_EQ(message("level 4\nmain\n 200 x\n"), "test.txt:3: expected \"x y\"");
   EXPECT_EQ(message("level 4\nbranch\n"), "test.txt:2: the main road comes first and only once");
-  EXPECT_EQ(message("level 12\n"), "test.txt:1: expected one \"level N\" with N from 2 to 10");
+  EXPECT_EQ(message("level 12\n"), "test.txt:1: expected one \"level N\" with N from 1 to 10");
+  EXPECT_EQ(message("level 0\n"), "test.txt:1: expected one \"level N\" with N from 1 to 10");
+  EXPECT_EQ(message("level 1\npoints\n 1 2 3\n"), "test.txt:3: expected \"slot x y angle\"");
+  EXPECT_EQ(message("level 1\npoints\n 1 2 3 45\n"),
+            "test.txt:3: the angle must be 0, 90, 180 or 270");
+  EXPECT_EQ(message("level 1\npoints\n 1 2 3 0\nmain\n"),
+            "test.txt:4: a sketch lists its points once, or has roads");
+  EXPECT_EQ(message("level 1\nmain\n 1 2\n 3 4\npoints\n"),
+            "test.txt:5: a sketch lists its points once, or has roads");
+  EXPECT_EQ(message("level 1\npoints\n"), "test.txt: the points block lists no point");
   EXPECT_EQ(message("main\n 1 2\n 3 4\n"), "test.txt: no \"level N\" line");
   EXPECT_EQ(message("level 4\nmain\n 1 2\n"), "test.txt:2: a road needs at least two points");
 }

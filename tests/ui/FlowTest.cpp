@@ -1,8 +1,8 @@
 // Whole games as a child plays them: from the title through the level select and the boards to
 // the last level and home again, and the Back key on every screen.
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Pop_menu.h"
@@ -24,7 +24,7 @@ class FlowTest : public UiTest {
  public:
   /// Drags a finger from the first footprint along a chain of guide points to the goal.
   void traceToTheGoal(PlayArea1& board) {
-    const int goal = kStepCounts[Current_level - 1];
+    const int goal = levelDef(Current_level)->goalSlot;
     const std::vector<int> path = shortestTrail(Current_level, goal);
     ASSERT_FALSE(path.empty());
     game_test::Finger finger(*this, board);

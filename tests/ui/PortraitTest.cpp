@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
 #include "LevelTables.h"
 #include "Mainscreen.h"
@@ -79,7 +80,7 @@ class PortraitTest : public UiTest, public ::testing::WithParamInterface<WindowC
   /// Drags a finger on the window from the first footprint along the shortest trail to the goal,
   /// in steps of at most 4 units, one frame each.
   void traceOnWindow(PlayArea1& board) {
-    const std::vector<int> path = shortestTrail(Current_level, kStepCounts[Current_level - 1]);
+    const std::vector<int> path = shortestTrail(Current_level, levelDef(Current_level)->goalSlot);
     ASSERT_FALSE(path.empty());
     engine::Vec2 at = board.guideSteps[path[0]]->position();
     down(fromWindow(onWindow(board, at)));

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Setting_panel.h"
@@ -208,7 +208,7 @@ TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFo
 TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
   Setting_panel* p = openPanel();
   unfold();
-  const std::vector<int> path = shortestTrail(1, kStepCounts[0]);
+  const std::vector<int> path = shortestTrail(1, levelDef(1)->goalSlot);
   ASSERT_GT(path.size(), 4u);
   game_test::Finger finger(*this, *board_);
   finger.down(board_->guideSteps[1]->position());

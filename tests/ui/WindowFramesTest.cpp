@@ -18,7 +18,7 @@
 #include "GameApplication.h"
 #include "Globals.h"
 #include "HeadlessGame.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "PlayArea1.h"
 #include "Pop_menu.h"
 #include "SdlRenderDevice.h"
@@ -120,8 +120,7 @@ std::vector<Frame> playThrough(const ViewCase& view, const std::filesystem::path
     ADD_FAILURE() << "no board";
     return frames;
   }
-  const std::vector<int> path =
-      shortestTrail(kLevel, kStepCounts.at(static_cast<std::size_t>(kLevel - 1)));
+  const std::vector<int> path = shortestTrail(kLevel, levelDef(kLevel)->goalSlot);
   engine::Vec2 finger = board->guideSteps[path.front()]->position();
   engine::Stage& stage = engine::Stage::instance();
   stage.touchBegan(harness::toView(*board, finger));

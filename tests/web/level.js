@@ -8,10 +8,9 @@ const { repository } = require("./browser.js");
 /// 1024 x 768 view.
 const kBoardTop = 777;
 
-/// A level's guide points, slot to board point, from its table in Classes/LevelTables.cpp
-/// (level 1) or Classes/LevelGuidePoints.cpp (the others).
+/// A level's guide points, slot to board point, from its table in Classes/LevelGuidePoints.cpp.
 function guidePointsOfLevel(level) {
-  const file = level === 1 ? "LevelTables.cpp" : "LevelGuidePoints.cpp";
+  const file = "LevelGuidePoints.cpp";
   const source = fs.readFileSync(path.join(repository, "Classes", file), "utf8");
   const table = source.match(new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`));
   if (!table) throw new Error(`no level ${level} table in Classes/${file}`);
@@ -24,12 +23,13 @@ function guidePointsOfLevel(level) {
 
 const levelOneGuidePoints = () => guidePointsOfLevel(1);
 
-/// Every level's goal slot (its step count), from kStepCounts in Classes/LevelTables.cpp.
+/// Every level's goal slot, from its definition in Classes/LevelDef.cpp.
 function levelGoals() {
-  const source = fs.readFileSync(path.join(repository, "Classes", "LevelTables.cpp"), "utf8");
-  const table = source.match(/kStepCounts = \{([\d, ]+)\};/);
-  if (!table) throw new Error("no kStepCounts in Classes/LevelTables.cpp");
-  return table[1].split(",").map(Number);
+  const source = fs.readFileSync(path.join(repository, "Classes", "LevelDef.cpp"), "utf8");
+  const goals = [...source.matchAll(/\{(\d+),\s*sketchedGuidePoints\(\d+\),\s*(\d+),/g)]
+    .map(([, , goal]) => Number(goal));
+  if (goals.length !== 10) throw new Error(`${goals.length} level definitions in Classes/LevelDef.cpp`);
+  return goals;
 }
 
 /// The fewest guide points from slot `start` to slot `goal`, each closer than `reach` to the

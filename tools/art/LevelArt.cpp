@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "LevelDef.h"
 #include "LevelGeometry.h"
 
 namespace art {
@@ -207,9 +208,8 @@ LevelPoint markerDotCentre(LevelPoint anchor, int rotation) {
           static_cast<float>(anchor.y - kMarkerDotRadius * std::cos(radians))};
 }
 
-std::string markerDot(LevelPoint anchor, int rotation, const PictureFrame& frame,
-                      const char* colour) {
-  const LevelPoint c = markerDotCentre(anchor, rotation);
+std::string markerDot(LevelMarker marker, const PictureFrame& frame, const char* colour) {
+  const LevelPoint c = markerDotCentre(marker.position, marker.angle);
   return "<circle cx=\"" + num(frame.px(c.x)) + "\" cy=\"" + num(frame.py(c.y)) + "\" r=\"" +
          num(kMarkerDotRadius) + "\" fill=\"" + colour + "\" stroke=\"#FFFFFF\" stroke-width=\"" +
          num(kMarkerDotOutline) + "\"/>\n";
@@ -218,10 +218,9 @@ std::string markerDot(LevelPoint anchor, int rotation, const PictureFrame& frame
 // Distance from `p` to the nearest painted road or marker dot of the miniature (layer units).
 double distanceToPainted(int level, const Road& road, LevelPoint p) {
   double best = distanceToRoadCentre(road, p) - kRoadWidth / 2;
-  const auto i = static_cast<size_t>(level - 1);
-  for (const auto& [anchor, rotation] : {std::pair{kStartPositions[i], kStartRotations[i]},
-                                         std::pair{kFinishPositions[i], kFinishRotations[i]}}) {
-    const LevelPoint c = markerDotCentre(anchor, rotation);
+  const LevelDef& def = *levelDef(level);
+  for (const LevelMarker& marker : {def.start, def.finish}) {
+    const LevelPoint c = markerDotCentre(marker.position, marker.angle);
     best =
         std::min(best, std::hypot(p.x - c.x, p.y - c.y) - kMarkerDotRadius - kMarkerDotOutline / 2);
   }
@@ -359,10 +358,8 @@ std::string panelSvg(int level, int width, int height, const std::string& motifD
       << "<g transform=\"translate(" << num(board.left) << " " << num(board.top) << ") scale("
       << num(scale) << ")\" clip-path=\"url(#board)\">\n"
       << groundFragment(theme, seedOf(theme.backgroundName)) << roadFragment(level, screen)
-      << decorationsFragment(level, screen)
-      << markerDot(kStartPositions[level - 1], kStartRotations[level - 1], screen, "#3DBB5B")
-      << markerDot(kFinishPositions[level - 1], kFinishRotations[level - 1], screen, "#E23B4A")
-      << "</g>\n"
+      << decorationsFragment(level, screen) << markerDot(levelDef(level)->start, screen, "#3DBB5B")
+      << markerDot(levelDef(level)->finish, screen, "#E23B4A") << "</g>\n"
       << badgeSvg(level, placeBadge(level, board), theme.accent) << "</svg>\n";
   return out.str();
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "LevelDef.h"
+
 namespace art {
 namespace {
 
@@ -44,7 +46,7 @@ double distanceToMarker(LevelPoint p, LevelPoint anchor, int rotation) {
 
 std::vector<LevelPoint> guidePositionsOfLevel(int level) {
   std::vector<LevelPoint> points;
-  for (const auto& guide : guidePointsOfLevel(level)) {
+  for (const auto& guide : levelDef(level)->guidePoints) {
     const LevelPoint p{guide.x, guide.y};
     // A guide point parked off the board is never walked: no road leads there.
     if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 777) continue;
@@ -57,7 +59,7 @@ std::vector<LevelPoint> guidePositionsOfLevel(int level) {
 
 std::vector<RoadEdge> roadEdgesOfLevel(int level) {
   const auto points = guidePositionsOfLevel(level);
-  const double reach = stepReachOfLevel(level);
+  const double reach = levelDef(level)->stepReach;
   std::vector<RoadEdge> edges;
   for (size_t i = 0; i < points.size(); ++i) {
     for (size_t j = i + 1; j < points.size(); ++j) {
@@ -81,8 +83,9 @@ double distanceToRoadCentre(const Road& road, LevelPoint p) {
 }
 
 double distanceToMarkers(int level, LevelPoint p) {
-  return std::min(distanceToMarker(p, kStartPositions[level - 1], kStartRotations[level - 1]),
-                  distanceToMarker(p, kFinishPositions[level - 1], kFinishRotations[level - 1]));
+  const LevelDef& def = *levelDef(level);
+  return std::min(distanceToMarker(p, def.start.position, def.start.angle),
+                  distanceToMarker(p, def.finish.position, def.finish.angle));
 }
 
 }  // namespace art

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <stdexcept>
+#include <string_view>
+
+#include "LevelDef.h"
 
 namespace art {
 namespace {
@@ -44,11 +47,12 @@ const std::array<Theme, 4> kThemes = {{
 }  // namespace
 
 const Theme& themeOfLevel(int level) {
-  if (level >= 1 && level <= 2) return kThemes[0];
-  if (level >= 3 && level <= 5) return kThemes[1];
-  if (level >= 6 && level <= 8) return kThemes[2];
-  if (level >= 9 && level <= 10) return kThemes[3];
-  throw std::out_of_range("no level " + std::to_string(level));
+  const LevelDef* def = levelDef(level);
+  if (!def) throw std::out_of_range("no level " + std::to_string(level));
+  for (const Theme& theme : kThemes) {
+    if (std::string_view(theme.backgroundName) == def->ground) return theme;
+  }
+  throw std::out_of_range(std::string("no theme has the ground ") + def->ground);
 }
 
 std::span<const Theme> allThemes() {

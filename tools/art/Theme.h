@@ -29,7 +29,7 @@ struct Theme {
   std::span<const Motif> motifs;
 };
 
-/// The theme of `level` (1 to 10).
+/// The theme of `level` (1 to 10): the one of its definition's ground picture.
 const Theme& themeOfLevel(int level);
 
 /// The four themes in level order, one per background picture.

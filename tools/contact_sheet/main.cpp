@@ -13,7 +13,7 @@
 #include <string>
 
 #include "AssetTable.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 
 namespace {
 
@@ -76,14 +76,14 @@ std::string sprite(const std::string& href, const assets::PictureEntry& entry, d
 
 // The first footprints of a trail: from slot 1, each step to the nearest unvisited guide point
 // within reach.
-std::vector<GuidePoint> firstSteps(int level, int count) {
-  const auto guides = guidePointsOfLevel(level);
+std::vector<GuidePoint> firstSteps(const LevelDef& level, int count) {
+  const auto guides = level.guidePoints;
   std::vector<GuidePoint> trail;
   if (guides.empty()) return trail;
   trail.push_back(guides[0]);
   while (static_cast<int>(trail.size()) < count) {
     const GuidePoint* best = nullptr;
-    double bestDistance = stepReachOfLevel(level);
+    double bestDistance = level.stepReach;
     for (const auto& g : guides) {
       const bool taken = std::any_of(trail.begin(), trail.end(), [&](const GuidePoint& t) {
         return std::hypot(t.x - g.x, t.y - g.y) < kOccupancyRadius;
@@ -107,16 +107,15 @@ std::string boards(const std::vector<assets::PictureEntry>& table, const std::st
   std::ostringstream out;
   out << "<defs><filter id=\"black\"><feColorMatrix type=\"matrix\" values=\"0 0 0 0 0 "
       << "0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\"/></filter>\n";
-  std::vector<std::string> names = {"Start.png",
-                                    "Finish.png",
-                                    "footstepswhite22.png",
-                                    "Level12background.png",
-                                    "Level345background.png",
-                                    "Level678background.png",
-                                    "Level910background.png"};
-  for (int level = 1; level <= kLevelCount; ++level) {
-    names.push_back("Level" + std::to_string(level) + "road.png");
-    names.push_back("Level" + std::to_string(level) + "objects.png");
+  std::vector<std::string> names = {"Start.png", "Finish.png", "footstepswhite22.png"};
+  for (const LevelDef& level : allLevels()) {
+    if (std::find(names.begin(), names.end(), level.ground) == names.end()) {
+      names.push_back(level.ground);
+    }
+  }
+  for (const LevelDef& level : allLevels()) {
+    names.push_back("Level" + std::to_string(level.number) + "road.png");
+    names.push_back("Level" + std::to_string(level.number) + "objects.png");
   }
   for (const auto& name : names) {
     const auto e = entry(name);
@@ -124,20 +123,15 @@ std::string boards(const std::vector<assets::PictureEntry>& table, const std::st
         << "\" href=\"" << dataUri(assetsDir, name) << "\"/>\n";
   }
   out << "</defs>\n";
-  const char* backgrounds[] = {"Level12background.png",  "Level12background.png",
-                               "Level345background.png", "Level345background.png",
-                               "Level345background.png", "Level678background.png",
-                               "Level678background.png", "Level678background.png",
-                               "Level910background.png", "Level910background.png"};
-  for (int level = 1; level <= kLevelCount; ++level) {
-    const int i = level - 1;
+  for (const LevelDef& level : allLevels()) {
+    const int i = level.number - 1;
     const double x = 10 + (i % kBoardColumns) * (1024 * kBoardScale + kBoardGap);
     const double y = top + (i / kBoardColumns) * (768 * kBoardScale + kBoardGap + 24);
-    const std::string n = std::to_string(level);
-    const bool black = level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
+    const std::string n = std::to_string(level.number);
+    const bool black = level.footprints == FootprintColour::Dark;
     out << "<g transform=\"translate(" << x << " " << y << ") scale(" << kBoardScale << ")\">\n"
         << "<svg width=\"1024\" height=\"768\" overflow=\"hidden\">\n"
-        << "<use href=\"#" << backgrounds[i] << "\"/>\n"
+        << "<use href=\"#" << level.ground << "\"/>\n"
         << sprite("Level" + n + "road.png", entry("Level" + n + "road.png"), 512, 436.91, 0.5, 0.5,
                   0, 1)
         << sprite("Level" + n + "objects.png", entry("Level" + n + "objects.png"), 512, 384, 0.5,
@@ -146,13 +140,13 @@ std::string boards(const std::vector<assets::PictureEntry>& table, const std::st
       out << sprite("footstepswhite22.png", entry("footstepswhite22.png"), step.x, step.y, 0.5, 0.5,
                     step.angle, 1.2, black ? "black" : nullptr);
     }
-    out << sprite("Start.png", entry("Start.png"), kStartPositions[i].x, kStartPositions[i].y, 0.5,
-                  1, kStartRotations[i], 1)
-        << sprite("Finish.png", entry("Finish.png"), kFinishPositions[i].x, kFinishPositions[i].y,
-                  0.5, 1, kFinishRotations[i], 1)
+    out << sprite("Start.png", entry("Start.png"), level.start.position.x, level.start.position.y,
+                  0.5, 1, level.start.angle, 1)
+        << sprite("Finish.png", entry("Finish.png"), level.finish.position.x,
+                  level.finish.position.y, 0.5, 1, level.finish.angle, 1)
         << "</svg></g>\n<text x=\"" << x + 1024 * kBoardScale / 2 << "\" y=\""
         << y + 768 * kBoardScale + 18 << "\" font-family=\"DejaVu Sans\" font-size=\"14\" "
-        << "text-anchor=\"middle\" fill=\"#2B2D42\">Level " << level << "</text>\n";
+        << "text-anchor=\"middle\" fill=\"#2B2D42\">Level " << level.number << "</text>\n";
   }
   return out.str();
 }

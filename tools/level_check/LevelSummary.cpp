@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "LevelDef.h"
+
 namespace {
 
 struct SlotFacts {
@@ -15,7 +17,7 @@ struct SlotFacts {
   std::vector<GuidePoint> parked;
 };
 
-// Element L - 1 belongs to level L; goal slots agree with kStepCounts.
+// Element L - 1 belongs to level L; goal slots agree with the level definitions.
 const SlotFacts& slotFactsOfLevel(int level) {
   static const std::vector<SlotFacts> facts = {
       {114, {90}, {}, {1, 99.68f, 628.0f, 0}, {80, 906.0f, 245.23f, 270}, {}},
@@ -52,16 +54,9 @@ LevelSummary levelSummary(int level) {
     throw std::out_of_range("no level " + std::to_string(level));
   }
   const SlotFacts& facts = slotFactsOfLevel(level);
-  const auto index = static_cast<size_t>(level - 1);
+  const LevelDef& def = *levelDef(level);
   std::vector<int> slots = slotRange(1, facts.lastSlot, facts.missing);
   slots.insert(slots.end(), facts.extra.begin(), facts.extra.end());
-  return {level,
-          std::move(slots),
-          facts.first,
-          facts.goal,
-          facts.parked,
-          stepReachOfLevel(level),
-          kStartPositions.at(index),
-          kFinishPositions.at(index),
-          level != 1};
+  return {level,         std::move(slots),   facts.first,         facts.goal, facts.parked,
+          def.stepReach, def.start.position, def.finish.position, level != 1};
 }

@@ -23,11 +23,12 @@ struct LevelSummary {
   /// Anchors of the Start and Finish markers.
   LevelPoint start;
   LevelPoint finish;
-  /// True for levels drawn with the level tool, which are held to the authoring rules as well.
+  /// True for levels laid out along roads by the level tool, which are held to the authoring
+  /// rules as well (all but level 1, whose sketch lists its hand-placed points).
   bool authored;
 };
 
-/// The summary of `level` (1 to 10), built from the level tables and the fixed slot facts.
+/// The summary of `level` (1 to 10), built from its definition and the fixed slot facts.
 LevelSummary levelSummary(int level);
 
 /// Slots from..to ascending, leaving out `missing`.

@@ -2,11 +2,13 @@
 #include <cstdio>
 
 #include "LevelCheck.h"
+#include "LevelDef.h"
 
 int main() {
   int broken = 0;
-  for (int level = 1; level <= kLevelCount; ++level) {
-    const LevelCheckResult result = checkLevel(levelSummary(level), guidePointsOfLevel(level));
+  for (const LevelDef& def : allLevels()) {
+    const int level = def.number;
+    const LevelCheckResult result = checkLevel(levelSummary(level), def.guidePoints);
     std::printf("%s\n", describeLevel(level, result.stats).c_str());
     for (const LevelFault& fault : result.faults) {
       std::fprintf(stderr, "%s\n", describeFault(level, fault).c_str());

@@ -369,10 +369,25 @@ LevelPoint parsePoint(const std::string& text, const std::string& where) {
   return point;
 }
 
+GuidePoint parseGuidePoint(const std::string& text, const std::string& where) {
+  std::istringstream fields(text);
+  GuidePoint point{};
+  std::string rest;
+  if (!(fields >> point.slot >> point.x >> point.y >> point.angle) || (fields >> rest)) {
+    fail(where + ": expected \"slot x y angle\"");
+  }
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) fail(where + ": not a number");
+  if (point.angle % 90 != 0 || point.angle < 0 || point.angle > 270) {
+    fail(where + ": the angle must be 0, 90, 180 or 270");
+  }
+  return point;
+}
+
 }  // namespace
 
 Sketch parseSketch(std::istream& in, const std::string& source) {
   Sketch sketch;
+  bool listing = false;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = source + ":" + std::to_string(number);
@@ -382,18 +397,26 @@ Sketch parseSketch(std::istream& in, const std::string& source) {
     if (!(fields >> word)) continue;
     if (word == "level") {
       std::string rest;
-      if (sketch.level != 0 || !(fields >> sketch.level) || (fields >> rest) || sketch.level < 2 ||
+      if (sketch.level != 0 || !(fields >> sketch.level) || (fields >> rest) || sketch.level < 1 ||
           sketch.level > kLevelCount) {
-        fail(where + ": expected one \"level N\" with N from 2 to " + std::to_string(kLevelCount));
+        fail(where + ": expected one \"level N\" with N from 1 to " + std::to_string(kLevelCount));
       }
+    } else if (word == "points") {
+      if (listing || !sketch.roads.empty()) {
+        fail(where + ": a sketch lists its points once, or has roads");
+      }
+      listing = true;
     } else if (word == "main" || word == "branch") {
       const bool main = word == "main";
       const bool hasMain = std::any_of(sketch.roads.begin(), sketch.roads.end(),
                                        [](const SketchRoad& road) { return road.main; });
+      if (listing) fail(where + ": a sketch lists its points once, or has roads");
       if (main == hasMain || (main && !sketch.roads.empty())) {
         fail(where + ": the main road comes first and only once");
       }
       sketch.roads.push_back({main, {}, number});
+    } else if (listing) {
+      sketch.listedPoints.push_back(parseGuidePoint(line, where));
     } else if (sketch.roads.empty()) {
       fail(where + ": a point before any road");
     } else {
@@ -401,6 +424,10 @@ Sketch parseSketch(std::istream& in, const std::string& source) {
     }
   }
   if (sketch.level == 0) fail(source + ": no \"level N\" line");
+  if (listing) {
+    if (sketch.listedPoints.empty()) fail(source + ": the points block lists no point");
+    return sketch;
+  }
   if (sketch.roads.empty()) fail(source + ": no main road");
   for (const SketchRoad& road : sketch.roads) {
     if (road.knots.size() < 2) {
@@ -411,6 +438,7 @@ Sketch parseSketch(std::istream& in, const std::string& source) {
 }
 
 std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& summary) {
+  if (!sketch.listedPoints.empty()) return sketch.listedPoints;
   std::vector<SketchRoad> roads = sketch.roads;
   const auto& main = roads.front().knots;
   if (!samePoint(main.front(), {summary.first.x, summary.first.y})) {
@@ -448,7 +476,7 @@ std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels)
       "#include \"LevelGuidePoints.h\"\n\nnamespace {\n\n// clang-format off\n";
   for (size_t i = 0; i < levels.size(); ++i) {
     text += std::string(i == 0 ? "" : "\n") + "constexpr GuidePoint kLevel" +
-            std::to_string(i + 2) + "GuidePoints[] = {\n";
+            std::to_string(i + 1) + "GuidePoints[] = {\n";
     for (const GuidePoint& p : levels[i]) {
       text += "    {" + std::to_string(p.slot) + ", " + number(p.x) + "f, " + number(p.y) + "f, " +
               std::to_string(p.angle) + "},\n";
@@ -457,10 +485,10 @@ std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels)
   }
   text +=
       "// clang-format on\n\n}  // namespace\n\nstd::span<const GuidePoint> "
-      "authoredGuidePointsOfLevel(int level) {\n"
+      "sketchedGuidePoints(int level) {\n"
       "  switch (level) {\n";
   for (size_t i = 0; i < levels.size(); ++i) {
-    text += "    case " + std::to_string(i + 2) + ":\n      return kLevel" + std::to_string(i + 2) +
+    text += "    case " + std::to_string(i + 1) + ":\n      return kLevel" + std::to_string(i + 1) +
             "GuidePoints;\n";
   }
   text += "    default:\n      return {};\n  }\n}\n";

@@ -17,22 +17,24 @@ struct SketchRoad {
   int line = 0;
 };
 
-/// A parsed sketch file.
+/// A parsed sketch file: roads to lay guide points out along, or guide points listed as they
+/// stand (a level placed by hand).
 struct Sketch {
   int level = 0;
   std::vector<SketchRoad> roads;
+  std::vector<GuidePoint> listedPoints;
 };
 
 /// Reads a sketch; throws std::runtime_error naming `source` and the line on malformed input.
 Sketch parseSketch(std::istream& in, const std::string& source);
 
-/// Samples the roads into exactly the level's count of guide points, turns each the way the child
-/// walks, numbers them to the summary (slot 1 and the goal fixed, the rest shuffled by a seeded
-/// generator) and adds the parked slots. Sorted by slot. Throws std::runtime_error when the sketch
-/// does not fit the summary.
+/// A sketch's listed points as they are; otherwise samples the roads into exactly the level's count
+/// of guide points, turns each the way the child walks, numbers them to the summary (slot 1 and the
+/// goal fixed, the rest shuffled by a seeded generator) and adds the parked slots. Sorted by slot.
+/// Throws std::runtime_error when the sketch does not fit the summary.
 std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& summary);
 
-/// The C++ source of the authored guide-point tables; `levels[i]` holds level i + 2.
+/// The C++ source of the guide-point tables; `levels[i]` holds level i + 1.
 std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels);
 
 /// An SVG picture of a laid-out level (roads, slot numbers, markers) for authors to look at.

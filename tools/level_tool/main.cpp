@@ -1,4 +1,4 @@
-// level_tool: lays out levels 2 to 10 from the road sketches and writes their guide-point tables.
+// level_tool: lays out the levels from their sketches and writes their guide-point tables.
 //   level_tool generate <sketch-dir> <output.cpp>   the C++ tables
 //   level_tool preview <sketch-dir> <output-dir>    one levelN.svg per level, for authors
 #include <cstdio>
@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
   try {
     if (command == "generate") {
       std::vector<std::vector<GuidePoint>> levels;
-      for (int level = 2; level <= kLevelCount; ++level) levels.push_back(layOut(argv[2], level));
+      for (int level = 1; level <= kLevelCount; ++level) levels.push_back(layOut(argv[2], level));
       write(argv[3], guidePointSource(levels));
     } else if (command == "preview") {
-      for (int level = 2; level <= kLevelCount; ++level) {
+      for (int level = 1; level <= kLevelCount; ++level) {
         write(std::string(argv[3]) + "/level" + std::to_string(level) + ".svg",
               levelPreviewSvg(levelSummary(level), layOut(argv[2], level)));
       }

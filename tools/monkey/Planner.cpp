@@ -7,8 +7,8 @@
 
 #include "Globals.h"
 #include "HeadlessGame.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Pop_menu.h"
@@ -46,16 +46,16 @@ struct Road {
 const Road& roadOf(int level) {
   static std::array<Road, kLevelCount + 1> roads;
   Road& road = roads.at(static_cast<std::size_t>(level));
-  if (!road.points.empty()) return road;
-  const auto table = guidePointsOfLevel(level);
-  road.points.assign(table.begin(), table.end());
+  const LevelDef* def = levelDef(level);
+  if (!road.points.empty() || !def) return road;
+  road.points.assign(def->guidePoints.begin(), def->guidePoints.end());
   const std::size_t n = road.points.size();
-  const float reach = stepReachOfLevel(level);
+  const float reach = def->stepReach;
   road.neighbours.resize(n);
   int goal = -1;
   for (std::size_t i = 0; i < n; ++i) {
     const engine::Vec2 a{road.points[i].x, road.points[i].y};
-    if (road.points[i].slot == kStepCounts[level - 1]) goal = static_cast<int>(i);
+    if (road.points[i].slot == def->goalSlot) goal = static_cast<int>(i);
     for (std::size_t j = 0; j < n; ++j) {
       const float d = a.distance({road.points[j].x, road.points[j].y});
       if (i != j && d > 0 && d < reach) road.neighbours[i].push_back(static_cast<int>(j));

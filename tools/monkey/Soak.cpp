@@ -294,9 +294,9 @@ void Soak::printTotals(double seconds) const {
       tally.levelsCompleted, tally.ratings[3], tally.ratings[2], tally.ratings[1], exitDialogs_,
       shares_);
   std::printf("monkey: per level 1 to 10, boards opened:");
-  for (int level = 1; level <= 10; ++level) std::printf(" %ld", tally.boards[level]);
+  for (int level = 1; level <= kLevelCount; ++level) std::printf(" %ld", tally.boards[level]);
   std::printf("; highest newest footprint:");
-  for (int level = 1; level <= 10; ++level) std::printf(" %d", tally.highestStep[level]);
+  for (int level = 1; level <= kLevelCount; ++level) std::printf(" %d", tally.highestStep[level]);
   std::printf("\n");
   if (!watch_.followsMemory()) {
     std::printf(

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "Globals.h"
+#include "LevelDef.h"
 #include "LevelScreen.h"
-#include "LevelTables.h"
 #include "Mainscreen.h"
 #include "PlayArea1.h"
 #include "Pop_menu.h"
@@ -199,7 +199,7 @@ std::string Watch::checkBoard(const PlayArea1& board) {
 std::string Watch::checkGuides(const PlayArea1& board) const {
   const Trail& trail = board.trail();
   std::array<bool, PlayArea1::kStepSlots + 1> listed{};
-  for (const GuidePoint& g : guidePointsOfLevel(Current_level)) {
+  for (const GuidePoint& g : levelDef(Current_level)->guidePoints) {
     listed[g.slot] = true;
     const engine::Sprite* guide = board.guideSteps[g.slot];
     if (!trail.hasGuide(g.slot) || trail.guidePosition(g.slot) != engine::Vec2{g.x, g.y} ||

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelTables.h"
 #include "engine/Node.h"
 
 class PlayArea1;
@@ -64,8 +65,8 @@ struct Tally {
   long sceneChanges = 0;
   std::map<std::string, long> screens;
   long levelsCompleted = 0;
-  std::array<int, 11> highestStep{};
-  std::array<long, 11> boards{};
+  std::array<int, kLevelCount + 1> highestStep{};
+  std::array<long, kLevelCount + 1> boards{};
   std::array<int, 4> ratings{};
 };
 

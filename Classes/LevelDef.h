@@ -1,0 +1,41 @@
+// One definition per level: everything the game, the tools and the tests know of a level.
+#pragma once
+
+#include <span>
+
+#include "LevelTables.h"
+
+/// A Start or Finish marker: where its anchor (middle of its top edge) stands, in design units,
+/// and its angle in degrees clockwise.
+struct LevelMarker {
+  LevelPoint position;
+  int angle;
+};
+
+/// How the footprints are drawn: the picture as it is (light) or tinted black (dark, on the
+/// light grounds).
+enum class FootprintColour { Light, Dark };
+
+/// One level of the game.
+struct LevelDef {
+  /// 1 to kLevelCount.
+  int number;
+  /// The guide points a footprint can stand on, written by the level tool from the level's
+  /// sketch.
+  std::span<const GuidePoint> guidePoints;
+  /// The guide slot whose footprint completes the level.
+  int goalSlot;
+  LevelMarker start;
+  LevelMarker finish;
+  /// A new footprint's guide point must lie closer than this (design units) to the newest one.
+  float stepReach;
+  /// The ground picture under the road.
+  const char* ground;
+  FootprintColour footprints;
+};
+
+/// The ten levels, level 1 first.
+std::span<const LevelDef> allLevels();
+
+/// The definition of level `number`; null outside 1 to kLevelCount.
+const LevelDef* levelDef(int number);
