@@ -25,14 +25,17 @@ def asset_files(folder):
 
 def groups(folder):
     top = asset_files(folder)
-    sharper = set(asset_files(os.path.join(folder, "2x"))) if os.path.isdir(
-        os.path.join(folder, "2x")) else set()
+    sharper = (
+        set(asset_files(os.path.join(folder, "2x")))
+        if os.path.isdir(os.path.join(folder, "2x"))
+        else set()
+    )
     pictures = [name for name in top if name.endswith(".png")]
     return {
         "common": [name for name in top if not name.endswith(".png")],
         "1x": pictures,
-        "2x": ["2x/" + name for name in sorted(sharper)] +
-              [name for name in pictures if name not in sharper],
+        "2x": ["2x/" + name for name in sorted(sharper)]
+        + [name for name in pictures if name not in sharper],
     }
 
 
@@ -63,8 +66,10 @@ def main():
         sys.exit("usage: pack_assets.py ASSETS_DIR OUT_DIR")
     source, out = sys.argv[1], sys.argv[2]
     if not os.path.isfile(os.path.join(source, "Title.png")):
-        sys.exit(f"pack_assets.py: no built assets in {source}; build them natively first "
-                 "(cmake --preset play && cmake --build --preset play --target assets)")
+        sys.exit(
+            f"pack_assets.py: no built assets in {source}; build them natively first "
+            "(cmake --preset play && cmake --build --preset play --target assets)"
+        )
     os.makedirs(out, exist_ok=True)
     index = {"files": {}}
     for pack, names in groups(source).items():
@@ -80,8 +85,7 @@ def main():
         write_if_changed(os.path.join(out, name), bytes(blob))
         index["files"][pack] = name
         index[pack] = entries
-    write_if_changed(os.path.join(out, "assets.json"),
-                     json.dumps(index, indent=1).encode() + b"\n")
+    write_if_changed(os.path.join(out, "assets.json"), json.dumps(index, indent=1).encode() + b"\n")
 
 
 if __name__ == "__main__":

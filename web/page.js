@@ -8,8 +8,10 @@
   var args = [];
   var replay = offInstalledApp(query.get("replay"));
   // Why ?replay= cannot be played: a script comes only from this site, by a path.
-  var refusal = replay && !sameSitePath(replay)
-    ? "replay: " + replay.slice(0, 200) + " is not a path on this site" : null;
+  var refusal =
+    replay && !sameSitePath(replay)
+      ? "replay: " + replay.slice(0, 200) + " is not a path on this site"
+      : null;
   if (replay) {
     args.push("--headless", "--replay", "/replay/" + replay.split("/").pop());
     if (query.get("window")) args.push("--window", query.get("window"));
@@ -48,7 +50,9 @@
   });
   window.ftTrace = [];
   window.ftResult = null;
-  window.ftDump = function () { return JSON.parse(Module.UTF8ToString(Module._ft_dump())); };
+  window.ftDump = function () {
+    return JSON.parse(Module.UTF8ToString(Module._ft_dump()));
+  };
 
   /// A picture over the page saying the game cannot start and why (`reason`, also a console
   /// line).
@@ -57,10 +61,12 @@
     var cover = document.createElement("div");
     cover.id = "problem";
     cover.setAttribute("role", "alert");
-    cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+    cover.style.cssText =
+      "position: fixed; inset: 0; display: flex; flex-direction: column; " +
       "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
       "font: bold 3vmin sans-serif; text-align: center;";
-    cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
+    cover.innerHTML =
+      '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
       'aria-hidden="true"><circle cx="50" cy="50" r="44" fill="#fff8e0" stroke="#5a3a1a" ' +
       'stroke-width="5"/><rect x="45" y="22" width="10" height="38" rx="4" fill="#c0392b"/>' +
       '<circle cx="50" cy="74" r="6" fill="#c0392b"/></svg>';
@@ -73,7 +79,7 @@
 
   /// A replay that cannot run: handed back as a bad option is, and the module never starts.
   function refuseReplay(reason) {
-    window.ftResult = {status: 2, error: reason, trace: window.ftTrace, files: {}};
+    window.ftResult = { status: 2, error: reason, trace: window.ftTrace, files: {} };
     showProblem(reason);
   }
 
@@ -82,31 +88,33 @@
   function fetchCapped(url, maxBytes, tooLarge) {
     var chunks = [];
     var size = 0;
-    return fetch(url).then(function (response) {
-      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
-      var reader = response.body.getReader();
-      var more = function () {
-        return reader.read().then(function (part) {
-          if (part.done) return chunks;
-          size += part.value.length;
-          if (size > maxBytes) {
-            reader.cancel();
-            throw new Error(tooLarge);
-          }
-          chunks.push(part.value);
-          return more();
+    return fetch(url)
+      .then(function (response) {
+        if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+        var reader = response.body.getReader();
+        var more = function () {
+          return reader.read().then(function (part) {
+            if (part.done) return chunks;
+            size += part.value.length;
+            if (size > maxBytes) {
+              reader.cancel();
+              throw new Error(tooLarge);
+            }
+            chunks.push(part.value);
+            return more();
+          });
+        };
+        return more();
+      })
+      .then(function () {
+        var bytes = new Uint8Array(size);
+        var at = 0;
+        chunks.forEach(function (part) {
+          bytes.set(part, at);
+          at += part.length;
         });
-      };
-      return more();
-    }).then(function () {
-      var bytes = new Uint8Array(size);
-      var at = 0;
-      chunks.forEach(function (part) {
-        bytes.set(part, at);
-        at += part.length;
+        return bytes;
       });
-      return bytes;
-    });
   }
 
   function fetchBytes(url) {
@@ -130,56 +138,69 @@
     canvas: document.getElementById("canvas"),
     arguments: args,
     ftTrace: window.ftTrace,
-    preRun: [function () {
-      if (!replay) return;
-      // The module waits for the script before main() reads it; a refused one, for ever.
-      Module.addRunDependency("replay");
-      if (refusal) {
-        refuseReplay(refusal);
-        return;
-      }
-      var maxBytes = Module._ft_replay_max_bytes();
-      var tooLarge = "replay: " + replay + " is larger than " + (maxBytes >> 20) + " MiB";
-      fetchCapped(replay, maxBytes, tooLarge).then(function (bytes) {
-        Module.FS.mkdirTree("/replay");
-        Module.FS.writeFile("/replay/" + replay.split("/").pop(), bytes);
-        Module.removeRunDependency("replay");
-      }, function (error) {
-        if (error.message === tooLarge) {
-          refuseReplay(tooLarge);
+    preRun: [
+      function () {
+        if (!replay) return;
+        // The module waits for the script before main() reads it; a refused one, for ever.
+        Module.addRunDependency("replay");
+        if (refusal) {
+          refuseReplay(refusal);
           return;
         }
-        console.error("replay: " + error.message);
-        Module.removeRunDependency("replay");
-      });
-    }],
+        var maxBytes = Module._ft_replay_max_bytes();
+        var tooLarge = "replay: " + replay + " is larger than " + (maxBytes >> 20) + " MiB";
+        fetchCapped(replay, maxBytes, tooLarge).then(
+          function (bytes) {
+            Module.FS.mkdirTree("/replay");
+            Module.FS.writeFile("/replay/" + replay.split("/").pop(), bytes);
+            Module.removeRunDependency("replay");
+          },
+          function (error) {
+            if (error.message === tooLarge) {
+              refuseReplay(tooLarge);
+              return;
+            }
+            console.error("replay: " + error.message);
+            Module.removeRunDependency("replay");
+          },
+        );
+      },
+    ],
     // The packs of `density`'s pictures and of everything else (named in the index by their
     // content), unpacked into /assets. A pack
     // that cannot be fetched leaves its files missing: the game shows placeholders and says so.
     ftFetchAssets: function (density) {
       var packs = ["common", density >= 2 ? "2x" : "1x"];
-      fetch("assets.json").then(function (response) {
-        if (!response.ok) throw new Error("assets.json: HTTP " + response.status);
-        return response.json();
-      }).then(function (index) {
-        return Promise.all(packs.map(function (pack) {
-          return fetchBytes(index.files[pack]).then(function (bytes) {
-            index[pack].forEach(function (entry) {
-              var path = "/assets/" + entry.path;
-              Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-              Module.FS.writeFile(path, new Uint8Array(bytes, entry.offset, entry.size));
-            });
+      fetch("assets.json")
+        .then(function (response) {
+          if (!response.ok) throw new Error("assets.json: HTTP " + response.status);
+          return response.json();
+        })
+        .then(function (index) {
+          return Promise.all(
+            packs.map(function (pack) {
+              return fetchBytes(index.files[pack]).then(function (bytes) {
+                index[pack].forEach(function (entry) {
+                  var path = "/assets/" + entry.path;
+                  Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+                  Module.FS.writeFile(path, new Uint8Array(bytes, entry.offset, entry.size));
+                });
+              });
+            }),
+          );
+        })
+        .catch(function (error) {
+          console.error("assets: " + error.message);
+        })
+        .then(function () {
+          Module._ft_assets_ready();
+          loading.classList.add("done");
+          // The game's first frame is drawn in the animation frame this one follows.
+          requestAnimationFrame(function () {
+            window.ftFirstFrameAt = performance.now();
           });
-        }));
-      }).catch(function (error) {
-        console.error("assets: " + error.message);
-      }).then(function () {
-        Module._ft_assets_ready();
-        loading.classList.add("done");
-        // The game's first frame is drawn in the animation frame this one follows.
-        requestAnimationFrame(function () { window.ftFirstFrameAt = performance.now(); });
-        if (!replay) keepOffline(packs[1]);
-      });
+          if (!replay) keepOffline(packs[1]);
+        });
     },
     ftFinished: function (status, error, folder) {
       var files = {};
@@ -191,7 +212,7 @@
       } catch (e) {
         // No outputs: the run ended before it wrote any.
       }
-      window.ftResult = {status: status, error: error, trace: window.ftTrace, files: files};
+      window.ftResult = { status: status, error: error, trace: window.ftTrace, files: files };
       loading.classList.add("done");
       // Bad options or a bad script: the page says so rather than stay black.
       if (status === 2) showProblem(error);
@@ -207,10 +228,10 @@
       }
       var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
       var name = "footprint-trails-" + stamp + ".png";
-      var file = new File([bytes], name, {type: mimeType});
-      if (navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+      var file = new File([bytes], name, { type: mimeType });
+      if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
         // The sheet answers later; a grown-up who closes it has sent nothing, which is no fault.
-        navigator.share({files: [file]}).catch(function (error) {
+        navigator.share({ files: [file] }).catch(function (error) {
           console.log("share: " + error.name);
         });
         return true;
@@ -220,32 +241,41 @@
     },
     ftDownload: function (bytes, name, mimeType) {
       var link = document.createElement("a");
-      link.href = URL.createObjectURL(new Blob([bytes], {type: mimeType}));
+      link.href = URL.createObjectURL(new Blob([bytes], { type: mimeType }));
       link.download = name;
       document.body.appendChild(link);
       link.click();
       link.remove();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      setTimeout(function () {
+        URL.revokeObjectURL(link.href);
+      }, 10000);
     },
     // The game has ended and a tab cannot close itself: the picture at `path` covers the page,
     // and a tap on it starts the game again.
     ftShowPlayAgain: function (path) {
       var cover = document.createElement("div");
       cover.id = "play-again";
-      cover.style.cssText = "position: fixed; inset: 0; display: flex; align-items: center; " +
+      cover.style.cssText =
+        "position: fixed; inset: 0; display: flex; align-items: center; " +
         "justify-content: center; background: #7ec850; touch-action: none;";
       var picture = document.createElement("img");
       picture.style.cssText = "width: 40vmin; height: 40vmin;";
       try {
-        picture.src = URL.createObjectURL(new Blob([Module.FS.readFile(path)], {type: "image/png"}));
+        picture.src = URL.createObjectURL(
+          new Blob([Module.FS.readFile(path)], { type: "image/png" }),
+        );
       } catch (e) {
         console.error("play again: no picture at " + path);
       }
       cover.appendChild(picture);
       // The click that ends the tap on yes lands on the cover too: only a tap begun on it counts.
       var pressed = false;
-      cover.addEventListener("pointerdown", function () { pressed = true; });
-      cover.addEventListener("click", function () { if (pressed) window.location.reload(); });
+      cover.addEventListener("pointerdown", function () {
+        pressed = true;
+      });
+      cover.addEventListener("click", function () {
+        if (pressed) window.location.reload();
+      });
       document.body.appendChild(cover);
     },
     // While the game has no WebGL context, a picture over the canvas says it cannot draw; the
@@ -257,10 +287,12 @@
       cover = document.createElement("div");
       cover.id = "cannot-draw";
       cover.setAttribute("role", "alert");
-      cover.style.cssText = "position: fixed; inset: 0; display: flex; flex-direction: column; " +
+      cover.style.cssText =
+        "position: fixed; inset: 0; display: flex; flex-direction: column; " +
         "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
         "font: bold 4vmin sans-serif; pointer-events: none;";
-      cover.innerHTML = '<svg viewBox="0 0 100 100" style="width: 30vmin; height: 30vmin" ' +
+      cover.innerHTML =
+        '<svg viewBox="0 0 100 100" style="width: 30vmin; height: 30vmin" ' +
         'aria-hidden="true"><rect x="15" y="25" width="70" height="50" rx="6" fill="#fff8e0" ' +
         'stroke="#5a3a1a" stroke-width="4"/><path d="M30 62 L45 45 L55 55 L70 38" fill="none" ' +
         'stroke="#5a3a1a" stroke-width="4"/><line x1="10" y1="90" x2="90" y2="10" ' +
@@ -275,6 +307,8 @@
     onAbort: function (what) {
       showProblem("the game's module cannot start (" + String(what).slice(0, 200) + ")");
     },
-    printErr: function (text) { console.error(text); },
+    printErr: function (text) {
+      console.error(text);
+    },
   };
 })();

@@ -75,10 +75,13 @@ if (require.main === module) {
     console.error("usage: node serve.js FOLDER [PORT]");
     process.exit(2);
   }
-  serve(root, Number(port)).then((server) => {
-    console.log(`Footprint Trails: http://127.0.0.1:${server.address().port}/`);
-  }, (error) => {
-    console.error(`serve.js: ${error.message}`);
-    process.exit(1);
-  });
+  serve(root, Number(port)).then(
+    (server) => {
+      console.log(`Footprint Trails: http://127.0.0.1:${server.address().port}/`);
+    },
+    (error) => {
+      console.error(`serve.js: ${error.message}`);
+      process.exit(1);
+    },
+  );
 }

@@ -74,26 +74,32 @@ async function fromCache(address, request) {
 }
 
 self.addEventListener("install", (event) => {
-  event.waitUntil((async () => {
-    // Past the browser's HTTP cache, so the cache holds this build's files and no older ones;
-    // nothing is kept unless every file is as stamped.
-    const addresses = precached();
-    const responses = await Promise.all(addresses.map((address) => fetchStamped(address)));
-    const cache = await caches.open(kCache);
-    await Promise.all(responses.map((response, i) => cache.put(addresses[i], response)));
-    // The page loaded everything it needs at its start, so the new build may take over at once.
-    await self.skipWaiting();
-  })());
+  event.waitUntil(
+    (async () => {
+      // Past the browser's HTTP cache, so the cache holds this build's files and no older ones;
+      // nothing is kept unless every file is as stamped.
+      const addresses = precached();
+      const responses = await Promise.all(addresses.map((address) => fetchStamped(address)));
+      const cache = await caches.open(kCache);
+      await Promise.all(responses.map((response, i) => cache.put(addresses[i], response)));
+      // The page loaded everything it needs at its start, so the new build may take over at once.
+      await self.skipWaiting();
+    })(),
+  );
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil((async () => {
-    const names = await caches.keys();
-    await Promise.all(names
-      .filter((name) => name.startsWith(kCachePrefix) && name !== kCache)
-      .map((name) => caches.delete(name)));
-    await self.clients.claim();
-  })());
+  event.waitUntil(
+    (async () => {
+      const names = await caches.keys();
+      await Promise.all(
+        names
+          .filter((name) => name.startsWith(kCachePrefix) && name !== kCache)
+          .map((name) => caches.delete(name)),
+      );
+      await self.clients.claim();
+    })(),
+  );
 });
 
 self.addEventListener("fetch", (event) => {

@@ -18,8 +18,11 @@ PLACEHOLDER = "self.ftSite = null;"
 
 def site_files(folder):
     """The site's files by name, the worker itself left out (it carries the stamp)."""
-    return sorted(name for name in os.listdir(folder)
-                  if name != WORKER and os.path.isfile(os.path.join(folder, name)))
+    return sorted(
+        name
+        for name in os.listdir(folder)
+        if name != WORKER and os.path.isfile(os.path.join(folder, name))
+    )
 
 
 def describe(folder, names):

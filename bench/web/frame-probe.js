@@ -12,7 +12,18 @@ function installFrameProbe() {
 
   // Every picture's pixels as the engine uploads them, for the raw loop's own copy.
   const texImage2D = proto.texImage2D;
-  proto.texImage2D = function (target, level, format, width, height, border, f, type, data, offset) {
+  proto.texImage2D = function (
+    target,
+    level,
+    format,
+    width,
+    height,
+    border,
+    f,
+    type,
+    data,
+    offset,
+  ) {
     if (arguments.length >= 9 && data && ArrayBuffer.isView(data)) {
       const start = data.byteOffset + (offset || 0);
       pixelsOf.set(this.getParameter(this.TEXTURE_BINDING_2D), {
@@ -42,14 +53,23 @@ function installFrameProbe() {
       draws: [],
       texture: gl.getParameter(gl.TEXTURE_BINDING_2D),
       blend: [gl.BLEND_SRC_RGB, gl.BLEND_DST_RGB, gl.BLEND_SRC_ALPHA, gl.BLEND_DST_ALPHA].map(
-        (name) => gl.getParameter(name)),
+        (name) => gl.getParameter(name),
+      ),
       bytes: null,
     };
     const spy = {
-      bindTexture(target, texture) { frame.texture = texture; },
-      blendFuncSeparate(...factors) { frame.blend = factors; },
-      uniform2f(location, x, y) { frame.size = [x, y]; },
-      clearColor(...rgba) { frame.clear = rgba; },
+      bindTexture(target, texture) {
+        frame.texture = texture;
+      },
+      blendFuncSeparate(...factors) {
+        frame.blend = factors;
+      },
+      uniform2f(location, x, y) {
+        frame.size = [x, y];
+      },
+      clearColor(...rgba) {
+        frame.clear = rgba;
+      },
       bufferData(target, data, usage, offset, length) {
         frame.bytes = new Uint8Array(data.buffer, data.byteOffset + (offset || 0), length).slice();
       },
@@ -108,8 +128,17 @@ function installFrameProbe() {
         const picture = pixelsOf.get(engineTexture);
         const texture = gl.createTexture();
         gl.bindTexture(gl.TEXTURE_2D, texture);
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, picture.width, picture.height, 0, gl.RGBA,
-          gl.UNSIGNED_BYTE, picture.bytes);
+        gl.texImage2D(
+          gl.TEXTURE_2D,
+          0,
+          gl.RGBA8,
+          picture.width,
+          picture.height,
+          0,
+          gl.RGBA,
+          gl.UNSIGNED_BYTE,
+          picture.bytes,
+        );
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
@@ -124,7 +153,12 @@ function installFrameProbe() {
       let first = 0;
       const draws = frame.draws.map((draw) => {
         all.set(draw.bytes.subarray(0, draw.count * 20), first * 20);
-        const prepared = { texture: ownTexture(draw.texture), blend: draw.blend, first, count: draw.count };
+        const prepared = {
+          texture: ownTexture(draw.texture),
+          blend: draw.blend,
+          first,
+          count: draw.count,
+        };
         first += draw.count;
         return prepared;
       });
@@ -149,8 +183,12 @@ function installFrameProbe() {
   // A captured frame's draw calls, quads and the calls that repeat the picture and blend of
   // the call before.
   function summary(frame) {
-    const repeats = frame.draws.filter((d, i) => i > 0 && d.texture === frame.draws[i - 1].texture &&
-      d.blend.join() === frame.draws[i - 1].blend.join()).length;
+    const repeats = frame.draws.filter(
+      (d, i) =>
+        i > 0 &&
+        d.texture === frame.draws[i - 1].texture &&
+        d.blend.join() === frame.draws[i - 1].blend.join(),
+    ).length;
     const quads = frame.draws.reduce((sum, d) => sum + d.count / 6, 0);
     return { calls: frame.draws.length, quads, repeats };
   }

@@ -8,10 +8,23 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { openBrowser, site } = require("../../tests/web/browser.js");
-const { guidePointsOfLevel, levelOneGuidePoints, levelGoals, trailInView, fingerWay } =
-  require("../../tests/web/level.js");
-const { kTouchScreen, traced, tap, drag, sleep, shown, openLevel, openLevelOne } =
-  require("../../tests/web/play.js");
+const {
+  guidePointsOfLevel,
+  levelOneGuidePoints,
+  levelGoals,
+  trailInView,
+  fingerWay,
+} = require("../../tests/web/level.js");
+const {
+  kTouchScreen,
+  traced,
+  tap,
+  drag,
+  sleep,
+  shown,
+  openLevel,
+  openLevelOne,
+} = require("../../tests/web/play.js");
 const { installFrameProbe } = require("./frame-probe.js");
 
 const kRuns = 10;
@@ -38,12 +51,15 @@ async function firstFrames(browser) {
     // 1024 x 768 at ratio 1 draws with the 1x pictures.
     await page.setViewport({ width: 1024, height: 768 });
     let fromWorker = 0;
-    page.on("response", (response) => { if (response.fromServiceWorker()) ++fromWorker; });
+    page.on("response", (response) => {
+      if (response.fromServiceWorker()) ++fromWorker;
+    });
     await page.goto(browser.origin + "/");
     await page.waitForFunction("window.ftFirstFrameAt", { polling: 10, timeout: 30000 });
     times.push(await page.evaluate(() => window.ftFirstFrameAt));
     await page.close();
-    if (fromWorker > 0) throw new Error(`load ${run + 1}: ${fromWorker} files came from the service worker`);
+    if (fromWorker > 0)
+      throw new Error(`load ${run + 1}: ${fromWorker} files came from the service worker`);
   }
   return times.sort((a, b) => a - b);
 }
@@ -95,8 +111,9 @@ async function popupDrawCalls(browser) {
   await sleep(1500);
   const from = await page.evaluate(() => window.ftFrames.length);
   await sleep(1000);
-  const frames = (await page.evaluate((from) => window.ftFrames.slice(from), from))
-    .filter((calls) => calls.length > 0);
+  const frames = (await page.evaluate((from) => window.ftFrames.slice(from), from)).filter(
+    (calls) => calls.length > 0,
+  );
   await page.close();
   const counts = frames.map((calls) => calls.length).sort((a, b) => a - b);
   const repeats = frames.some((calls) => calls.some((call, i) => i > 0 && call === calls[i - 1]));
@@ -125,7 +142,13 @@ async function heaviestFrames(browser) {
     await tap(page, 47, 58);
     await sleep(1200);
     const scribble = [n - 3, n - 4, n - 5, n - 6, n - 5, n - 4, n - 3, n - 2, n - 1];
-    await drag(page, fingerWay(scribble.map((i) => trail[i]), 12));
+    await drag(
+      page,
+      fingerWay(
+        scribble.map((i) => trail[i]),
+        12,
+      ),
+    );
     const goal = await traced(page, /^[\d.]+ effect play medalFlyToLock\.mp3$/, from);
     // Until the popup comes, 3 s after the goal.
     await page.tracing.start({ categories: ["devtools.timeline"] });
@@ -143,14 +166,18 @@ async function heaviestFrames(browser) {
   }
   const probe = await page.evaluate(() => window.ftProbe);
   await page.close();
-  const of = (kind) => times.filter((frame) => probe.kinds[frame.id] === kind).map((frame) => frame.ms);
+  const of = (kind) =>
+    times.filter((frame) => probe.kinds[frame.id] === kind).map((frame) => frame.ms);
   return { engine: of("engine"), raw: of("raw"), frames: probe.frames };
 }
 
 // The main thread's CPU time of each animation frame callback in a trace, with its id.
 function animationFrames(trace) {
   return trace.traceEvents
-    .filter((event) => event.name === "FireAnimationFrame" && event.ph === "X" && event.tdur !== undefined)
+    .filter(
+      (event) =>
+        event.name === "FireAnimationFrame" && event.ph === "X" && event.tdur !== undefined,
+    )
     .map((event) => ({ id: event.args.data.id, ms: event.tdur / 1000 }));
 }
 
@@ -159,17 +186,34 @@ function frameRows(probe) {
   const raw = median(probe.raw);
   const engine95 = percentile(probe.engine, 0.95);
   const raw95 = percentile(probe.raw, 0.95);
-  const measure = "heaviest frame (level 7, whole trail, goal effect, panel unfolded), main-thread CPU ms";
-  row(`${measure}, median`, engine.toFixed(3), "<= 1.2", engine / raw <= 1.2, raw.toFixed(3),
-    (engine / raw).toFixed(2));
-  row(`${measure}, p95`, engine95.toFixed(3), "<= 1.2", engine95 / raw95 <= 1.2, raw95.toFixed(3),
-    (engine95 / raw95).toFixed(2));
+  const measure =
+    "heaviest frame (level 7, whole trail, goal effect, panel unfolded), main-thread CPU ms";
+  row(
+    `${measure}, median`,
+    engine.toFixed(3),
+    "<= 1.2",
+    engine / raw <= 1.2,
+    raw.toFixed(3),
+    (engine / raw).toFixed(2),
+  );
+  row(
+    `${measure}, p95`,
+    engine95.toFixed(3),
+    "<= 1.2",
+    engine95 / raw95 <= 1.2,
+    raw95.toFixed(3),
+    (engine95 / raw95).toFixed(2),
+  );
   const calls = probe.frames.map((frame) => frame.calls);
   const quads = probe.frames.map((frame) => frame.quads);
   const repeats = probe.frames.reduce((sum, frame) => sum + frame.repeats, 0);
-  row(`same frames: ${probe.engine.length} engine, ${probe.raw.length} raw; draw calls / quads a frame, ` +
-    "median (max)", `${median(calls)} (${Math.max(...calls)}) / ${median(quads)} (${Math.max(...quads)})`,
-    "one call per change of picture or blend", repeats === 0);
+  row(
+    `same frames: ${probe.engine.length} engine, ${probe.raw.length} raw; draw calls / quads a frame, ` +
+      "median (max)",
+    `${median(calls)} (${Math.max(...calls)}) / ${median(quads)} (${Math.max(...quads)})`,
+    "one call per change of picture or blend",
+    repeats === 0,
+  );
 }
 
 // Chromium's processes under `pid` (the browser) with their kind and peak resident MB (Linux's
@@ -247,23 +291,45 @@ async function main() {
     const times = await firstFrames(browser);
     const median = times[Math.floor(times.length / 2)];
     const worst = times[times.length - 1];
-    row(`first frame from navigation, 1x pictures, median / worst of ${kRuns}, ms`,
-      `${median.toFixed(0)} / ${worst.toFixed(0)}`, "<= 1500", worst <= 1500);
+    row(
+      `first frame from navigation, 1x pictures, median / worst of ${kRuns}, ms`,
+      `${median.toFixed(0)} / ${worst.toFixed(0)}`,
+      "<= 1500",
+      worst <= 1500,
+    );
     frameRows(await heaviestFrames(browser));
     const popup = await popupDrawCalls(browser);
-    row(`draw calls a frame, three-star popup (median of ${popup.frames} frames)`, popup.median,
-      "one per change of picture or blend", !popup.repeats);
+    row(
+      `draw calls a frame, three-star popup (median of ${popup.frames} frames)`,
+      popup.median,
+      "one per change of picture or blend",
+      !popup.repeats,
+    );
     const memory = await tenLevelsMemory(browser);
-    row(`WebAssembly memory, the ten levels played at pixel ratio 2 (on the title ${memory.onTitle.toFixed(0)}), MB`,
-      memory.atEnd.toFixed(0), "<= 128", memory.atEnd <= 128);
-    row("the page's renderer process meanwhile, peak resident MB", memory.renderer.toFixed(0), "-", null);
+    row(
+      `WebAssembly memory, the ten levels played at pixel ratio 2 (on the title ${memory.onTitle.toFixed(0)}), MB`,
+      memory.atEnd.toFixed(0),
+      "<= 128",
+      memory.atEnd <= 128,
+    );
+    row(
+      "the page's renderer process meanwhile, peak resident MB",
+      memory.renderer.toFixed(0),
+      "-",
+      null,
+    );
   } finally {
     await browser.close();
   }
   const gzipped = ["footprint-trails.wasm", "footprint-trails.js"]
     .map((name) => zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length)
     .reduce((a, b) => a + b, 0);
-  row("module .wasm + .js, gzipped, KB", (gzipped / 1024).toFixed(1), "<= 250", gzipped <= 250 * 1024);
+  row(
+    "module .wasm + .js, gzipped, KB",
+    (gzipped / 1024).toFixed(1),
+    "<= 250",
+    gzipped <= 250 * 1024,
+  );
 }
 
 if (require.main === module) {

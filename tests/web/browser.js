@@ -36,7 +36,11 @@ function chromiumArguments(profile, extra) {
 /// Debian's headless Chromium on the profile folder `profile`, which outlasts the browser,
 /// started with `extra` arguments too.
 function launchChromium(profile, extra = []) {
-  return puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArguments(profile, extra) });
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: chromiumArguments(profile, extra),
+  });
 }
 
 /// A new tab of `browser` of `viewport` showing `address`, its console lines in page.ftLog.
@@ -157,5 +161,14 @@ function browserForTests() {
 }
 
 module.exports = {
-  browserForTests, openBrowser, openLastingBrowser, launchChromium, openTab, replayResult, siteWithAssets, repository, nativeBuild, site,
+  browserForTests,
+  openBrowser,
+  openLastingBrowser,
+  launchChromium,
+  openTab,
+  replayResult,
+  siteWithAssets,
+  repository,
+  nativeBuild,
+  site,
 };

@@ -17,7 +17,9 @@ const kBack = /^[\d.]+ log drawing: the WebGL context is back, pictures uploaded
 /// line saying so.
 async function loseContext(page, from, meanwhile) {
   await page.evaluate(() => {
-    window.ftLoseContext = document.getElementById("canvas").getContext("webgl2")
+    window.ftLoseContext = document
+      .getElementById("canvas")
+      .getContext("webgl2")
       .getExtension("WEBGL_lose_context");
     window.ftLoseContext.loseContext();
   });
@@ -42,15 +44,24 @@ async function levelSelect(page, title) {
 /// Waits until Play rests: its backdrop between its hops (at full size, at home, as for three
 /// seconds after each) and the button between its pulses.
 async function playAtRest(page) {
-  await page.waitForFunction(() => {
-    const find = (node, picture) => (node.picture === picture ? node
-      : node.children.map((child) => find(child, picture)).find(Boolean));
-    const scene = window.ftDump();
-    const backdrop = find(scene, "PlayBg.png");
-    const button = find(scene, "Play.png");
-    return Boolean(backdrop && button) && backdrop.scaleX === 1 && Math.abs(backdrop.y - 270.19) < 0.01 &&
-      button.scaleY === 1;
-  }, { polling: 50, timeout: 20000 });
+  await page.waitForFunction(
+    () => {
+      const find = (node, picture) =>
+        node.picture === picture
+          ? node
+          : node.children.map((child) => find(child, picture)).find(Boolean);
+      const scene = window.ftDump();
+      const backdrop = find(scene, "PlayBg.png");
+      const button = find(scene, "Play.png");
+      return (
+        Boolean(backdrop && button) &&
+        backdrop.scaleX === 1 &&
+        Math.abs(backdrop.y - 270.19) < 0.01 &&
+        button.scaleY === 1
+      );
+    },
+    { polling: 50, timeout: 20000 },
+  );
 }
 
 const kCases = [
@@ -97,7 +108,10 @@ for (const { name, expected, meanwhile, tolerance } of kCases) {
     const onSelect = lines.some((line) => / scene LevelScreen$/.test(line));
     await tap(page, onSelect ? 512 : 509, onSelect ? 358 : 498);
     await traced(page, onSelect ? /^[\d.]+ scene PlayArea1$/ : /^[\d.]+ scene LevelScreen$/, back);
-    assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+    assert.deepEqual(
+      page.ftLog.filter((line) => /page error/.test(line)),
+      [],
+    );
     await page.close();
   });
 }
@@ -106,7 +120,9 @@ for (const { name, expected, meanwhile, tolerance } of kCases) {
 async function pixelAt(page, x, y) {
   const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
   return page.evaluate(async (bytes) => {
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+    const bitmap = await createImageBitmap(
+      new Blob([new Uint8Array(bytes)], { type: "image/png" }),
+    );
     const context = new OffscreenCanvas(1, 1).getContext("2d");
     context.drawImage(bitmap, 0, 0);
     return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
@@ -121,7 +137,9 @@ test("after a lost WebGL context a picture comes back from its file as the file 
     // While the context is away, the title's background file becomes a plain one of its size.
     await page.evaluate(async (plain) => {
       const file = "/assets/Mainscreenbackground.png";
-      const old = await createImageBitmap(new Blob([Module.FS.readFile(file)], { type: "image/png" }));
+      const old = await createImageBitmap(
+        new Blob([Module.FS.readFile(file)], { type: "image/png" }),
+      );
       const canvas = new OffscreenCanvas(old.width, old.height);
       const context = canvas.getContext("2d");
       context.fillStyle = `rgb(${plain.join(",")})`;
@@ -135,7 +153,10 @@ test("after a lost WebGL context a picture comes back from its file as the file 
   let shown = await pixelAt(page, 10, 10);
   for (let frames = 0; !near(shown) && frames < 100; ++frames) shown = await pixelAt(page, 10, 10);
   assert.ok(near(shown), `the corner shows ${shown}, the sky was ${sky}`);
-  assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+  assert.deepEqual(
+    page.ftLog.filter((line) => /page error/.test(line)),
+    [],
+  );
   await page.close();
 });
 

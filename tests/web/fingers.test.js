@@ -60,7 +60,10 @@ test("a palm resting first, then a finger that traces level 1 to its goal", asyn
   await send("touchEnd", [kPalm]);
   await traced(page, /^[\d.]+ effect play medalFlyToLock\.mp3$/, board);
   await send("touchEnd", []);
-  assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+  assert.deepEqual(
+    page.ftLog.filter((line) => /page error/.test(line)),
+    [],
+  );
   await page.close();
 });
 
@@ -68,7 +71,9 @@ test("a palm resting first, then a finger that traces level 1 to its goal", asyn
 /// its main thread busy until then, however long the test takes.
 async function holdingServer() {
   let arrived;
-  const asked = new Promise((resolve) => { arrived = resolve; });
+  const asked = new Promise((resolve) => {
+    arrived = resolve;
+  });
   let answer;
   const server = http.createServer((request, response) => {
     answer = () => response.end("ok");
@@ -96,12 +101,19 @@ function trailFootprints(node) {
 test("moves the browser merges while the page is busy reach the trail, every point in order", async () => {
   const { page, board } = await openLevelOne();
   const session = await page.createCDPSession();
-  const send = (type, touchPoints) => session.send("Input.dispatchTouchEvent", { type, touchPoints });
+  const send = (type, touchPoints) =>
+    session.send("Input.dispatchTouchEvent", { type, touchPoints });
   // Level 1's first straight, from the Start down to slot 32, then back up to slot 3.
   const points = levelOneGuidePoints();
-  const down = fingerWay([1, 32].map((slot) => ({ x: points.get(slot).x, y: 777 - points.get(slot).y })), 12);
+  const down = fingerWay(
+    [1, 32].map((slot) => ({ x: points.get(slot).x, y: 777 - points.get(slot).y })),
+    12,
+  );
   const upTo = 777 - points.get(3).y;
-  const back = down.slice().reverse().filter((point) => point.y > upTo);
+  const back = down
+    .slice()
+    .reverse()
+    .filter((point) => point.y > upTo);
   await page.evaluate(() => {
     window.mergedMoves = [];
     document.getElementById("canvas").addEventListener("pointermove", (event) => {
@@ -118,7 +130,9 @@ test("moves the browser merges while the page is busy reach the trail, every poi
   await holding.asked;
   // The moves are answered once the page has heard them; the browser takes commands in order,
   // so when one it answers itself comes back, every move is on its way to the page.
-  const moved = [...down.slice(1), ...back].map((point) => send("touchMove", [{ ...point, id: 1 }]));
+  const moved = [...down.slice(1), ...back].map((point) =>
+    send("touchMove", [{ ...point, id: 1 }]),
+  );
   await session.send("Page.getNavigationHistory");
   holding.release();
   await busy;
@@ -128,8 +142,10 @@ test("moves the browser merges while the page is busy reach the trail, every poi
 
   const moves = down.length - 1 + back.length;
   const merged = await page.evaluate(() => window.mergedMoves.slice());
-  assert.ok(merged.length < moves && Math.max(...merged) > 1,
-    `the browser merged ${moves} moves into ${merged.length} events (${merged})`);
+  assert.ok(
+    merged.length < moves && Math.max(...merged) > 1,
+    `the browser merged ${moves} moves into ${merged.length} events (${merged})`,
+  );
   // Down to slot 32: ten footprints; the way back up takes back those below slot 3.
   const bottom = await traced(page, /^[\d.]+ log currentStep 11$/, board);
   // Eleven footprints stood at the bottom; the way back up to slot 3 took back at least three.
@@ -139,14 +155,17 @@ test("moves the browser merges while the page is busy reach the trail, every poi
 });
 
 /// True while the page's own history entry is the one shown.
-const holdsBack = (page) => page.evaluate(() => Boolean(history.state && history.state.footprintTrails));
+const holdsBack = (page) =>
+  page.evaluate(() => Boolean(history.state && history.state.footprintTrails));
 
 test("the browser's Back on the title shows the exit dialog and keeps the page; elsewhere it is the game's Back", async () => {
   const page = await tests.browser.open("?trace", kTablet);
   const address = page.url();
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   await page.waitForFunction(() => history.state && history.state.footprintTrails);
-  await page.evaluate(() => { window.stillThisPage = true; });
+  await page.evaluate(() => {
+    window.stillThisPage = true;
+  });
   // The browser's own Back: to the entry before the page's own.
   const session = await page.createCDPSession();
   const { currentIndex, entries } = await session.send("Page.getNavigationHistory");
@@ -162,8 +181,12 @@ test("the browser's Back on the title shows the exit dialog and keeps the page; 
   // Back again answers no, as the Back key does.
   const dialogs = (await page.evaluate(() => window.ftTrace.slice())).length;
   await page.evaluate(() => history.back());
-  await page.waitForFunction(() => !window.ftDump().children.some(
-    (node) => node.children.some((child) => child.picture === "HostNo.png")));
+  await page.waitForFunction(
+    () =>
+      !window
+        .ftDump()
+        .children.some((node) => node.children.some((child) => child.picture === "HostNo.png")),
+  );
   await page.waitForFunction(() => history.state && history.state.footprintTrails);
 
   // On the level select Back goes to the title, as the game's Back does there.
@@ -177,8 +200,9 @@ test("the browser's Back on the title shows the exit dialog and keeps the page; 
   await page.evaluate(() => history.back());
   await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, again);
   const [yes] = await shown(page, "HostYes.png");
-  await tapUntilIt(page, yes.view.x, yes.view.y,
-    (timeout) => page.waitForSelector("#play-again img", { visible: true, timeout }));
+  await tapUntilIt(page, yes.view.x, yes.view.y, (timeout) =>
+    page.waitForSelector("#play-again img", { visible: true, timeout }),
+  );
   await page.waitForFunction(() => !(history.state && history.state.footprintTrails));
   assert.equal(await holdsBack(page), false);
   await page.close();

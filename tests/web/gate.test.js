@@ -4,7 +4,16 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
-const { kTouchScreen, traced, tap, sleep, openTitle, openLevelOne, resting, gateOf } = require("./play.js");
+const {
+  kTouchScreen,
+  traced,
+  tap,
+  sleep,
+  openTitle,
+  openLevelOne,
+  resting,
+  gateOf,
+} = require("./play.js");
 
 const held = browserForTests();
 const kTablet = { ...kTouchScreen, deviceScaleFactor: 2 };
@@ -20,12 +29,17 @@ async function sumsOfALaunch(query) {
   let from = board;
   for (let gate = 0; gate < 2; ++gate) {
     await tap(page, share.view.x, share.view.y);
-    from = await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from) + 1;
+    from = (await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from)) + 1;
     const shown = await gateOf(page);
     sums.push(`${shown.first}+${shown.second}`);
     await tap(page, shown.cross.x, shown.cross.y);
-    await page.waitForFunction(() => !window.ftDump().children
-      .some((node) => node.children.some((child) => child.picture === "HostSend.png")), { polling: 50 });
+    await page.waitForFunction(
+      () =>
+        !window
+          .ftDump()
+          .children.some((node) => node.children.some((child) => child.picture === "HostSend.png")),
+      { polling: 50 },
+    );
   }
   await page.close();
   return sums;

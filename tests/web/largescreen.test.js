@@ -25,15 +25,29 @@ function buffers() {
 /// The colours at fractions of the screen, from a screenshot at 1/16 of the CSS size.
 async function coloursAtFractions(page, points) {
   const { width, height } = page.viewport();
-  const shot = await page.screenshot({ type: "png", clip: { x: 0, y: 0, width, height, scale: 1 / 64 } });
-  return page.evaluate(async (bytes, points) => {
-    const picture = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
-    const canvas = new OffscreenCanvas(picture.width, picture.height);
-    const context = canvas.getContext("2d");
-    context.drawImage(picture, 0, 0);
-    return points.map(({ x, y }) =>
-      Array.from(context.getImageData(Math.floor(x * picture.width), Math.floor(y * picture.height), 1, 1).data.slice(0, 3)));
-  }, Array.from(shot), points);
+  const shot = await page.screenshot({
+    type: "png",
+    clip: { x: 0, y: 0, width, height, scale: 1 / 64 },
+  });
+  return page.evaluate(
+    async (bytes, points) => {
+      const picture = await createImageBitmap(
+        new Blob([new Uint8Array(bytes)], { type: "image/png" }),
+      );
+      const canvas = new OffscreenCanvas(picture.width, picture.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(picture, 0, 0);
+      return points.map(({ x, y }) =>
+        Array.from(
+          context
+            .getImageData(Math.floor(x * picture.width), Math.floor(y * picture.height), 1, 1)
+            .data.slice(0, 3),
+        ),
+      );
+    },
+    Array.from(shot),
+    points,
+  );
 }
 
 /// Where a direct child of the title's layer showing `picture` is on a screen of `width` x
@@ -53,18 +67,39 @@ const screens = [
 ];
 for (const { name, width, height } of screens) {
   test(`${name} at pixel ratio 4 draws within the drawing-buffer limit, the title whole, and a tap lands right`, async () => {
-    const page = await holder.browser.open("?trace", { ...kTouchScreen, width, height, deviceScaleFactor: 4 });
+    const page = await holder.browser.open("?trace", {
+      ...kTouchScreen,
+      width,
+      height,
+      deviceScaleFactor: 4,
+    });
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/, 0, 60000);
-    await page.waitForFunction(() => getComputedStyle(document.getElementById("loading")).opacity === "0", { polling: 50 });
+    await page.waitForFunction(
+      () => getComputedStyle(document.getElementById("loading")).opacity === "0",
+      { polling: 50 },
+    );
     const sizes = await page.evaluate(buffers);
-    assert.ok(width * 4 > sizes.limit[0], `the screen's ${width * 4} pixels across pass the limit ${sizes.limit[0]}`);
-    assert.ok(sizes.canvas[0] <= sizes.limit[0] && sizes.canvas[1] <= sizes.limit[1], JSON.stringify(sizes));
+    assert.ok(
+      width * 4 > sizes.limit[0],
+      `the screen's ${width * 4} pixels across pass the limit ${sizes.limit[0]}`,
+    );
+    assert.ok(
+      sizes.canvas[0] <= sizes.limit[0] && sizes.canvas[1] <= sizes.limit[1],
+      JSON.stringify(sizes),
+    );
     assert.deepEqual(sizes.drawn, sizes.canvas, "the browser gives the buffer the canvas asks for");
-    assert.ok(Math.abs(sizes.canvas[0] / sizes.canvas[1] - width / height) < 0.01, `aspect kept: ${sizes.canvas}`);
+    assert.ok(
+      Math.abs(sizes.canvas[0] / sizes.canvas[1] - width / height) < 0.01,
+      `aspect kept: ${sizes.canvas}`,
+    );
     assert.ok(sizes.canvas[0] > width, `still more than a pixel a CSS pixel: ${sizes.canvas}`);
 
     // The sun in the top right, the sky in the top left, the meadow along the bottom.
-    const [sun, sky, meadow] = await coloursAtFractions(page, [{ x: 0.88, y: 0.14 }, { x: 0.03, y: 0.03 }, { x: 0.03, y: 0.97 }]);
+    const [sun, sky, meadow] = await coloursAtFractions(page, [
+      { x: 0.88, y: 0.14 },
+      { x: 0.03, y: 0.03 },
+      { x: 0.03, y: 0.97 },
+    ]);
     assert.ok(sun[0] > 220 && sun[1] > 180 && sun[2] < 130, `the sun is ${sun}`);
     assert.ok(sky[2] > sky[0] + 40, `the sky is ${sky}`);
     assert.ok(meadow[1] > meadow[0] + 40 && meadow[1] > meadow[2] + 40, `the meadow is ${meadow}`);

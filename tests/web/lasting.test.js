@@ -5,35 +5,59 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { openBrowser, openLastingBrowser } = require("./browser.js");
-const { kTouchScreen, traced, tap, sleep, shown, openTitle, openLevelOne, titleStands } = require("./play.js");
+const {
+  kTouchScreen,
+  traced,
+  tap,
+  sleep,
+  shown,
+  openTitle,
+  openLevelOne,
+  titleStands,
+} = require("./play.js");
 
 const kStore = "/data/store.txt";
 const kPicture = "/data/Image_Save.png";
 
 /// Waits until no save of the writable folder to IndexedDB is running.
-const saved = (page) => page.waitForFunction(() => Module.ftSaving === false, { polling: 50, timeout: 30000 });
+const saved = (page) =>
+  page.waitForFunction(() => Module.ftSaving === false, { polling: 50, timeout: 30000 });
 
 const fileIn = (page, file) => page.evaluate((file) => Array.from(Module.FS.readFile(file)), file);
 
 /// What IndexedDB holds of `file` (its bytes and time), read past the game's files.
-const lastingFile = (page, file) => page.evaluate((file) => new Promise((resolve, reject) => {
-  const opening = indexedDB.open("/data");
-  opening.onerror = () => reject(opening.error);
-  opening.onsuccess = () => {
-    const reading = opening.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(file);
-    reading.onsuccess = () => {
-      const entry = reading.result;
-      opening.result.close();
-      if (!entry) return resolve(null);
-      // IDBFS keeps the bytes as they lie in its memory files, signed.
-      const { buffer, byteOffset, length } = entry.contents;
-      resolve({ bytes: Array.from(new Uint8Array(buffer, byteOffset, length)), time: entry.timestamp.getTime() });
-    };
-  };
-}), file);
+const lastingFile = (page, file) =>
+  page.evaluate(
+    (file) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("/data");
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result
+            .transaction("FILE_DATA")
+            .objectStore("FILE_DATA")
+            .get(file);
+          reading.onsuccess = () => {
+            const entry = reading.result;
+            opening.result.close();
+            if (!entry) return resolve(null);
+            // IDBFS keeps the bytes as they lie in its memory files, signed.
+            const { buffer, byteOffset, length } = entry.contents;
+            resolve({
+              bytes: Array.from(new Uint8Array(buffer, byteOffset, length)),
+              time: entry.timestamp.getTime(),
+            });
+          };
+        };
+      }),
+    file,
+  );
 
 const logLines = (page, pattern) =>
-  page.evaluate((source) => window.ftTrace.filter((line) => new RegExp(source).test(line)), pattern.source);
+  page.evaluate(
+    (source) => window.ftTrace.filter((line) => new RegExp(source).test(line)),
+    pattern.source,
+  );
 
 const kDamage = / log store .* (is damaged|cannot be read)/;
 
@@ -61,10 +85,14 @@ test("the store and the shared picture outlast a killed browser, and a damaged s
 
     // The store damaged where it lasts, and the browser killed before the game could mend it.
     await saved(again);
-    await again.evaluate((file) => new Promise((resolve, reject) => {
-      Module.FS.writeFile(file, "footprint-trails store\nnot a number\n\u0000\u00ff");
-      Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-    }), kStore);
+    await again.evaluate(
+      (file) =>
+        new Promise((resolve, reject) => {
+          Module.FS.writeFile(file, "footprint-trails store\nnot a number\n\u0000\u00ff");
+          Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+        }),
+      kStore,
+    );
     await lasting.relaunch({ kill: true });
     const mended = await lasting.open("?trace", kTouchScreen);
     await traced(mended, /^[\d.]+ scene Mainscreen$/);
@@ -80,46 +108,56 @@ test("the store and the shared picture outlast a killed browser, and a damaged s
 });
 
 /// The keys of every record of database `name`, read past the game.
-const lastingKeys = (page, name) => page.evaluate((name) => new Promise((resolve, reject) => {
-  const opening = indexedDB.open(name);
-  opening.onerror = () => reject(opening.error);
-  opening.onsuccess = () => {
-    const db = opening.result;
-    if (!db.objectStoreNames.contains("FILE_DATA")) {
-      db.close();
-      return resolve([]);
-    }
-    const reading = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
-    reading.onsuccess = () => {
-      db.close();
-      resolve(reading.result.map(String).sort());
-    };
-  };
-}), name);
+const lastingKeys = (page, name) =>
+  page.evaluate(
+    (name) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open(name);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          if (!db.objectStoreNames.contains("FILE_DATA")) {
+            db.close();
+            return resolve([]);
+          }
+          const reading = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+          reading.onsuccess = () => {
+            db.close();
+            resolve(reading.result.map(String).sort());
+          };
+        };
+      }),
+    name,
+  );
 
 /// Puts `records` ([key, record]) into the IndexedDB of the page's origin as they are, past the game.
-const putRecords = (page, records) => page.evaluate((records) => new Promise((resolve, reject) => {
-  const opening = indexedDB.open("/data");
-  opening.onsuccess = () => {
-    const writing = opening.result.transaction("FILE_DATA", "readwrite");
-    for (const [key, record] of records) {
-      // Dates do not pass into the page: `time` stands for one.
-      const value = record && typeof record === "object" ? { ...record } : record;
-      // A number of bytes stands for that many zeros.
-      if (value !== record && value.contents) value.contents = new Uint8Array(value.contents);
-      if (value !== record && "time" in value) {
-        value.timestamp = new Date(value.time);
-        delete value.time;
-      }
-      writing.objectStore("FILE_DATA").put(value, key);
-    }
-    writing.oncomplete = () => {
-      opening.result.close();
-      resolve();
-    };
-    writing.onerror = () => reject(writing.error);
-  };
-}), records);
+const putRecords = (page, records) =>
+  page.evaluate(
+    (records) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("/data");
+        opening.onsuccess = () => {
+          const writing = opening.result.transaction("FILE_DATA", "readwrite");
+          for (const [key, record] of records) {
+            // Dates do not pass into the page: `time` stands for one.
+            const value = record && typeof record === "object" ? { ...record } : record;
+            // A number of bytes stands for that many zeros.
+            if (value !== record && value.contents) value.contents = new Uint8Array(value.contents);
+            if (value !== record && "time" in value) {
+              value.timestamp = new Date(value.time);
+              delete value.time;
+            }
+            writing.objectStore("FILE_DATA").put(value, key);
+          }
+          writing.oncomplete = () => {
+            opening.result.close();
+            resolve();
+          };
+          writing.onerror = () => reject(writing.error);
+        };
+      }),
+    records,
+  );
 
 const kSetAside = / log Saved data that cannot be used was set aside/;
 
@@ -155,8 +193,12 @@ test("records in IndexedDB that cannot be the folder's files are set aside once 
     const time = await again.evaluate((file) => Module.FS.stat(file).mtime.getTime(), kStore);
     assert.deepEqual(await lastingFile(again, kStore), { bytes: store, time });
     const keys = await lastingKeys(again, "/data");
-    for (const [key] of damaged.slice(1)) assert.ok(!keys.includes(key), `${key} is still in the way`);
-    assert.deepEqual(await lastingKeys(again, "/data set aside"), damaged.map(([key]) => key).sort());
+    for (const [key] of damaged.slice(1))
+      assert.ok(!keys.includes(key), `${key} is still in the way`);
+    assert.deepEqual(
+      await lastingKeys(again, "/data set aside"),
+      damaged.map(([key]) => key).sort(),
+    );
     await again.close();
 
     const third = await lasting.open("?trace", kTouchScreen);
@@ -233,7 +275,9 @@ test("a save IndexedDB refuses is logged once, the game plays on, and the next s
       await traced(page, /^[\d.]+ scene LevelScreen$/, title);
 
       // Hidden, the page saves again, and this time IndexedDB takes it.
-      await page.evaluate(() => { window.ftRefuse = null; });
+      await page.evaluate(() => {
+        window.ftRefuse = null;
+      });
       const other = await browser.browser.newPage();
       await other.bringToFront();
       await page.waitForFunction(() => document.hidden);
@@ -263,7 +307,9 @@ test("a page left for another saves its store, and back from the back/forward ca
         return context;
       };
       window.ftRestored = false;
-      window.addEventListener("pageshow", (event) => { window.ftRestored ||= event.persisted; });
+      window.addEventListener("pageshow", (event) => {
+        window.ftRestored ||= event.persisted;
+      });
     });
     await page.setViewport(kTouchScreen);
     await page.goto(`${browser.origin}/?trace`);
@@ -277,8 +323,11 @@ test("a page left for another saves its store, and back from the back/forward ca
       const counts = {};
       for (const target of ["window", "document", "document.getElementById('canvas')"]) {
         const { result } = await session.send("Runtime.evaluate", { expression: target });
-        const { listeners } = await session.send("DOMDebugger.getEventListeners", { objectId: result.objectId });
-        for (const { type } of listeners) counts[`${target} ${type}`] = (counts[`${target} ${type}`] || 0) + 1;
+        const { listeners } = await session.send("DOMDebugger.getEventListeners", {
+          objectId: result.objectId,
+        });
+        for (const { type } of listeners)
+          counts[`${target} ${type}`] = (counts[`${target} ${type}`] || 0) + 1;
       }
       return counts;
     };
@@ -287,7 +336,11 @@ test("a page left for another saves its store, and back from the back/forward ca
 
     await page.goto(`${browser.origin}/icon-192.png`);
     await page.goBack();
-    assert.equal(await page.evaluate(() => window.ftRestored), true, "shown from the back/forward cache");
+    assert.equal(
+      await page.evaluate(() => window.ftRestored),
+      true,
+      "shown from the back/forward cache",
+    );
     const paused = await traced(page, /^[\d.]+ music pause$/, title);
     await traced(page, /^[\d.]+ music resume$/, paused);
     // Left, the page saved its store, and the save reached IndexedDB.
@@ -295,11 +348,13 @@ test("a page left for another saves its store, and back from the back/forward ca
     const time = await page.evaluate((file) => Module.FS.stat(file).mtime.getTime(), kStore);
     assert.ok(time > written, `the store was written at ${written}, then ${time}`);
     assert.equal((await lastingFile(page, kStore)).time, time);
-    assert.deepEqual(await page.evaluate(() => window.ftContexts.map((context) => context.state)), ["running"]);
+    assert.deepEqual(await page.evaluate(() => window.ftContexts.map((context) => context.state)), [
+      "running",
+    ]);
     assert.deepEqual(await listeners(), before);
 
     // The loop runs and a tap is one tap.
-    const from = (await page.evaluate(() => window.ftTrace.length));
+    const from = await page.evaluate(() => window.ftTrace.length);
     await tap(page, 509, 498);
     await traced(page, /^[\d.]+ scene LevelScreen$/, from);
     await sleep(500);

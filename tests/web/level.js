@@ -12,7 +12,9 @@ const kBoardTop = 777;
 function guidePointsOfLevel(level) {
   const file = "LevelGuidePoints.cpp";
   const source = fs.readFileSync(path.join(repository, "Classes", file), "utf8");
-  const table = source.match(new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`));
+  const table = source.match(
+    new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`),
+  );
   if (!table) throw new Error(`no level ${level} table in Classes/${file}`);
   const points = new Map();
   for (const [, slot, x, y] of table[1].matchAll(/\{(\d+), ([\d.]+)f, ([\d.]+)f, \d+\}/g)) {
@@ -26,9 +28,11 @@ const levelOneGuidePoints = () => guidePointsOfLevel(1);
 /// Every level's goal slot, from its definition in Classes/LevelDef.cpp.
 function levelGoals() {
   const source = fs.readFileSync(path.join(repository, "Classes", "LevelDef.cpp"), "utf8");
-  const goals = [...source.matchAll(/\{(\d+),\s*sketchedGuidePoints\(\d+\),\s*(\d+),/g)]
-    .map(([, , goal]) => Number(goal));
-  if (goals.length !== 10) throw new Error(`${goals.length} level definitions in Classes/LevelDef.cpp`);
+  const goals = [...source.matchAll(/\{(\d+),\s*sketchedGuidePoints\(\d+\),\s*(\d+),/g)].map(
+    ([, , goal]) => Number(goal),
+  );
+  if (goals.length !== 10)
+    throw new Error(`${goals.length} level definitions in Classes/LevelDef.cpp`);
   return goals;
 }
 
@@ -60,7 +64,10 @@ function fingerWay(trail, step) {
     const to = trail[i];
     const steps = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / step));
     for (let k = 1; k <= steps; ++k) {
-      way.push({ x: from.x + ((to.x - from.x) * k) / steps, y: from.y + ((to.y - from.y) * k) / steps });
+      way.push({
+        x: from.x + ((to.x - from.x) * k) / steps,
+        y: from.y + ((to.y - from.y) * k) / steps,
+      });
     }
   }
   return way;

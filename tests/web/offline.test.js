@@ -10,14 +10,25 @@ const path = require("node:path");
 const { test } = require("node:test");
 const { openLastingBrowser, repository, site } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
-const { kTouchScreen, traced, drag, sleep, openTitle, openLevelOne, titleStands } = require("./play.js");
+const {
+  kTouchScreen,
+  traced,
+  drag,
+  sleep,
+  openTitle,
+  openLevelOne,
+  titleStands,
+} = require("./play.js");
 
 /// Waits until the page's service worker has precached the build and is active.
 async function keptOffline(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return registration && registration.active && registration.active.state === "activated";
-  }, { timeout: 60000, polling: 100 });
+  await page.waitForFunction(
+    async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && registration.active && registration.active.state === "activated";
+    },
+    { timeout: 60000, polling: 100 },
+  );
 }
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
@@ -49,7 +60,10 @@ test("Chromium finds the page installable, and it plays offline, reloaded and in
     const app = JSON.parse(manifest.data);
     assert.equal(app.name, await page.title());
     assert.deepEqual([app.display, app.orientation], ["fullscreen", "landscape"]);
-    assert.deepEqual(app.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+    assert.deepEqual(
+      app.icons.map((icon) => icon.sizes),
+      ["192x192", "512x512"],
+    );
 
     await lasting.stopServer();
     await page.reload();
@@ -67,30 +81,39 @@ test("Chromium finds the page installable, and it plays offline, reloaded and in
 
 /// Makes the browser look for a newer build now and waits until the one found is activated or
 /// refused (redundant); returns its state.
-const lookForUpdate = (page) => page.evaluate(async () => {
-  const registration = await navigator.serviceWorker.getRegistration();
-  const found = new Promise((resolve) => {
-    registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true });
+const lookForUpdate = (page) =>
+  page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) => {
+      registration.addEventListener("updatefound", () => resolve(registration.installing), {
+        once: true,
+      });
+    });
+    await registration.update().catch(() => {});
+    const worker = await found;
+    await new Promise((resolve) => {
+      const settled = () => ["activated", "redundant"].includes(worker.state) && resolve();
+      worker.addEventListener("statechange", settled);
+      settled();
+    });
+    return worker.state;
   });
-  await registration.update().catch(() => {});
-  const worker = await found;
-  await new Promise((resolve) => {
-    const settled = () => ["activated", "redundant"].includes(worker.state) && resolve();
-    worker.addEventListener("statechange", settled);
-    settled();
-  });
-  return worker.state;
-});
 
 /// The next build: the site with a changed page script, stamped as the build stamps it.
 function nextBuild() {
   const next = fs.mkdtempSync(path.join(os.tmpdir(), "ft-next-build-"));
-  for (const name of fs.readdirSync(site)) fs.symlinkSync(path.join(site, name), path.join(next, name));
+  for (const name of fs.readdirSync(site))
+    fs.symlinkSync(path.join(site, name), path.join(next, name));
   fs.rmSync(path.join(next, "page.js"));
-  fs.writeFileSync(path.join(next, "page.js"),
-    `${fs.readFileSync(path.join(site, "page.js"), "utf8")}window.ftBuild = "next";\n`);
-  execFileSync("python3", [path.join(repository, "web/stamp_worker.py"),
-    path.join(repository, "web/service-worker.js"), next]);
+  fs.writeFileSync(
+    path.join(next, "page.js"),
+    `${fs.readFileSync(path.join(site, "page.js"), "utf8")}window.ftBuild = "next";\n`,
+  );
+  execFileSync("python3", [
+    path.join(repository, "web/stamp_worker.py"),
+    path.join(repository, "web/service-worker.js"),
+    next,
+  ]);
   return next;
 }
 
@@ -156,7 +179,11 @@ test("a build published at the same address runs after two reloads, and the old 
     assert.equal(await page.evaluate(() => window.ftBuild), undefined);
     // Once the browser has looked for a newer build (Chromium does within a minute of the
     // reload), the next build installs, takes over and drops the old cache.
-    for (let names = [old]; names.length !== 1 || names[0] === old; names = await cacheNames(page)) {
+    for (
+      let names = [old];
+      names.length !== 1 || names[0] === old;
+      names = await cacheNames(page)
+    ) {
       await sleep(100);
     }
 

@@ -8,7 +8,18 @@ const path = require("node:path");
 const { test, before, after } = require("node:test");
 const { openBrowser, siteWithAssets, nativeBuild, site: builtSite } = require("./browser.js");
 const {
-  traced, tap, sleep, shown, openTitle, openLevelOne, resting, gateOf, typedOn, pressAt, press, typeOn,
+  traced,
+  tap,
+  sleep,
+  shown,
+  openTitle,
+  openLevelOne,
+  resting,
+  gateOf,
+  typedOn,
+  pressAt,
+  press,
+  typeOn,
   titleStands,
 } = require("./play.js");
 
@@ -29,7 +40,10 @@ const trace = (page) => page.evaluate(() => window.ftTrace.slice());
 test("Escape on the title shows the picture dialog: no keeps the game running, yes ends it with a way back", async () => {
   const { page, title } = await openTitle(browser);
   let confirms = 0;
-  page.on("dialog", async (dialog) => { ++confirms; await dialog.dismiss(); });
+  page.on("dialog", async (dialog) => {
+    ++confirms;
+    await dialog.dismiss();
+  });
   await page.keyboard.press("Escape");
   await traced(page, /^[\d.]+ host showExitDialog \(\)V called$/, title);
   const [no] = await shown(page, "HostNo.png");
@@ -62,7 +76,9 @@ test("Escape on the title shows the picture dialog: no keeps the game running, y
     const response = await fetch(document.querySelector("#play-again img").src);
     return Array.from(new Uint8Array(await response.arrayBuffer()));
   });
-  const picture = await page.evaluate(() => Array.from(Module.FS.readFile("/assets/HostPlayAgain.png")));
+  const picture = await page.evaluate(() =>
+    Array.from(Module.FS.readFile("/assets/HostPlayAgain.png")),
+  );
   assert.deepEqual(shownBytes, picture);
   // A tap on it starts the game again.
   await Promise.all([page.waitForNavigation(), page.click("#play-again")]);
@@ -77,8 +93,16 @@ test("Share sends nothing until the gate is passed, then offers exactly the save
     window.sent = [];
     navigator.canShare = (data) => Boolean(data && data.files && data.files.length);
     navigator.share = async (data) => {
-      window.sent.push({ kind: "share", files: await Promise.all(data.files.map(async (file) =>
-        ({ name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) }))) });
+      window.sent.push({
+        kind: "share",
+        files: await Promise.all(
+          data.files.map(async (file) => ({
+            name: file.name,
+            type: file.type,
+            bytes: Array.from(new Uint8Array(await file.arrayBuffer())),
+          })),
+        ),
+      });
     };
     Module.ftDownload = (bytes, name) => window.sent.push({ kind: "download", name });
   });
@@ -102,13 +126,18 @@ test("Share sends nothing until the gate is passed, then offers exactly the save
   let from = board;
   for (const { name, answer } of cases) {
     await tap(page, share.view.x, share.view.y);
-    from = await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from) + 1;
+    from = (await traced(page, /^[\d.]+ host ShowShareDailog \(\)V called$/, from)) + 1;
     const gate = await gateOf(page);
     assert.equal(await typedOn(page), "", "the slot starts empty");
     assert.equal(await page.evaluate(() => window.sent.length), 0, `nothing sent before ${name}`);
     await answer(gate);
-    await page.waitForFunction(() => !window.ftDump().children
-      .some((node) => node.children.some((child) => child.picture === "HostSend.png")), { polling: 50 });
+    await page.waitForFunction(
+      () =>
+        !window
+          .ftDump()
+          .children.some((node) => node.children.some((child) => child.picture === "HostSend.png")),
+      { polling: 50 },
+    );
   }
   await page.waitForFunction(() => window.sent.length > 0, { polling: 50 });
   const sent = await page.evaluate(() => window.sent);
@@ -117,7 +146,11 @@ test("Share sends nothing until the gate is passed, then offers exactly the save
   assert.equal(sent[0].files.length, 1);
   assert.equal(sent[0].files[0].type, "image/png");
   const saved = await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png")));
-  assert.deepEqual(sent[0].files[0].bytes, saved, "the offered PNG is the board saved without the menu");
+  assert.deepEqual(
+    sent[0].files[0].bytes,
+    saved,
+    "the offered PNG is the board saved without the menu",
+  );
   await page.close();
 });
 
@@ -151,8 +184,10 @@ test("a hidden tab stops game time and pauses music and effects; shown again the
   await traced(page, /^[\d.]+ effects resume$/, resumed);
   const lines = await trace(page);
   // The second and a half in the background is no game time.
-  assert.ok(timeOf(lines[resumed]) - timeOf(lines[paused]) < 0.2,
-    `${lines[paused]} then ${lines[resumed]}`);
+  assert.ok(
+    timeOf(lines[resumed]) - timeOf(lines[paused]) < 0.2,
+    `${lines[paused]} then ${lines[resumed]}`,
+  );
   await other.close();
   await page.close();
 });
@@ -191,11 +226,16 @@ test("the canvas draws at CSS size times the pixel ratio and fetches only that d
     await page.setViewport({ width: 800, height: 600, deviceScaleFactor, hasTouch: true });
     await page.goto(`${browser.origin}/?trace`);
     await traced(page, /^[\d.]+ scene Mainscreen$/);
-    const size = await page.evaluate(() => [document.getElementById("canvas").width,
-      document.getElementById("canvas").height]);
+    const size = await page.evaluate(() => [
+      document.getElementById("canvas").width,
+      document.getElementById("canvas").height,
+    ]);
     assert.deepEqual(size, [800 * deviceScaleFactor, 600 * deviceScaleFactor]);
     // The packs are named by their content.
-    const packs = fetched.filter((name) => /^assets-\w+\.[0-9a-f]{16}\.bin$/.test(name)).map((name) => name.split(".")[0]).sort();
+    const packs = fetched
+      .filter((name) => /^assets-\w+\.[0-9a-f]{16}\.bin$/.test(name))
+      .map((name) => name.split(".")[0])
+      .sort();
     assert.deepEqual(packs, ["assets-common", `assets-${pack}`].sort(), fetched.join());
     // A tap in CSS pixels lands where it is drawn: Play, scaled to the 800 x 600 page.
     await titleStands(page);
@@ -223,7 +263,11 @@ test("a sound that does not decode stays silent with one log line, however often
   // The title's sound, played at the start and again when the title is tapped.
   fs.writeFileSync(path.join(assets, "title.mp3"), Buffer.alloc(4096, 0x55));
   siteWithAssets(path.join(sites, "damaged-sound"), assets);
-  const page = await browser.open("sites/damaged-sound/?trace", { width: 1024, height: 768, hasTouch: true });
+  const page = await browser.open("sites/damaged-sound/?trace", {
+    width: 1024,
+    height: 768,
+    hasTouch: true,
+  });
   const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
   const logged = await traced(page, /^[\d.]+ log .*title\.mp3.*$/, 0);
   await titleStands(page);
@@ -245,12 +289,16 @@ test("a site copied without its module says so instead of loading for ever", asy
   const folder = path.join(sites, "no-module");
   fs.mkdirSync(folder);
   for (const name of fs.readdirSync(builtSite)) {
-    if (!name.endsWith(".wasm")) fs.symlinkSync(path.join(builtSite, name), path.join(folder, name));
+    if (!name.endsWith(".wasm"))
+      fs.symlinkSync(path.join(builtSite, name), path.join(folder, name));
   }
   const page = await browser.open("sites/no-module/?trace");
   const words = await page.waitForSelector("#problem", { visible: true });
   assert.match(await words.evaluate((cover) => cover.textContent), /cannot start/);
-  assert.ok(page.ftLog.some((line) => /module cannot start/.test(line)), page.ftLog.join("\n"));
+  assert.ok(
+    page.ftLog.some((line) => /module cannot start/.test(line)),
+    page.ftLog.join("\n"),
+  );
   await page.close();
 });
 
@@ -276,8 +324,12 @@ test("each draw call of a frame changes the picture or the blend of the one befo
       if (args[1] && !ids.has(args[1])) ids.set(args[1], ++textures);
       texture = args[1] ? ids.get(args[1]) : 0;
     });
-    wrap("blendFuncSeparate", (args) => { blend = args.join(","); });
-    wrap("blendFunc", (args) => { blend = args.join(","); });
+    wrap("blendFuncSeparate", (args) => {
+      blend = args.join(",");
+    });
+    wrap("blendFunc", (args) => {
+      blend = args.join(",");
+    });
     wrap("drawArrays", () => window.ftDraws.push(`${texture}|${blend}`));
     wrap("drawElements", () => window.ftDraws.push(`${texture}|${blend}`));
     wrap("clear", () => window.ftDraws.push("-"));
@@ -304,7 +356,11 @@ test("the music goes on from where it was when a hidden tab is shown again", asy
     window.ftStarts = [];
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function (when, offset) {
-      window.ftStarts.push({ loop: this.loop, offset: offset || 0, duration: this.buffer.duration });
+      window.ftStarts.push({
+        loop: this.loop,
+        offset: offset || 0,
+        duration: this.buffer.duration,
+      });
       return start.apply(this, arguments);
     };
   });

@@ -31,6 +31,9 @@ test("the panel's Volume and Music switches in level 1 set the effects and music
     // A Volume tap blocks the row for 0.4 s.
     await sleep(600);
   }
-  assert.deepEqual(page.ftLog.filter((text) => /page error/.test(text)), []);
+  assert.deepEqual(
+    page.ftLog.filter((text) => /page error/.test(text)),
+    [],
+  );
   await page.close();
 });

@@ -55,7 +55,8 @@ async function shown(page, picture) {
 /// In the page: whether the title has popped up and stands, which the game shows by drawing it
 /// whole (opacity 255, once its entrance is over).
 function titleStandsInPage() {
-  const find = (node) => (node.picture === "Title.png" ? node : node.children.map(find).find(Boolean));
+  const find = (node) =>
+    node.picture === "Title.png" ? node : node.children.map(find).find(Boolean);
   const scene = window.ftDump && window.ftDump();
   const title = scene && find(scene);
   return Boolean(title) && title.opacity === 255;
@@ -98,13 +99,19 @@ const openLevelOne = (page, title) => openLevel(page, title, 1);
 /// Waits until the page shows `picture` with no action running on it or above it (a button that
 /// hops in has landed); returns it as shown() does.
 async function resting(page, picture) {
-  await page.waitForFunction((picture) => {
-    const still = (node) => node.actions === 0;
-    const find = (node, path) => node.picture === picture ? path.concat(node)
-      : node.children.reduce((found, child) => found || find(child, path.concat(node)), null);
-    const path = find(window.ftDump(), []);
-    return Boolean(path && path.every(still));
-  }, { polling: 50 }, picture);
+  await page.waitForFunction(
+    (picture) => {
+      const still = (node) => node.actions === 0;
+      const find = (node, path) =>
+        node.picture === picture
+          ? path.concat(node)
+          : node.children.reduce((found, child) => found || find(child, path.concat(node)), null);
+      const path = find(window.ftDump(), []);
+      return Boolean(path && path.every(still));
+    },
+    { polling: 50 },
+    picture,
+  );
   const [node] = await shown(page, picture);
   return node;
 }
@@ -112,11 +119,14 @@ async function resting(page, picture) {
 /// The share gate shown on the page, read off its running scene as a grown-up reads the screen:
 /// its sum and where its keys (by digit), clear key and cross stand on the view.
 async function gateOf(page) {
-  const overlay = (await page.evaluate(() => window.ftDump())).children
-    .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+  const overlay = (await page.evaluate(() => window.ftDump())).children.find((node) =>
+    node.children.some((child) => child.picture === "HostSend.png"),
+  );
   assert.ok(overlay, "the gate is shown");
-  const glyphs = overlay.children.filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
-    .sort((a, b) => a.x - b.x).map((child) => child.picture === "HostPlus.png" ? "+" : child.picture[9]);
+  const glyphs = overlay.children
+    .filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
+    .sort((a, b) => a.x - b.x)
+    .map((child) => (child.picture === "HostPlus.png" ? "+" : child.picture[9]));
   const [first, second] = glyphs.join("").split("+").map(Number);
   const keys = {};
   for (const key of await shown(page, "HostKey.png")) {
@@ -132,22 +142,35 @@ async function gateOf(page) {
 /// What the gate's slot shows: the digits typed so far.
 async function typedOn(page) {
   const [slot] = await shown(page, "HostAnswer.png");
-  return slot ? slot.children.filter((child) => /^HostDigit\d\.png$/.test(child.picture))
-    .sort((a, b) => a.x - b.x).map((child) => child.picture[9]).join("") : "";
+  return slot
+    ? slot.children
+        .filter((child) => /^HostDigit\d\.png$/.test(child.picture))
+        .sort((a, b) => a.x - b.x)
+        .map((child) => child.picture[9])
+        .join("")
+    : "";
 }
 
 /// Taps `at` on the gate and waits until its slot shows `expected` (null: until it has closed).
 async function pressAt(page, at, expected) {
   await tap(page, at.x, at.y);
-  await page.waitForFunction((expected) => {
-    const overlay = window.ftDump().children
-      .find((node) => node.children.some((child) => child.picture === "HostSend.png"));
-    if (!overlay) return expected === null;
-    const slot = overlay.children.find((child) => child.picture === "HostAnswer.png");
-    const typed = slot.children.filter((child) => /^HostDigit\d\.png$/.test(child.picture))
-      .sort((a, b) => a.x - b.x).map((child) => child.picture[9]).join("");
-    return typed === expected;
-  }, { polling: 50 }, expected);
+  await page.waitForFunction(
+    (expected) => {
+      const overlay = window
+        .ftDump()
+        .children.find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+      if (!overlay) return expected === null;
+      const slot = overlay.children.find((child) => child.picture === "HostAnswer.png");
+      const typed = slot.children
+        .filter((child) => /^HostDigit\d\.png$/.test(child.picture))
+        .sort((a, b) => a.x - b.x)
+        .map((child) => child.picture[9])
+        .join("");
+      return typed === expected;
+    },
+    { polling: 50 },
+    expected,
+  );
 }
 
 /// Taps the key of `digit`, as pressAt does.
@@ -171,12 +194,36 @@ function letterbox(width, height) {
 async function turn(page, width, height, deviceScaleFactor) {
   await page.setViewport({ ...kTouchScreen, width, height, deviceScaleFactor });
   await page.waitForFunction(
-    (w, h) => document.getElementById("canvas").width === w && document.getElementById("canvas").height === h,
-    { polling: 50 }, width * deviceScaleFactor, height * deviceScaleFactor);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    (w, h) =>
+      document.getElementById("canvas").width === w &&
+      document.getElementById("canvas").height === h,
+    { polling: 50 },
+    width * deviceScaleFactor,
+    height * deviceScaleFactor,
+  );
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
 }
 
 module.exports = {
-  kTouchScreen, traced, tap, drag, sleep, shown, openTitle, openLevel, openLevelOne, resting, gateOf,
-  typedOn, pressAt, press, typeOn, letterbox, turn, titleStands, titleStandsInPage,
+  kTouchScreen,
+  traced,
+  tap,
+  drag,
+  sleep,
+  shown,
+  openTitle,
+  openLevel,
+  openLevelOne,
+  resting,
+  gateOf,
+  typedOn,
+  pressAt,
+  press,
+  typeOn,
+  letterbox,
+  turn,
+  titleStands,
+  titleStandsInPage,
 };

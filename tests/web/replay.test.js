@@ -6,7 +6,13 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { test, before, after } = require("node:test");
-const { openBrowser, replayResult, siteWithAssets, repository, nativeBuild } = require("./browser.js");
+const {
+  openBrowser,
+  replayResult,
+  siteWithAssets,
+  repository,
+  nativeBuild,
+} = require("./browser.js");
 const { dumpDifferences, differingShare } = require("./compare.js");
 const { gateOf, traced } = require("./play.js");
 
@@ -33,13 +39,30 @@ function playNatively(script, assets, more = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-native-"));
   const home = path.join(folder, "home");
   fs.mkdirSync(home);
-  execFileSync(path.join(nativeBuild, "footprint-trails"), [
-    "--headless", "--replay", script, "--trace", "trace.txt",
-    "--data-dir", path.join(folder, "data"), "--assets", assets, ...more,
-  ], { cwd: folder, stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home } });
+  execFileSync(
+    path.join(nativeBuild, "footprint-trails"),
+    [
+      "--headless",
+      "--replay",
+      script,
+      "--trace",
+      "trace.txt",
+      "--data-dir",
+      path.join(folder, "data"),
+      "--assets",
+      assets,
+      ...more,
+    ],
+    {
+      cwd: folder,
+      stdio: ["ignore", "ignore", "pipe"],
+      env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home },
+    },
+  );
   const files = {};
   for (const name of fs.readdirSync(folder)) {
-    if (!["data", "home", "trace.txt"].includes(name)) files[name] = fs.readFileSync(path.join(folder, name));
+    if (!["data", "home", "trace.txt"].includes(name))
+      files[name] = fs.readFileSync(path.join(folder, name));
   }
   const sharedPath = path.join(folder, "data", "Image_Save.png");
   const shared = fs.existsSync(sharedPath) ? fs.readFileSync(sharedPath) : null;
@@ -64,7 +87,8 @@ function cutShort(folder, name) {
 }
 
 function remove(folder, name) {
-  for (const file of [path.join(folder, name), path.join(folder, "2x", name)]) fs.rmSync(file, { force: true });
+  for (const file of [path.join(folder, name), path.join(folder, "2x", name)])
+    fs.rmSync(file, { force: true });
 }
 
 // The tour on the assets as built, and with each kind of damaged file on a screen it shows.
@@ -85,8 +109,10 @@ function tourWithDump() {
   const tour = fs.readFileSync(path.join(repository, "docs/screenshots/tour.replay"), "utf8");
   const quit = tour.match(/^([\d.]+) quit$/m);
   assert.ok(quit, "the tour ends with a quit");
-  return writeScript("tour.replay",
-    tour.replace(quit[0], `${Number(quit[1]) - 0.05} dump end.json\n${quit[0]}`));
+  return writeScript(
+    "tour.replay",
+    tour.replace(quit[0], `${Number(quit[1]) - 0.05} dump end.json\n${quit[0]}`),
+  );
 }
 
 for (const { name, file, fault } of kAssetCases) {
@@ -108,13 +134,19 @@ for (const { name, file, fault } of kAssetCases) {
       const named = native.trace.filter((line) => / log /.test(line) && line.includes(file));
       assert.equal(named.length, 1, named.join("\n"));
     }
-    const differences = dumpDifferences(JSON.parse(web.files["end.json"]),
-      JSON.parse(native.files["end.json"]), 1e-3);
+    const differences = dumpDifferences(
+      JSON.parse(web.files["end.json"]),
+      JSON.parse(native.files["end.json"]),
+      1e-3,
+    );
     assert.deepEqual(differences, []);
     assert.deepEqual(Object.keys(web.files).sort(), Object.keys(native.files).sort());
     for (const picture of Object.keys(native.files).filter((n) => n.endsWith(".png"))) {
       const share = await differingShare(page, web.files[picture], native.files[picture], 16);
-      assert.ok(share <= 0.05, `${picture}: ${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
+      assert.ok(
+        share <= 0.05,
+        `${picture}: ${(share * 100).toFixed(2)} % of pixels differ by more than 16`,
+      );
     }
     await page.close();
   });
@@ -132,7 +164,10 @@ test("a malformed replay line stops the page's run with its line number", async 
 
 test("the exit dialog's yes ends a replay where it is, as the native runner's does", async () => {
   // Back on the title asks the exit dialog; the dump after it never comes.
-  const script = writeScript("quit.replay", "1 dump before.json\n2.8 key back\n4 dump after.json\n");
+  const script = writeScript(
+    "quit.replay",
+    "1 dump before.json\n2.8 key back\n4 dump after.json\n",
+  );
   const assets = path.join(nativeBuild, "assets");
   const native = playNatively(script, assets, ["--quit-on-exit-dialog"]);
   const page = await browser.open("?replay=/scripts/quit.replay&quit-on-exit-dialog");
@@ -148,21 +183,42 @@ test("the exit dialog's yes ends a replay where it is, as the native runner's do
 
 test("the picture Share saves in the page is the native runner's picture", async () => {
   // Level 1 from the title, the settings row unfolded, Share.
-  const script = writeScript("share.replay", [
-    "2.6 down 509 498", "2.65 up 509 498", "3.8 down 512 358", "3.85 up 512 358",
-    "5 down 47 58", "5.05 up 47 58", "6.5 down 395 58", "6.55 up 395 58", "7.5 quit", "",
-  ].join("\n"));
+  const script = writeScript(
+    "share.replay",
+    [
+      "2.6 down 509 498",
+      "2.65 up 509 498",
+      "3.8 down 512 358",
+      "3.85 up 512 358",
+      "5 down 47 58",
+      "5.05 up 47 58",
+      "6.5 down 395 58",
+      "6.55 up 395 58",
+      "7.5 quit",
+      "",
+    ].join("\n"),
+  );
   const native = playNatively(script, path.join(nativeBuild, "assets"));
-  assert.ok(native.trace.some((line) => / picture saved Image_Save\.png$/.test(line)), native.trace.join("\n"));
+  assert.ok(
+    native.trace.some((line) => / picture saved Image_Save\.png$/.test(line)),
+    native.trace.join("\n"),
+  );
   const page = await browser.open("?replay=/scripts/share.replay");
   const web = await replayResult(page);
   assert.equal(web.status, 0, web.error);
   // The hosts differ after the save (where the copy goes, what the page shows), not before.
-  const upToSave = (trace) => trace.slice(0, trace.findIndex((line) => / picture saved /.test(line)) + 1)
-    .filter((line) => !/ log Path is => /.test(line));
-  assert.ok(web.trace.some((line) => / picture saved Image_Save\.png$/.test(line)), web.trace.join("\n"));
+  const upToSave = (trace) =>
+    trace
+      .slice(0, trace.findIndex((line) => / picture saved /.test(line)) + 1)
+      .filter((line) => !/ log Path is => /.test(line));
+  assert.ok(
+    web.trace.some((line) => / picture saved Image_Save\.png$/.test(line)),
+    web.trace.join("\n"),
+  );
   assert.deepEqual(upToSave(web.trace), upToSave(native.trace));
-  const saved = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png"))));
+  const saved = Buffer.from(
+    await page.evaluate(() => Array.from(Module.FS.readFile("/data/Image_Save.png"))),
+  );
   const share = await differingShare(page, saved, native.shared, 16);
   assert.ok(share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ by more than 16`);
   await page.close();
@@ -173,7 +229,10 @@ test("a replay from another site, too large, or with bad options is refused befo
   writeScript("vast.replay", [1, 2, 3, 4].map((t) => `${t} screenshot shot${t}.png`).join("\n"));
   // One byte over the cap, every line a valid event.
   const line = "0 down 1 1\n";
-  writeScript("huge.replay", line.repeat(Math.floor((16 << 20) / line.length)) + "0".repeat(((16 << 20) % line.length) + 1));
+  writeScript(
+    "huge.replay",
+    line.repeat(Math.floor((16 << 20) / line.length)) + "0".repeat(((16 << 20) % line.length) + 1),
+  );
   const cases = [
     { query: "?replay=data:text/plain,1%20quit", why: /is not a path on this site/ },
     { query: "?replay=https://example.invalid/x.replay", why: /is not a path on this site/ },
@@ -182,7 +241,10 @@ test("a replay from another site, too large, or with bad options is refused befo
     { query: "?replay=/scripts/short.replay&window=99999x1", why: /--window/ },
     { query: "?replay=/scripts/short.replay&seed=soon", why: /--seed/ },
     // Four screenshots of a view no picture may be as large as.
-    { query: "?replay=/scripts/vast.replay&window=8192x8192", why: /vast\.replay:1: .*more than 8388608 pixels/ },
+    {
+      query: "?replay=/scripts/vast.replay&window=8192x8192",
+      why: /vast\.replay:1: .*more than 8388608 pixels/,
+    },
     { query: "?seed=soon", why: /--seed/ },
   ];
   for (const { query, why } of cases) {
@@ -197,10 +259,17 @@ test("a replay from another site, too large, or with bad options is refused befo
     const result = await replayResult(page);
     assert.equal(result.status, 2, query);
     assert.match(result.error, why, query);
-    assert.deepEqual(result.trace.filter((line) => !/ log /.test(line)), [], query);
+    assert.deepEqual(
+      result.trace.filter((line) => !/ log /.test(line)),
+      [],
+      query,
+    );
     const words = await page.waitForSelector("#problem", { visible: true });
     assert.match(await words.evaluate((cover) => cover.textContent), why, query);
-    assert.ok(log.some((text) => why.test(text)), `${query}: ${log.join("\n")}`);
+    assert.ok(
+      log.some((text) => why.test(text)),
+      `${query}: ${log.join("\n")}`,
+    );
     assert.deepEqual(elsewhere, [], query);
     await page.close();
   }
@@ -208,9 +277,20 @@ test("a replay from another site, too large, or with bad options is refused befo
 
 test("a replay that passes the share gate sends the picture nowhere: the call is only recorded", async () => {
   // Level 1, the settings row unfolded, Share; the gate's sum comes from the seed.
-  const toGate = ["2.6 down 509 498", "2.65 up 509 498", "3.8 down 512 358", "3.85 up 512 358",
-    "5 down 47 58", "5.05 up 47 58", "6.5 down 395 58", "6.55 up 395 58"];
-  const gateScript = writeScript("gate.replay", [...toGate, "7.5 dump gate.json", "7.6 quit", ""].join("\n"));
+  const toGate = [
+    "2.6 down 509 498",
+    "2.65 up 509 498",
+    "3.8 down 512 358",
+    "3.85 up 512 358",
+    "5 down 47 58",
+    "5.05 up 47 58",
+    "6.5 down 395 58",
+    "6.55 up 395 58",
+  ];
+  const gateScript = writeScript(
+    "gate.replay",
+    [...toGate, "7.5 dump gate.json", "7.6 quit", ""].join("\n"),
+  );
   const native = playNatively(gateScript, path.join(nativeBuild, "assets"), ["--seed", "7"]);
   const dump = JSON.parse(native.files["gate.json"]);
   // The total typed on the gate's keys, a digit at a time.
@@ -227,16 +307,24 @@ test("a replay that passes the share gate sends the picture nowhere: the call is
   await page.evaluateOnNewDocument(() => {
     window.sent = [];
     navigator.canShare = () => true;
-    navigator.share = async () => { window.sent.push("share"); };
-    HTMLAnchorElement.prototype.click = function () { window.sent.push(`download ${this.download}`); };
+    navigator.share = async () => {
+      window.sent.push("share");
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      window.sent.push(`download ${this.download}`);
+    };
   });
   const log = [];
   page.on("console", (message) => log.push(message.text()));
   await page.goto(`${browser.origin}/?replay=/scripts/pass.replay&seed=7`);
   const web = await replayResult(page);
   assert.equal(web.status, 0, `${web.error}\n${log.join("\n")}`);
-  assert.ok(web.trace.some((line) => / log Share: .* offered to nobody \(a replay sends nothing\)$/.test(line)),
-    web.trace.join("\n"));
+  assert.ok(
+    web.trace.some((line) =>
+      / log Share: .* offered to nobody \(a replay sends nothing\)$/.test(line),
+    ),
+    web.trace.join("\n"),
+  );
   assert.deepEqual(await page.evaluate(() => window.sent), []);
   await page.close();
 });
@@ -247,7 +335,8 @@ test("in the installed app a replay plays only when the page is opened with it, 
   // The page as the home-screen app shows it.
   await page.evaluateOnNewDocument(() => {
     const matchMedia = window.matchMedia.bind(window);
-    window.matchMedia = (query) => (/display-mode: fullscreen/.test(query) ? { matches: true, media: query } : matchMedia(query));
+    window.matchMedia = (query) =>
+      /display-mode: fullscreen/.test(query) ? { matches: true, media: query } : matchMedia(query);
   });
   const log = [];
   page.on("console", (message) => log.push(message.text()));
@@ -259,6 +348,9 @@ test("in the installed app a replay plays only when the page is opened with it, 
   await page.reload();
   await traced(page, /^[\d.]+ scene Mainscreen$/);
   assert.equal(await page.evaluate(() => window.ftResult), null);
-  assert.ok(log.some((text) => /replay: off in the installed app/.test(text)), log.join("\n"));
+  assert.ok(
+    log.some((text) => /replay: off in the installed app/.test(text)),
+    log.join("\n"),
+  );
   await page.close();
 });

@@ -9,13 +9,17 @@ const { test } = require("node:test");
 const { serve } = require("../../web/serve.js");
 
 /// The status `server` answers to a GET of the raw request path `target`.
-const statusOf = (server, target) => new Promise((resolve, reject) => {
-  const request = http.get({ host: "127.0.0.1", port: server.address().port, path: target }, (response) => {
-    response.resume();
-    resolve(response.statusCode);
+const statusOf = (server, target) =>
+  new Promise((resolve, reject) => {
+    const request = http.get(
+      { host: "127.0.0.1", port: server.address().port, path: target },
+      (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      },
+    );
+    request.on("error", reject);
   });
-  request.on("error", reject);
-});
 
 test("a malformed or climbing path is refused and the server goes on serving", async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ft-serve-"));

@@ -8,7 +8,17 @@ const { test, before, after } = require("node:test");
 const { openBrowser } = require("./browser.js");
 const { levelOneGuidePoints, trailInView, fingerWay } = require("./level.js");
 const {
-  kTouchScreen, traced, tap, drag, sleep, shown, letterbox, turn, openTitle, openLevelOne, titleStands,
+  kTouchScreen,
+  traced,
+  tap,
+  drag,
+  sleep,
+  shown,
+  letterbox,
+  turn,
+  openTitle,
+  openLevelOne,
+  titleStands,
   titleStandsInPage,
 } = require("./play.js");
 
@@ -26,8 +36,11 @@ after(async () => {
 /// The longest trail the game has logged since trace line `from`.
 async function trailLength(page, from) {
   const lines = await page.evaluate(() => window.ftTrace.slice());
-  const steps = lines.slice(from).map((line) => line.match(/ log currentStep (\d+)$/))
-    .filter(Boolean).map((match) => Number(match[1]));
+  const steps = lines
+    .slice(from)
+    .map((line) => line.match(/ log currentStep (\d+)$/))
+    .filter(Boolean)
+    .map((match) => Number(match[1]));
   return Math.max(0, ...steps);
 }
 
@@ -35,40 +48,66 @@ async function trailLength(page, from) {
 /// page): the share of the view's pixels that differ from the reference scaled into place by
 /// more than 40 levels, and the share of the bars' pixels that are not the meadow's green.
 async function compareLetterboxed(page, reference, shot, box) {
-  return page.evaluate(async (referenceBytes, shotBytes, box, meadow) => {
-    const decode = async (bytes) => createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
-    const [wanted, got] = [await decode(referenceBytes), await decode(shotBytes)];
-    const pixels = (draw) => {
-      const canvas = new OffscreenCanvas(got.width, got.height);
-      const context = canvas.getContext("2d");
-      draw(context);
-      return context.getImageData(0, 0, got.width, got.height).data;
-    };
-    const ratio = got.width / box.width;
-    const view = { x: box.left * ratio, y: box.top * ratio, w: 1024 * box.scale * ratio, h: 768 * box.scale * ratio };
-    const expected = pixels((context) => context.drawImage(wanted, view.x, view.y, view.w, view.h));
-    const actual = pixels((context) => context.drawImage(got, 0, 0));
-    let inView = 0;
-    let differing = 0;
-    let onBars = 0;
-    let offColour = 0;
-    for (let y = 0; y < got.height; ++y) {
-      for (let x = 0; x < got.width; ++x) {
-        const i = (y * got.width + x) * 4;
-        // A pixel row or column at the view's edge is partly both.
-        const inside = x >= view.x + 1 && x < view.x + view.w - 1 && y >= view.y + 1 && y < view.y + view.h - 1;
-        const outside = x < view.x - 1 || x >= view.x + view.w + 1 || y < view.y - 1 || y >= view.y + view.h + 1;
-        if (inside) {
-          ++inView;
-          if ([0, 1, 2].some((c) => Math.abs(actual[i + c] - expected[i + c]) > 40)) ++differing;
-        } else if (outside) {
-          ++onBars;
-          if ([0, 1, 2].some((c) => Math.abs(actual[i + c] - meadow[c]) > 2)) ++offColour;
+  return page.evaluate(
+    async (referenceBytes, shotBytes, box, meadow) => {
+      const decode = async (bytes) =>
+        createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+      const [wanted, got] = [await decode(referenceBytes), await decode(shotBytes)];
+      const pixels = (draw) => {
+        const canvas = new OffscreenCanvas(got.width, got.height);
+        const context = canvas.getContext("2d");
+        draw(context);
+        return context.getImageData(0, 0, got.width, got.height).data;
+      };
+      const ratio = got.width / box.width;
+      const view = {
+        x: box.left * ratio,
+        y: box.top * ratio,
+        w: 1024 * box.scale * ratio,
+        h: 768 * box.scale * ratio,
+      };
+      const expected = pixels((context) =>
+        context.drawImage(wanted, view.x, view.y, view.w, view.h),
+      );
+      const actual = pixels((context) => context.drawImage(got, 0, 0));
+      let inView = 0;
+      let differing = 0;
+      let onBars = 0;
+      let offColour = 0;
+      for (let y = 0; y < got.height; ++y) {
+        for (let x = 0; x < got.width; ++x) {
+          const i = (y * got.width + x) * 4;
+          // A pixel row or column at the view's edge is partly both.
+          const inside =
+            x >= view.x + 1 &&
+            x < view.x + view.w - 1 &&
+            y >= view.y + 1 &&
+            y < view.y + view.h - 1;
+          const outside =
+            x < view.x - 1 ||
+            x >= view.x + view.w + 1 ||
+            y < view.y - 1 ||
+            y >= view.y + view.h + 1;
+          if (inside) {
+            ++inView;
+            if ([0, 1, 2].some((c) => Math.abs(actual[i + c] - expected[i + c]) > 40)) ++differing;
+          } else if (outside) {
+            ++onBars;
+            if ([0, 1, 2].some((c) => Math.abs(actual[i + c] - meadow[c]) > 2)) ++offColour;
+          }
         }
       }
-    }
-    return { differing: differing / inView, bars: onBars, offColour: onBars ? offColour / onBars : 0 };
-  }, Array.from(reference), Array.from(shot), box, kMeadow);
+      return {
+        differing: differing / inView,
+        bars: onBars,
+        offColour: onBars ? offColour / onBars : 0,
+      };
+    },
+    Array.from(reference),
+    Array.from(shot),
+    box,
+    kMeadow,
+  );
 }
 
 for (const deviceScaleFactor of [1, 2]) {
@@ -99,7 +138,10 @@ for (const deviceScaleFactor of [1, 2]) {
       assert.ok(seen.offColour < 0.001, `${width}x${height}: ${JSON.stringify(seen)}`);
 
       // The finger goes on along the road where the letterboxed board shows it.
-      await drag(page, part.map((p) => ({ x: box.left + p.x * box.scale, y: box.top + p.y * box.scale })));
+      await drag(
+        page,
+        part.map((p) => ({ x: box.left + p.x * box.scale, y: box.top + p.y * box.scale })),
+      );
       const now = await trailLength(page, board);
       assert.ok(now > laid, `${width}x${height}: ${now} footprints after ${laid}`);
       laid = now;
@@ -114,7 +156,8 @@ for (const deviceScaleFactor of [1, 2]) {
 function recordWebAudio() {
   window.ftAudio = [];
   window.ftContexts = [];
-  const note = (entry) => window.ftAudio.push({ ...entry, state: window.ftContexts.map((c) => c.state).join() });
+  const note = (entry) =>
+    window.ftAudio.push({ ...entry, state: window.ftContexts.map((c) => c.state).join() });
   const Context = window.AudioContext;
   window.AudioContext = function (...args) {
     const context = new Context(...args);
@@ -141,9 +184,12 @@ function recordWebAudio() {
   };
   const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, "value");
   Object.defineProperty(AudioParam.prototype, "value", {
-    get() { return value.get.call(this); },
+    get() {
+      return value.get.call(this);
+    },
     set(v) {
-      if (gains.has(this)) note({ call: "gain", gain: gains.get(this), value: Math.round(v * 100) / 100 });
+      if (gains.has(this))
+        note({ call: "gain", gain: gains.get(this), value: Math.round(v * 100) / 100 });
       value.set.call(this, v);
     },
   });
@@ -179,7 +225,11 @@ async function quietlyUntil(page, fn, ...args) {
 
 /// traced() without a user gesture.
 async function quietlyTraced(page, pattern) {
-  await quietlyUntil(page, (source) => window.ftTrace.some((line) => new RegExp(source).test(line)), pattern.source);
+  await quietlyUntil(
+    page,
+    (source) => window.ftTrace.some((line) => new RegExp(source).test(line)),
+    pattern.source,
+  );
 }
 
 /// Waits until `done(lines)` holds for what the page has played (heard() lines); returns them.
@@ -203,10 +253,14 @@ test("sound waits for the first touch, then the music starts at the volume the s
   await quietlyTraced(page, /^[\d.]+ effect play title\.mp3$/);
   await quietlyUntil(page, titleStandsInPage);
   const named = await quietly(page, async () => (await (await fetch("assets.json")).json()).common);
-  const nameOf = (size) => (named.find((entry) => entry.size === size) || { path: `${size} bytes` }).path;
-  const heard = async () => (await quietly(page, () => window.ftAudio))
-    .map((entry) => (entry.call === "start" ? `start ${nameOf(entry.size)}${entry.loop ? " loop" : ""}`
-      : `${entry.gain === 0 ? "music" : entry.gain === 1 ? "effects" : "an effect's"} gain ${entry.value}`));
+  const nameOf = (size) =>
+    (named.find((entry) => entry.size === size) || { path: `${size} bytes` }).path;
+  const heard = async () =>
+    (await quietly(page, () => window.ftAudio)).map((entry) =>
+      entry.call === "start"
+        ? `start ${nameOf(entry.size)}${entry.loop ? " loop" : ""}`
+        : `${entry.gain === 0 ? "music" : entry.gain === 1 ? "effects" : "an effect's"} gain ${entry.value}`,
+    );
 
   assert.deepEqual(await quietly(page, () => window.ftContexts.map((c) => c.state)), ["suspended"]);
   assert.deepEqual(await heard(), [], "nothing plays and no volume is set before a gesture");
@@ -216,23 +270,36 @@ test("sound waits for the first touch, then the music starts at the volume the s
   await tap(page, music.view.x, music.view.y);
   const off = await traced(page, /^[\d.]+ music volume 0$/);
   // The context runs and the touch's click has started.
-  await page.waitForFunction(() => window.ftContexts.every((c) => c.state === "running"),
-    { polling: 50, timeout: 20000 });
+  await page.waitForFunction(() => window.ftContexts.every((c) => c.state === "running"), {
+    polling: 50,
+    timeout: 20000,
+  });
   const unlocked = await heardUntil(heard, (lines) => lines.includes("start click.mp3"));
   assert.deepEqual(await page.evaluate(() => window.ftContexts.map((c) => c.state)), ["running"]);
   // The switch's click is as recent as the touch; the title's sound from the launch is over.
-  assert.deepEqual(unlocked.filter((line) => !line.startsWith("an effect's")),
-    ["music gain 0", "effects gain 1", "start BG.mp3 loop", "start click.mp3"]);
+  assert.deepEqual(
+    unlocked.filter((line) => !line.startsWith("an effect's")),
+    ["music gain 0", "effects gain 1", "start BG.mp3 loop", "start click.mp3"],
+  );
 
   // Later calls go straight through. The switch takes the next tap once its press is over.
-  await page.waitForFunction(() => {
-    const find = (node) => (node.picture === "M_Music_off.png" ? node : node.children.map(find).find(Boolean));
-    const button = find(window.ftDump());
-    return Boolean(button) && button.actions === 0;
-  }, { polling: 50, timeout: 20000 });
+  await page.waitForFunction(
+    () => {
+      const find = (node) =>
+        node.picture === "M_Music_off.png" ? node : node.children.map(find).find(Boolean);
+      const button = find(window.ftDump());
+      return Boolean(button) && button.actions === 0;
+    },
+    { polling: 50, timeout: 20000 },
+  );
   await tap(page, music.view.x, music.view.y);
   await traced(page, /^[\d.]+ music volume 0\.3$/, off + 1);
-  const later = await heardUntil(heard, (lines) => lines.slice(unlocked.length).some((line) => line.startsWith("music")));
-  assert.deepEqual(later.slice(unlocked.length).filter((line) => line.startsWith("music")), ["music gain 0.3"]);
+  const later = await heardUntil(heard, (lines) =>
+    lines.slice(unlocked.length).some((line) => line.startsWith("music")),
+  );
+  assert.deepEqual(
+    later.slice(unlocked.length).filter((line) => line.startsWith("music")),
+    ["music gain 0.3"],
+  );
   await page.close();
 });

@@ -45,15 +45,21 @@ test("touches go from the title through Play and level 1's road to the three-sta
   await traced(page, /^[\d.]+ scene PlayArea1$/, again + 1);
   await sleep(300);
   assert.equal((await shown(page, "Level2road.png")).length, 1);
-  assert.deepEqual(page.ftLog.filter((line) => /page error/.test(line)), []);
+  assert.deepEqual(
+    page.ftLog.filter((line) => /page error/.test(line)),
+    [],
+  );
   await page.close();
 });
 
 /// The longest trail the game has logged since trace line `from`.
 async function trailLength(page, from) {
   const lines = await page.evaluate(() => window.ftTrace.slice());
-  const steps = lines.slice(from).map((line) => line.match(/ log currentStep (\d+)$/))
-    .filter(Boolean).map((match) => Number(match[1]));
+  const steps = lines
+    .slice(from)
+    .map((line) => line.match(/ log currentStep (\d+)$/))
+    .filter(Boolean)
+    .map((match) => Number(match[1]));
   return Math.max(0, ...steps);
 }
 
@@ -62,7 +68,8 @@ test("a second finger is not followed, and a cancelled touch ends so the next on
   const board = await openLevelOne(page, title);
   const way = fingerWay(trailInView(levelOneGuidePoints(), 1, 80, 50), 12);
   const touch = await page.createCDPSession();
-  const send = (type, points) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const send = (type, points) =>
+    touch.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const first = (i, id = 1) => ({ x: way[i].x, y: way[i].y, id });
   // The second finger rests on the settings gear and moves over the board.
   const second = (i) => ({ x: 47 + i, y: 58 + i, id: 2 });
@@ -75,8 +82,11 @@ test("a second finger is not followed, and a cancelled touch ends so the next on
   const laid = await trailLength(page, board);
   assert.ok(laid > 5, `the first finger laid ${laid} footprints`);
   const lines = await page.evaluate(() => window.ftTrace.slice());
-  assert.deepEqual(lines.slice(board).filter((line) => / effect play click\.mp3$/.test(line)), [],
-    "the gear under the second finger was not tapped");
+  assert.deepEqual(
+    lines.slice(board).filter((line) => / effect play click\.mp3$/.test(line)),
+    [],
+    "the gear under the second finger was not tapped",
+  );
 
   // A new touch (a new identifier) from where the trail stands goes on.
   await send("touchStart", [first(half - 1, 3)]);

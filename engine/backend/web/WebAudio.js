@@ -1,7 +1,7 @@
 // Web Audio for the engine's audio backend (WebAudio.cpp): every sound decoded once with
 // decodeAudioData, the music on a gain of its own, the effects through one shared gain.
 mergeInto(LibraryManager.library, {
-  $FtAudio__deps: ['$FS', 'malloc', 'free'],
+  $FtAudio__deps: ["$FS", "malloc", "free"],
   $FtAudio: {
     context: null,
     musicGain: null,
@@ -30,21 +30,21 @@ mergeInto(LibraryManager.library, {
       // context the system suspends later comes back at the next gesture.
       var wake = function () {
         var state = FtAudio.context.state;
-        if (state === 'running' || state === 'closed') return;
+        if (state === "running" || state === "closed") return;
         FtAudio.context.resume().catch(function () {
           // Not a gesture the browser counts: the next one tries again.
         });
       };
-      ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (kind) {
-        window.addEventListener(kind, wake, {capture: true, passive: true});
+      ["touchend", "pointerup", "mousedown", "keydown"].forEach(function (kind) {
+        window.addEventListener(kind, wake, { capture: true, passive: true });
       });
       var unlocked = false;
       var hear = function () {
-        if (unlocked || FtAudio.context.state !== 'running') return;
+        if (unlocked || FtAudio.context.state !== "running") return;
         unlocked = true;
-        Module['_ft_audio_unlocked']();
+        Module["_ft_audio_unlocked"]();
       };
-      FtAudio.context.addEventListener('statechange', hear);
+      FtAudio.context.addEventListener("statechange", hear);
       hear();
     },
     sound: function (path) {
@@ -52,15 +52,19 @@ mergeInto(LibraryManager.library, {
         var decoded;
         try {
           var bytes = FS.readFile(path);
-          decoded = FtAudio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-                                                                       bytes.byteOffset + bytes.byteLength));
+          decoded = FtAudio.context.decodeAudioData(
+            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+          );
         } catch (e) {
           decoded = Promise.reject(e);
         }
-        FtAudio.sounds.set(path, decoded.catch(function () {
-          FtAudio.report(path);
-          return null;
-        }));
+        FtAudio.sounds.set(
+          path,
+          decoded.catch(function () {
+            FtAudio.report(path);
+            return null;
+          }),
+        );
       }
       return FtAudio.sounds.get(path);
     },
@@ -69,7 +73,7 @@ mergeInto(LibraryManager.library, {
       var size = lengthBytesUTF8(path) + 1;
       var text = _malloc(size);
       stringToUTF8(path, text, size);
-      Module['_ft_audio_undecodable'](text);
+      Module["_ft_audio_undecodable"](text);
       _free(text);
     },
     // Where a playing sound is in its buffer, in seconds.
@@ -112,19 +116,27 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  ft_audio_start__deps: ['$FtAudio'],
+  ft_audio_start__deps: ["$FtAudio"],
   ft_audio_start: function () {
     FtAudio.start();
   },
-  ft_audio_preload__deps: ['$FtAudio'],
+  ft_audio_preload__deps: ["$FtAudio"],
   ft_audio_preload: function (path) {
     FtAudio.sound(UTF8ToString(path));
   },
-  ft_audio_play_music__deps: ['$FtAudio'],
+  ft_audio_play_music__deps: ["$FtAudio"],
   ft_audio_play_music: function (path, loop) {
     if (FtAudio.music) FtAudio.halt(FtAudio.music);
-    var music = {path: UTF8ToString(path), loop: !!loop, rate: 1, buffer: null, source: null,
-                 startedAt: 0, offset: 0, paused: false};
+    var music = {
+      path: UTF8ToString(path),
+      loop: !!loop,
+      rate: 1,
+      buffer: null,
+      source: null,
+      startedAt: 0,
+      offset: 0,
+      paused: false,
+    };
     FtAudio.music = music;
     FtAudio.sound(music.path).then(function (buffer) {
       if (FtAudio.music !== music || !buffer) return;
@@ -132,19 +144,19 @@ mergeInto(LibraryManager.library, {
       if (!music.paused) FtAudio.begin(music, FtAudio.musicGain, FtAudio.musicEnded(music));
     });
   },
-  ft_audio_stop_music__deps: ['$FtAudio'],
+  ft_audio_stop_music__deps: ["$FtAudio"],
   ft_audio_stop_music: function () {
     if (FtAudio.music) FtAudio.halt(FtAudio.music);
     FtAudio.music = null;
   },
-  ft_audio_pause_music__deps: ['$FtAudio'],
+  ft_audio_pause_music__deps: ["$FtAudio"],
   ft_audio_pause_music: function () {
     var music = FtAudio.music;
     if (!music || music.paused) return;
     music.paused = true;
     if (music.buffer) FtAudio.pause(music);
   },
-  ft_audio_resume_music__deps: ['$FtAudio'],
+  ft_audio_resume_music__deps: ["$FtAudio"],
   ft_audio_resume_music: function () {
     var music = FtAudio.music;
     if (!music || !music.paused) return;
@@ -153,15 +165,22 @@ mergeInto(LibraryManager.library, {
       FtAudio.begin(music, FtAudio.musicGain, FtAudio.musicEnded(music));
     }
   },
-  ft_audio_music_volume__deps: ['$FtAudio'],
+  ft_audio_music_volume__deps: ["$FtAudio"],
   ft_audio_music_volume: function (volume) {
     FtAudio.musicGain.gain.value = volume;
   },
-  ft_audio_play_effect__deps: ['$FtAudio'],
+  ft_audio_play_effect__deps: ["$FtAudio"],
   ft_audio_play_effect: function (path, loop, pitch, pan, gain) {
     var id = FtAudio.nextId++;
-    var effect = {loop: !!loop, rate: pitch > 0 ? pitch : 1, buffer: null, source: null,
-                  startedAt: 0, offset: 0, paused: false};
+    var effect = {
+      loop: !!loop,
+      rate: pitch > 0 ? pitch : 1,
+      buffer: null,
+      source: null,
+      startedAt: 0,
+      offset: 0,
+      paused: false,
+    };
     effect.gain = FtAudio.context.createGain();
     effect.gain.gain.value = gain;
     effect.gain.connect(FtAudio.effectsGain);
@@ -183,14 +202,14 @@ mergeInto(LibraryManager.library, {
     });
     return id;
   },
-  ft_audio_pause_effects__deps: ['$FtAudio'],
+  ft_audio_pause_effects__deps: ["$FtAudio"],
   ft_audio_pause_effects: function () {
     FtAudio.effects.forEach(function (effect) {
       effect.paused = true;
       if (effect.buffer) FtAudio.pause(effect);
     });
   },
-  ft_audio_resume_effects__deps: ['$FtAudio'],
+  ft_audio_resume_effects__deps: ["$FtAudio"],
   ft_audio_resume_effects: function () {
     FtAudio.effects.forEach(function (effect) {
       if (!effect.paused) return;
@@ -198,7 +217,7 @@ mergeInto(LibraryManager.library, {
       if (effect.buffer) FtAudio.begin(effect, effect.panner, effect.ended);
     });
   },
-  ft_audio_stop_effects__deps: ['$FtAudio'],
+  ft_audio_stop_effects__deps: ["$FtAudio"],
   ft_audio_stop_effects: function () {
     FtAudio.effects.forEach(function (effect) {
       FtAudio.halt(effect);
@@ -206,7 +225,7 @@ mergeInto(LibraryManager.library, {
     });
     FtAudio.effects.clear();
   },
-  ft_audio_effects_volume__deps: ['$FtAudio'],
+  ft_audio_effects_volume__deps: ["$FtAudio"],
   ft_audio_effects_volume: function (volume) {
     FtAudio.effectsGain.gain.value = volume;
   },

@@ -2,7 +2,7 @@
 // into the heap, and this issues them on the context emscripten made, by its objects' tables,
 // rather than crossing into the module's GL layer once a call.
 mergeInto(LibraryManager.library, {
-  ft_gl_run__deps: ['$GL', '$webglGetUniformLocation'],
+  ft_gl_run__deps: ["$GL", "$webglGetUniformLocation"],
   ft_gl_run: function (commands, length, vertices) {
     var gl = GLctx;
     var at = commands >> 2;
@@ -11,13 +11,17 @@ mergeInto(LibraryManager.library, {
     while (at < end) {
       switch (HEAP32[at]) {
         case 0: // output: framebuffer, width, height
-          gl.bindFramebuffer(0x8D40, HEAP32[at + 1] ? GL.framebuffers[HEAP32[at + 1]] : null);
+          gl.bindFramebuffer(0x8d40, HEAP32[at + 1] ? GL.framebuffers[HEAP32[at + 1]] : null);
           gl.viewport(0, 0, HEAP32[at + 2], HEAP32[at + 3]);
           at += 4;
           break;
         case 1: // clear: red, green, blue, alpha, 0 to 255
-          gl.clearColor(Math.fround(HEAP32[at + 1] / 255), Math.fround(HEAP32[at + 2] / 255),
-                        Math.fround(HEAP32[at + 3] / 255), Math.fround(HEAP32[at + 4] / 255));
+          gl.clearColor(
+            Math.fround(HEAP32[at + 1] / 255),
+            Math.fround(HEAP32[at + 2] / 255),
+            Math.fround(HEAP32[at + 3] / 255),
+            Math.fround(HEAP32[at + 4] / 255),
+          );
           gl.clear(0x4000);
           at += 5;
           break;
@@ -26,11 +30,11 @@ mergeInto(LibraryManager.library, {
           at += 4;
           break;
         case 3: // upload: byte offset from the vertices, bytes
-          gl.bufferData(0x8892, HEAPU8, 0x88E0, vertices + HEAP32[at + 1], HEAP32[at + 2]);
+          gl.bufferData(0x8892, HEAPU8, 0x88e0, vertices + HEAP32[at + 1], HEAP32[at + 2]);
           at += 3;
           break;
         case 4: // texture
-          gl.bindTexture(0x0DE1, HEAP32[at + 1] ? GL.textures[HEAP32[at + 1]] : null);
+          gl.bindTexture(0x0de1, HEAP32[at + 1] ? GL.textures[HEAP32[at + 1]] : null);
           at += 2;
           break;
         case 5: // blend mode

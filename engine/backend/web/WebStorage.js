@@ -8,13 +8,13 @@
 // one log line. A save that fails is reported to the engine's log; the next save writes whatever
 // is still unsaved, so nothing waits for it.
 mergeInto(LibraryManager.library, {
-  $FtStorage__deps: ['$FS', '$IDBFS', '$PATH', 'malloc', 'free'],
+  $FtStorage__deps: ["$FS", "$IDBFS", "$PATH", "malloc", "free"],
   $FtStorage: {
     // A save with no answer by then counts as failed and no longer holds the next one back.
     kNoAnswerMs: 10000,
     // The largest file the game keeps, as the native store's and pictures' caps.
     kMaxRecordBytes: 16 * 1024 * 1024,
-    kStore: 'FILE_DATA',
+    kStore: "FILE_DATA",
     folder: null,
     saving: 0,
     again: false,
@@ -32,7 +32,7 @@ mergeInto(LibraryManager.library, {
     },
     report: function (error) {
       var text = String((error && (error.message || error.name)) || error);
-      FtStorage.withUtf8(text, Module['_ft_storage_failed']);
+      FtStorage.withUtf8(text, Module["_ft_storage_failed"]);
     },
     // Opens database `name` as IDBFS lays it out; `done(error, db)`.
     open: function (name, done) {
@@ -48,30 +48,32 @@ mergeInto(LibraryManager.library, {
         var store = db.objectStoreNames.contains(FtStorage.kStore)
           ? request.transaction.objectStore(FtStorage.kStore)
           : db.createObjectStore(FtStorage.kStore);
-        if (!store.indexNames.contains('timestamp')) {
-          store.createIndex('timestamp', 'timestamp', {unique: false});
+        if (!store.indexNames.contains("timestamp")) {
+          store.createIndex("timestamp", "timestamp", { unique: false });
         }
       };
-      request.onsuccess = function () { done(null, request.result); };
+      request.onsuccess = function () {
+        done(null, request.result);
+      };
       request.onerror = function (event) {
         event.preventDefault();
-        done(request.error || 'IndexedDB cannot be opened');
+        done(request.error || "IndexedDB cannot be opened");
       };
     },
     // Why `record` at `key` cannot be a file or folder of the writable folder, or null.
     damage: function (key, record) {
-      if (typeof key !== 'string' || key.indexOf(FtStorage.folder + '/') !== 0) {
-        return 'outside ' + FtStorage.folder;
+      if (typeof key !== "string" || key.indexOf(FtStorage.folder + "/") !== 0) {
+        return "outside " + FtStorage.folder;
       }
-      if (!record || typeof record !== 'object') return 'not a record';
+      if (!record || typeof record !== "object") return "not a record";
       var time = record.timestamp;
-      if (!(time instanceof Date) || !isFinite(time.getTime())) return 'no time';
-      if (typeof record.mode !== 'number') return 'no mode';
+      if (!(time instanceof Date) || !isFinite(time.getTime())) return "no time";
+      if (typeof record.mode !== "number") return "no mode";
       if (FS.isDir(record.mode)) return null;
-      if (!FS.isFile(record.mode)) return 'neither a file nor a folder';
+      if (!FS.isFile(record.mode)) return "neither a file nor a folder";
       var contents = record.contents;
-      if (!ArrayBuffer.isView(contents) && !(contents instanceof ArrayBuffer)) return 'no bytes';
-      if (contents.byteLength > FtStorage.kMaxRecordBytes) return 'too large';
+      if (!ArrayBuffer.isView(contents) && !(contents instanceof ArrayBuffer)) return "no bytes";
+      if (contents.byteLength > FtStorage.kMaxRecordBytes) return "too large";
       return null;
     },
     // Puts `record` into the writable folder; false when the folder cannot take it.
@@ -80,11 +82,12 @@ mergeInto(LibraryManager.library, {
         if (FS.isDir(record.mode)) {
           FS.mkdirTree(path);
         } else {
-          FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+          FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
           var contents = record.contents;
-          var bytes = contents instanceof ArrayBuffer
-            ? new Uint8Array(contents)
-            : new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+          var bytes =
+            contents instanceof ArrayBuffer
+              ? new Uint8Array(contents)
+              : new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
           FS.writeFile(path, bytes);
         }
         FS.utime(path, record.timestamp.getTime(), record.timestamp.getTime());
@@ -97,16 +100,19 @@ mergeInto(LibraryManager.library, {
     // records, and logs them in one line. The removal is asked for at once, so that it comes
     // before any save of this page (IndexedDB runs writes to one store in the order asked).
     setAside: function (db, aside) {
-      var line = aside.map(function (entry) {
-        return String(entry.key).slice(0, 80) + ' (' + entry.why + ')';
-      }).join(', ');
-      FtStorage.withUtf8(aside.length + ': ' + line.slice(0, 400),
-                         Module['_ft_storage_set_aside']);
-      var removing = db.transaction([FtStorage.kStore], 'readwrite');
-      aside.forEach(function (entry) { removing.objectStore(FtStorage.kStore).delete(entry.key); });
-      FtStorage.open(FtStorage.folder + ' set aside', function (error, other) {
+      var line = aside
+        .map(function (entry) {
+          return String(entry.key).slice(0, 80) + " (" + entry.why + ")";
+        })
+        .join(", ");
+      FtStorage.withUtf8(aside.length + ": " + line.slice(0, 400), Module["_ft_storage_set_aside"]);
+      var removing = db.transaction([FtStorage.kStore], "readwrite");
+      aside.forEach(function (entry) {
+        removing.objectStore(FtStorage.kStore).delete(entry.key);
+      });
+      FtStorage.open(FtStorage.folder + " set aside", function (error, other) {
         if (error) return;
-        var keeping = other.transaction([FtStorage.kStore], 'readwrite');
+        var keeping = other.transaction([FtStorage.kStore], "readwrite");
         aside.forEach(function (entry) {
           try {
             keeping.objectStore(FtStorage.kStore).put(entry.record, String(entry.key));
@@ -114,7 +120,12 @@ mergeInto(LibraryManager.library, {
             // A record IndexedDB cannot take again is only dropped.
           }
         });
-        keeping.oncomplete = keeping.onerror = keeping.onabort = function () { other.close(); };
+        keeping.oncomplete =
+          keeping.onerror =
+          keeping.onabort =
+            function () {
+              other.close();
+            };
       });
     },
     // Reads every record into the writable folder; `done(ok)`.
@@ -128,7 +139,9 @@ mergeInto(LibraryManager.library, {
         var records = [];
         var reading;
         try {
-          reading = db.transaction([FtStorage.kStore], 'readonly').objectStore(FtStorage.kStore)
+          reading = db
+            .transaction([FtStorage.kStore], "readonly")
+            .objectStore(FtStorage.kStore)
             .openCursor();
         } catch (e) {
           done(false);
@@ -141,15 +154,15 @@ mergeInto(LibraryManager.library, {
         reading.onsuccess = function () {
           var cursor = reading.result;
           if (cursor) {
-            records.push({key: cursor.key, record: cursor.value});
+            records.push({ key: cursor.key, record: cursor.value });
             cursor.continue();
             return;
           }
           var aside = [];
           records.forEach(function (entry) {
             var why = FtStorage.damage(entry.key, entry.record);
-            if (!why && !FtStorage.place(entry.key, entry.record)) why = 'not a file here';
-            if (why) aside.push({key: entry.key, record: entry.record, why: why});
+            if (!why && !FtStorage.place(entry.key, entry.record)) why = "not a file here";
+            if (why) aside.push({ key: entry.key, record: entry.record, why: why });
           });
           if (aside.length) FtStorage.setAside(db, aside);
           done(true);
@@ -165,11 +178,13 @@ mergeInto(LibraryManager.library, {
         try {
           stat = FS.stat(path);
         } catch (e) {
-          return;  // gone again (set aside)
+          return; // gone again (set aside)
         }
         if (!FS.isFile(stat.mode)) return;
-        found.push({path: path, record: {timestamp: stat.mtime, mode: stat.mode,
-                                         contents: FS.readFile(path)}});
+        found.push({
+          path: path,
+          record: { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) },
+        });
       });
       FtStorage.written = {};
       return found;
@@ -178,17 +193,21 @@ mergeInto(LibraryManager.library, {
     write: function (found, done) {
       var writing;
       try {
-        writing = FtStorage.db.transaction([FtStorage.kStore], 'readwrite');
+        writing = FtStorage.db.transaction([FtStorage.kStore], "readwrite");
         var store = writing.objectStore(FtStorage.kStore);
-        found.forEach(function (entry) { store.put(entry.record, entry.path); });
+        found.forEach(function (entry) {
+          store.put(entry.record, entry.path);
+        });
       } catch (e) {
         if (writing) writing.abort();
         done(e);
         return;
       }
-      writing.oncomplete = function () { done(null); };
+      writing.oncomplete = function () {
+        done(null);
+      };
       writing.onabort = function () {
-        done(writing.error || 'IndexedDB aborted the write');
+        done(writing.error || "IndexedDB aborted the write");
       };
     },
     save: function () {
@@ -197,16 +216,18 @@ mergeInto(LibraryManager.library, {
         FtStorage.again = true;
         return;
       }
-      var save = FtStorage.saving = ++FtStorage.saves;
+      var save = (FtStorage.saving = ++FtStorage.saves);
       Module.ftSaving = true;
       FtStorage.unsaved = false;
       var found = [];
       var settle = function (error) {
-        if (FtStorage.saving !== save) return;  // given up on already
+        if (FtStorage.saving !== save) return; // given up on already
         clearTimeout(timer);
         if (error) {
           // Written again at the next save, unless written anew meanwhile.
-          found.forEach(function (entry) { FtStorage.written[entry.path] = true; });
+          found.forEach(function (entry) {
+            FtStorage.written[entry.path] = true;
+          });
           FtStorage.unsaved = true;
           FtStorage.report(error);
         }
@@ -218,10 +239,10 @@ mergeInto(LibraryManager.library, {
         }
       };
       var timer = setTimeout(function () {
-        settle('no answer from IndexedDB after ' + FtStorage.kNoAnswerMs / 1000 + ' s');
+        settle("no answer from IndexedDB after " + FtStorage.kNoAnswerMs / 1000 + " s");
       }, FtStorage.kNoAnswerMs);
       if (!FtStorage.db) {
-        settle('IndexedDB could not be opened');
+        settle("IndexedDB could not be opened");
         return;
       }
       found = FtStorage.takeWritten();
@@ -234,18 +255,21 @@ mergeInto(LibraryManager.library, {
     // Asks the browser to keep the saved data under storage pressure and logs its answer.
     askToPersist: function () {
       if (!navigator.storage || !navigator.storage.persist) {
-        Module['_ft_storage_persisted'](0);
+        Module["_ft_storage_persisted"](0);
         return;
       }
-      navigator.storage.persist().then(function (granted) {
-        Module['_ft_storage_persisted'](granted ? 1 : 0);
-      }, function () {
-        Module['_ft_storage_persisted'](0);
-      });
+      navigator.storage.persist().then(
+        function (granted) {
+          Module["_ft_storage_persisted"](granted ? 1 : 0);
+        },
+        function () {
+          Module["_ft_storage_persisted"](0);
+        },
+      );
     },
   },
 
-  ft_storage_load__deps: ['$FtStorage'],
+  ft_storage_load__deps: ["$FtStorage"],
   ft_storage_load: function (folder) {
     var path = UTF8ToString(folder);
     try {
@@ -253,25 +277,25 @@ mergeInto(LibraryManager.library, {
       // IDBFS's layout of the folder, also for whoever syncs it by hand.
       FS.mount(IDBFS, {}, path);
     } catch (e) {
-      Module['_ft_storage_loaded'](0);
+      Module["_ft_storage_loaded"](0);
       return;
     }
     FtStorage.folder = path;
     // A tablet may end a hidden page without another word.
-    document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden' && FtStorage.unsaved) FtStorage.save();
+    document.addEventListener("visibilitychange", function () {
+      if (document.visibilityState === "hidden" && FtStorage.unsaved) FtStorage.save();
     });
     FtStorage.askToPersist();
     FtStorage.load(function (ok) {
-      Module['_ft_storage_loaded'](ok ? 1 : 0);
+      Module["_ft_storage_loaded"](ok ? 1 : 0);
     });
   },
-  ft_storage_written__deps: ['$FtStorage'],
+  ft_storage_written__deps: ["$FtStorage"],
   ft_storage_written: function (path) {
     var normal = PATH.normalize(UTF8ToString(path));
-    if (normal.indexOf(FtStorage.folder + '/') === 0) FtStorage.written[normal] = true;
+    if (normal.indexOf(FtStorage.folder + "/") === 0) FtStorage.written[normal] = true;
   },
-  ft_storage_save__deps: ['$FtStorage'],
+  ft_storage_save__deps: ["$FtStorage"],
   ft_storage_save: function () {
     FtStorage.save();
   },
