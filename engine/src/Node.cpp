@@ -382,7 +382,7 @@ void Sprite::draw(RenderDevice& device, const Affine& world, float opacity) {
   if (!texture_ || opacity <= 0) return;
   const Color3 tint = color();
   const auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
-  device.drawTexture(*texture_, world, {tint.r, tint.g, tint.b, alpha}, BlendFunc{770, 771});
+  device.drawTexture(*texture_, world, {tint.r, tint.g, tint.b, alpha}, BlendFunc{});
 }
 
 // Layer and Scene

@@ -206,7 +206,8 @@ bool isBlendFactor(int f) {
 // Fills `d` from the keyed values; false with `fault` set on the first unusable value.
 bool fill(ParticleDefinition& d, const std::map<std::string, pugi::xml_node>& values,
           std::string& fault) {
-  float emitterType = 0, maxParticles = 0, blendSource = 770, blendDestination = 771;
+  float emitterType = 0, maxParticles = 0, blendSource = blend::kSrcAlpha,
+        blendDestination = blend::kOneMinusSrcAlpha;
   const std::pair<const char*, float*> numbers[] = {
       {"maxParticles", &maxParticles},
       {"duration", &d.duration},
@@ -418,7 +419,8 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::create(
   emitter->texture_ = std::move(picture);
   emitter->definition_ = std::move(definition);
   // Pictures here are not premultiplied: "one" as the source factor would brighten the edges.
-  emitter->blend_ = d.blend == BlendFunc{1, 771} ? BlendFunc{770, 771} : d.blend;
+  emitter->blend_ =
+      d.blend == BlendFunc{blend::kOne, blend::kOneMinusSrcAlpha} ? BlendFunc{} : d.blend;
   emitter->particles_.reserve(static_cast<std::size_t>(d.maxParticles));
   emitter->active_ = d.maxParticles > 0;
   return emitter;

@@ -2,24 +2,15 @@
 
 namespace engine {
 
-namespace {
-
-// GL blend factors as particle files write them.
-constexpr int kZero = 0;
-constexpr int kOne = 1;
-constexpr int kSrcColor = 0x300;
-constexpr int kDstColor = 0x306;
-
-}  // namespace
-
 PixelImage Texture::pixelsFromSource() const {
   return source_ ? source_() : PixelImage{};
 }
 
-BlendMode nearestBlendMode(BlendFunc blend) {
-  if (blend.destination == kOne) return BlendMode::Add;
-  if ((blend.source == kDstColor && blend.destination == kZero) ||
-      (blend.source == kZero && blend.destination == kSrcColor)) {
+BlendMode nearestBlendMode(BlendFunc f) {
+  using namespace blend;
+  if (f.destination == kOne) return BlendMode::Add;
+  if ((f.source == kDstColor && f.destination == kZero) ||
+      (f.source == kZero && f.destination == kSrcColor)) {
     return BlendMode::Multiply;
   }
   return BlendMode::Normal;

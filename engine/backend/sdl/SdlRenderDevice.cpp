@@ -88,17 +88,7 @@ class SdlTexture final : public Texture, public std::enable_shared_from_this<Sdl
 
 namespace {
 
-// GL blend factors as particle files write them.
-constexpr int kZero = 0;
-constexpr int kOne = 1;
-constexpr int kSrcColor = 0x300;
-constexpr int kOneMinusSrcColor = 0x301;
-constexpr int kSrcAlpha = 0x302;
-constexpr int kOneMinusSrcAlpha = 0x303;
-constexpr int kDstAlpha = 0x304;
-constexpr int kOneMinusDstAlpha = 0x305;
-constexpr int kDstColor = 0x306;
-constexpr int kOneMinusDstColor = 0x307;
+using namespace blend;
 
 // Cosine of the angle between the picture's two axes on screen above which the copy, which can
 // only rotate and scale, would draw it visibly wrong.

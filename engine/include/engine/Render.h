@@ -54,11 +54,24 @@ class Texture {
   PixelSource source_;
 };
 
-/// GL-style blend factors as particle files give them: 0 zero, 1 one, 0x300.. (770 source alpha,
-/// 771 one minus source alpha).
+/// GL's blend factors by their numbers, as particle files write them.
+namespace blend {
+inline constexpr int kZero = 0;
+inline constexpr int kOne = 1;
+inline constexpr int kSrcColor = 0x300;
+inline constexpr int kOneMinusSrcColor = 0x301;
+inline constexpr int kSrcAlpha = 0x302;
+inline constexpr int kOneMinusSrcAlpha = 0x303;
+inline constexpr int kDstAlpha = 0x304;
+inline constexpr int kOneMinusDstAlpha = 0x305;
+inline constexpr int kDstColor = 0x306;
+inline constexpr int kOneMinusDstColor = 0x307;
+}  // namespace blend
+
+/// A source and a destination blend factor (see `blend`); straight alpha blending unless told.
 struct BlendFunc {
-  int source = 770;
-  int destination = 771;
+  int source = blend::kSrcAlpha;
+  int destination = blend::kOneMinusSrcAlpha;
   friend bool operator==(BlendFunc, BlendFunc) = default;
 };
 
