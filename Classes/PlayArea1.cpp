@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DemoHand.h"
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelDef.h"
 #include "Navigation.h"
@@ -22,7 +23,6 @@ constexpr const char* kFootEffect = "foot_particle.plist";
 constexpr const char* kGoalEffect = "Tool_complite_heart.plist";
 constexpr const char* kFootStepSound = "FootStep.mp3";
 constexpr const char* kGoalSound = "medalFlyToLock.mp3";
-constexpr const char* kClickSound = "click.mp3";
 
 constexpr engine::Vec2 kRoadPosition{512.0f, 436.91f};
 constexpr float kBoardDrop = 9.0f;

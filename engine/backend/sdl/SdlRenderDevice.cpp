@@ -94,9 +94,6 @@ using namespace blend;
 // only rotate and scale, would draw it visibly wrong.
 constexpr float kSkewTolerance = 1e-4f;
 
-constexpr int kPlaceholderSide = 64;
-constexpr int kPlaceholderCell = 8;
-
 class SdlRenderTarget final : public RenderTarget {
  public:
   SdlRenderTarget(std::shared_ptr<SdlContext> context, SDL_Texture* texture, int width, int height)
@@ -115,12 +112,6 @@ class SdlRenderTarget final : public RenderTarget {
   int width_;
   int height_;
 };
-
-bool isSaneImage(const PixelImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= kMaxPictureSide &&
-         image.height <= kMaxPictureSide &&
-         image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
-}
 
 // A surface that reads `image`'s pixels in place (the image must outlive it).
 SDL_Surface* surfaceOver(const PixelImage& image) {
@@ -240,23 +231,6 @@ SDL_Texture* makeTextureIn(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 
   SDL_Texture* texture = makeTexture(renderer, converted);
   SDL_FreeSurface(converted);
   return texture;
-}
-
-// The stand-in's magenta and white checks.
-PixelImage checkerboard() {
-  PixelImage image{kPlaceholderSide, kPlaceholderSide,
-                   std::vector<std::uint8_t>(std::size_t(kPlaceholderSide) * kPlaceholderSide * 4)};
-  for (int y = 0; y < kPlaceholderSide; ++y) {
-    for (int x = 0; x < kPlaceholderSide; ++x) {
-      const bool magenta = ((x / kPlaceholderCell + y / kPlaceholderCell) % 2) == 0;
-      std::uint8_t* pixel = &image.rgba[(std::size_t(y) * kPlaceholderSide + x) * 4];
-      pixel[0] = 255;
-      pixel[1] = magenta ? 0 : 255;
-      pixel[2] = 255;
-      pixel[3] = 255;
-    }
-  }
-  return image;
 }
 
 // True when the view is a window's on the software renderer. That one keeps the frame's pixels

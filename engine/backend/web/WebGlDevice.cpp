@@ -18,10 +18,6 @@ namespace engine::web {
 
 namespace {
 
-// The stand-in for a missing picture: the desktop's magenta and white checks.
-constexpr int kPlaceholderSide = 64;
-constexpr int kPlaceholderCell = 8;
-
 // Vertices in output pixels (origin top-left) to clip space; the scale uniform carries the
 // buffer's size.
 constexpr const char* kVertexShader = R"(#version 300 es
@@ -228,28 +224,6 @@ GLuint link(std::string& error) {
 const WebGlTexture* usable(const Texture& texture) {
   return typeid(texture) == typeid(WebGlTexture) ? static_cast<const WebGlTexture*>(&texture)
                                                  : nullptr;
-}
-
-bool isSaneImage(const PixelImage& image) {
-  return image.width > 0 && image.height > 0 && image.width <= kMaxPictureSide &&
-         image.height <= kMaxPictureSide &&
-         image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
-}
-
-PixelImage checkerboard() {
-  PixelImage image{kPlaceholderSide, kPlaceholderSide,
-                   std::vector<std::uint8_t>(std::size_t(kPlaceholderSide) * kPlaceholderSide * 4)};
-  for (int y = 0; y < kPlaceholderSide; ++y) {
-    for (int x = 0; x < kPlaceholderSide; ++x) {
-      const bool magenta = ((x / kPlaceholderCell + y / kPlaceholderCell) % 2) == 0;
-      std::uint8_t* pixel = &image.rgba[(std::size_t(y) * kPlaceholderSide + x) * 4];
-      pixel[0] = 255;
-      pixel[1] = magenta ? 0 : 255;
-      pixel[2] = 255;
-      pixel[3] = 255;
-    }
-  }
-  return image;
 }
 
 }  // namespace

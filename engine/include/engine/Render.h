@@ -107,6 +107,13 @@ struct PixelImage {
   std::vector<std::uint8_t> rgba;
 };
 
+/// The side in pixels of the stand-in every device draws for a picture it cannot.
+inline constexpr int kPlaceholderSide = 64;
+/// The stand-in's pixels: magenta and white checks of 8 pixels.
+PixelImage checkerboard();
+/// True when `image` has a size from 1 to kMaxPictureSide a side and the pixels for it.
+bool isSaneImage(const PixelImage& image);
+
 /// What a backend offers the core for drawing. All positions are in design units; the device
 /// maps them to pixels with the view's exact-fit scale (or 1:1 into a render target).
 class RenderDevice {
