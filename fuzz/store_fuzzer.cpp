@@ -89,16 +89,19 @@ void checkOversized(const fs::path& path, const std::uint8_t* data, std::size_t 
   FUZZ_CHECK(fs::file_size(path) < engine::KeyValueStore::kMaxFileBytes);
 }
 
-// A folder in the store's place stays a folder, and the flush says it failed.
+// A folder in the store's place is set aside whole, and the flush writes a fresh store there.
 void checkFolder(const fs::path& path) {
+  const fs::path aside = path.string() + ".set-aside";
   fs::remove_all(path);
+  fs::remove_all(aside);
   fs::create_directory(path);
   engine::KeyValueStore store;
   store.open(storage(), path.string(), kTag);
   store.setFloat("AdScaleRatio", 1.0f);
-  FUZZ_CHECK(!store.flush());
-  FUZZ_CHECK(fs::is_directory(path));
-  fs::remove_all(path);
+  FUZZ_CHECK(store.flush());
+  FUZZ_CHECK(fs::is_regular_file(path));
+  FUZZ_CHECK(fs::is_directory(aside));
+  fs::remove_all(aside);
 }
 
 }  // namespace
