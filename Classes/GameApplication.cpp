@@ -61,20 +61,20 @@ void GameApplication::configureContext(engine::ContextAttributes& attributes) {
 bool GameApplication::launched() {
   setScreenBuilders();
   auto& stage = engine::Stage::instance();
-  if (!stage.hasView()) stage.setFrameSize({1024, 768});
+  if (!stage.view().hasView()) stage.view().setFrameSize({1024, 768});
   stage.setShowStats(false);
   stage.setFrameInterval(1.0 / 60.0);
   stage.files().setSearchPaths({stage.files().writablePath()});
   stage.store().setFloat("AdScaleRatio", 1.0f);
   stage.store().flush();
-  const engine::Size screen = stage.frameSize();
+  const engine::Size screen = stage.view().frameSize();
   isIphone5 = isNarrowScreen(screen);
   stage.audio().playMusic(kBackgroundMusic, true);
   stage.audio().setMusicVolume(kMusicVolume);
   if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
-  stage.setViewSize(landscapeView(screen));
-  stage.setDesignSize(kDesignSize);
-  stage.setLetterboxColor(kLetterboxColor);
+  stage.view().setViewSize(landscapeView(screen));
+  stage.view().setDesignSize(kDesignSize);
+  stage.view().setLetterboxColor(kLetterboxColor);
   stage.runWithScene(createTitleScene());
   return true;
 }

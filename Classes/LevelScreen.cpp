@@ -64,7 +64,7 @@ bool LevelScreen::init() {
     engine::log("Level %d does not exist; showing the nearest", Current_level);
     Current_level = std::clamp(Current_level, 1, kLevelCount);
   }
-  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Size window = engine::Stage::instance().view().windowSize();
   background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
   for (const LevelDef& level : allLevels()) {
     char name[32];
@@ -99,7 +99,7 @@ engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 pos
 
 void LevelScreen::SetThumb() {
   engine::Sprite* panel = levelPanels[Current_level];
-  const float middle = engine::Stage::instance().windowSize().width / 2;
+  const float middle = engine::Stage::instance().view().windowSize().width / 2;
   panel->runAction(
       engine::easeBackInOut(engine::moveTo(kSlideSeconds, {middle, panel->position().y})));
 }
@@ -139,7 +139,7 @@ bool LevelScreen::tryNext() {
   ++Current_level;
   if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
   const int level = Current_level;
-  const float middle = engine::Stage::instance().windowSize().width / 2;
+  const float middle = engine::Stage::instance().view().windowSize().width / 2;
   levelPanels[level - 1]->runAction(engine::moveTo(kSlideSeconds, {kLeftParkingX, kPanelY}));
   levelPanels[level]->runAction(engine::moveTo(kSlideSeconds, {middle, kPanelY}));
   return true;
@@ -156,7 +156,7 @@ bool LevelScreen::tryPrevious() {
   nextButton->setOpacity(kEnabled);
   if (Current_level == 1) previousButton->setOpacity(kDimmed);
   const int level = Current_level;
-  const float middle = engine::Stage::instance().windowSize().width / 2;
+  const float middle = engine::Stage::instance().view().windowSize().width / 2;
   const int rightParking = static_cast<int>(kRightParkingX) + iphone5_Pos;
   levelPanels[level + 1]->runAction(
       engine::moveTo(kSlideSeconds, {static_cast<float>(rightParking), kPanelY}));

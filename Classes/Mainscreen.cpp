@@ -84,7 +84,7 @@ bool Mainscreen::init() {
 }
 
 void Mainscreen::addSprites() {
-  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Size window = engine::Stage::instance().view().windowSize();
   background = addSprite(*this, kBackgroundPicture, {window.width / 2, window.height / 2}).get();
   titleSprite = addSprite(*this, kTitlePicture, kTitleHome).get();
   titleSprite->setScale(0.0f);

@@ -85,7 +85,7 @@ bool PlayArea1::init() {
     return false;
   }
   const int level = level_->number;
-  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Size window = engine::Stage::instance().view().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
   auto panel = Setting_panel::create();
   settingsPanel = panel.get();
@@ -329,7 +329,7 @@ void PlayArea1::reachGoal() {
   demoHand->stop();
   scheduleOnce([this](float) { replace(); }, kPopupDelay, "replace");
   levelComplete = true;
-  const engine::Size window = stage.windowSize();
+  const engine::Size window = stage.view().windowSize();
   auto heart = engine::ParticleEmitter::create(kGoalEffect);
   heart->setPosition(window.width / 2, window.height);
   addChild(heart, kGoalEffectZ);

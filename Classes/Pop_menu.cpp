@@ -48,7 +48,7 @@ std::shared_ptr<engine::Scene> Pop_menu::createScene() {
 
 bool Pop_menu::init() {
   if (!Layer::init()) return false;
-  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Size window = engine::Stage::instance().view().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
   background = addSprite("Popupbackground.png", centre, 0);
   panel = addSprite("Popuppanel.png", kPanelPosition, 0);

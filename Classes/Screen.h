@@ -40,5 +40,6 @@ void registerScreenListeners(T& screen) {
 
 /// Where `touch` falls in `layer`'s own coordinates (design units).
 inline engine::Vec2 layerPointOf(const engine::Node& layer, const engine::Touch& touch) {
-  return layer.convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
+  return layer.convertToNodeSpace(
+      engine::Stage::instance().view().viewToDesign(touch.viewLocation));
 }

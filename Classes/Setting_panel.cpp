@@ -226,7 +226,7 @@ void Setting_panel::switchMusic() {
 // asks the host to offer it for sharing.
 void Setting_panel::share() {
   engine::Node* board = parent();
-  const engine::Size window = engine::Stage::instance().windowSize();
+  const engine::Size window = engine::Stage::instance().view().windowSize();
   auto picture = engine::RenderPicture::create(static_cast<int>(window.width),
                                                static_cast<int>(window.height));
   if (!board || !picture) {

@@ -44,7 +44,7 @@ BenchGame::BenchGame(Output output, engine::Size view) {
     auto device = engine::sdl::createHeadlessDevice(width, height, error_);
     if (!device) return;
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize(view);
+    stage.view().setFrameSize(view);
   } else {
     engine::sdl::WindowOptions options;
     options.width = width;
@@ -53,7 +53,7 @@ BenchGame::BenchGame(Output output, engine::Size view) {
     if (!window_) return;
   }
   // The pictures the launcher would pick for this view.
-  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.view().frameSize()));
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   Current_level = 1;
   isIphone5 = false;
@@ -113,7 +113,8 @@ void BenchGame::frames(int n, bool draw) {
 engine::Vec2 BenchGame::toView(const PlayArea1& board, engine::Vec2 layerPoint) const {
   const engine::Stage& stage = engine::Stage::instance();
   const engine::Vec2 design = board.convertToWorldSpace(layerPoint);
-  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+  return {design.x * stage.view().scaleX(),
+          stage.view().frameSize().height - design.y * stage.view().scaleY()};
 }
 
 void BenchGame::down(const PlayArea1& board, engine::Vec2 layerPoint) {

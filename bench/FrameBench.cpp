@@ -94,7 +94,8 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
     game.up(*board);
     const engine::Stage& stage = engine::Stage::instance();
     const engine::Vec2 settings = worldOf(*board->settingsPanel->settingButton);
-    game.tap({settings.x * stage.scaleX(), stage.frameSize().height - settings.y * stage.scaleY()});
+    game.tap({settings.x * stage.view().scaleX(),
+              stage.view().frameSize().height - settings.y * stage.view().scaleY()});
     game.frames(kUnfoldFrames);
     const std::vector<int> last(path.end() - 3, path.end());
     game.down(*board, board->guideSteps[last.front()]->position());

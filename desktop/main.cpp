@@ -118,7 +118,7 @@ bool useHeadlessView(engine::Stage& stage, const desktop::LaunchPlan& plan, std:
   auto device = engine::sdl::createHeadlessDevice(plan.width, plan.height, error);
   if (!device) return false;
   stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({static_cast<float>(plan.width), static_cast<float>(plan.height)});
+  stage.view().setFrameSize({static_cast<float>(plan.width), static_cast<float>(plan.height)});
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
   return true;
 }
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     window = openWindow(stage, plan, names.title, error);
     if (!window) return finish(fail(1, "cannot open a window: " + error));
   }
-  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.view().frameSize()));
   stage.setHostChannel(gameHost(options, stage, endRun));
   if (!app->launched()) return finish(fail(1, "the game did not start"));
 

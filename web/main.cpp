@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   }
   // A replay is silent and recorded, as headless on the desktop; the page plays Web Audio.
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
-  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.frameSize()));
+  stage.files().setPictureDensity(desktop::pictureDensityFor(stage.view().frameSize()));
   stage.setHostChannel(pageHost(launch.options));
   const float density = stage.files().pictureDensity();
   if (launch.options.headless) {

@@ -29,7 +29,7 @@ engine::ApplicationNames ExampleApplication::names() const {
 
 bool ExampleApplication::launched() {
   engine::Stage& stage = engine::Stage::instance();
-  stage.setDesignSize(kDesignSize);
+  stage.view().setDesignSize(kDesignSize);
   stage.setFrameInterval(1.0 / 60.0);
   std::vector<std::string> paths = stage.files().searchPaths();
   paths.push_back(FT_EXAMPLE_PICTURES_DIR);
@@ -94,7 +94,7 @@ bool ExampleLayer::init() {
 }
 
 engine::Vec2 ExampleLayer::toLayer(const engine::Touch& touch) const {
-  return convertToNodeSpace(engine::Stage::instance().viewToDesign(touch.viewLocation));
+  return convertToNodeSpace(engine::Stage::instance().view().viewToDesign(touch.viewLocation));
 }
 
 bool ExampleLayer::touchBegan(const engine::Touch& touch) {

@@ -49,7 +49,7 @@ bool HeadlessRunner::handle(const ReplayEvent& event, AppLoop& loop, AppLoop::Ti
   // The script's points are on the headless window, as its screenshots are: they reach the view
   // through the letterbox when the view has another shape.
   Stage& stage = Stage::instance();
-  const Vec2 at = stage.pointerMapping(stage.outputSize()).toView(event.position);
+  const Vec2 at = stage.view().pointerMapping(stage.view().outputSize()).toView(event.position);
   switch (event.kind) {
     case ReplayEvent::Kind::Down:
       loop.fingerDown(at, now, event.finger);

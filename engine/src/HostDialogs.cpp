@@ -74,7 +74,7 @@ std::vector<std::string> digitsOf(int number) {
 }
 
 Vec2 fromCentre(Vec2 offset) {
-  const Size window = Stage::instance().windowSize();
+  const Size window = Stage::instance().view().windowSize();
   return {window.width / 2 + offset.x, window.height / 2 + offset.y};
 }
 
@@ -83,7 +83,7 @@ Vec2 fromCentre(Vec2 offset) {
 std::shared_ptr<Layer> dialogLayer(std::function<void()> onBack) {
   auto layer = Layer::create();
   if (!layer) return nullptr;
-  const Size window = Stage::instance().windowSize();
+  const Size window = Stage::instance().view().windowSize();
   const Vec2 centre = fromCentre({0, 0});
   if (auto shade = Sprite::create(kShade)) {
     shade->setPosition(centre);

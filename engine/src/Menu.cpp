@@ -85,7 +85,7 @@ std::shared_ptr<Menu> Menu::create(std::vector<std::shared_ptr<ImageButton>> but
 
 bool Menu::init() {
   if (!Layer::init()) return false;
-  const Size window = Stage::instance().windowSize();
+  const Size window = Stage::instance().view().windowSize();
   setPosition(window.width / 2, window.height / 2);
 
   auto listener = std::make_unique<TouchListener>();
@@ -117,7 +117,7 @@ bool Menu::init() {
 }
 
 ImageButton* Menu::buttonAt(Vec2 viewPixels) const {
-  const Vec2 design = Stage::instance().viewToDesign(viewPixels);
+  const Vec2 design = Stage::instance().view().viewToDesign(viewPixels);
   const auto& items = children();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     auto* button = dynamic_cast<ImageButton*>(it->get());

@@ -396,7 +396,7 @@ bool Layer::init() {
   if (!Node::init()) return false;
   setAnchorAsPivotOnly(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Stage::instance().windowSize());
+  setContentSize(Stage::instance().view().windowSize());
   return true;
 }
 
@@ -409,7 +409,7 @@ bool Scene::init() {
   if (!Node::init()) return false;
   setAnchorAsPivotOnly(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Stage::instance().windowSize());
+  setContentSize(Stage::instance().view().windowSize());
   return true;
 }
 

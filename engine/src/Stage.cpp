@@ -169,78 +169,6 @@ Stage::~Stage() {
   device_.reset();
 }
 
-void Stage::setFrameSize(Size pixels) {
-  frameSize_ = pixels;
-  outputSize_ = pixels;
-  hasView_ = true;
-}
-
-void Stage::setOutputSize(Size pixels) {
-  if (!hasDesignSize_) {
-    setFrameSize(pixels);
-    return;
-  }
-  outputSize_ = pixels;
-}
-
-void Stage::setViewSize(Size pixels) {
-  if (!(pixels.width > 0) || !(pixels.height > 0)) {
-    log("view size %gx%g refused: both sides must be positive", pixels.width, pixels.height);
-    return;
-  }
-  const Size output = hasView_ ? outputSize_ : pixels;
-  frameSize_ = pixels;
-  outputSize_ = output;
-  hasView_ = true;
-}
-
-Rect Stage::viewport(Size output) const {
-  return letterbox(output, frameSize_);
-}
-
-Affine Stage::designToOutput(Size output) const {
-  const Rect view = viewport(output);
-  if (frameSize_.width <= 0 || frameSize_.height <= 0) return {1, 0, 0, -1, 0, view.size.height};
-  const float toOutput = view.size.width / frameSize_.width;
-  return {scaleX() * toOutput,
-          0,
-          0,
-          -scaleY() * toOutput,
-          view.origin.x,
-          view.origin.y + view.size.height};
-}
-
-ViewMapping Stage::pointerMapping(Size surface) const {
-  // The view is always letterboxed into the output; with no bars that is plain scaling.
-  return {surface, frameSize_, true};
-}
-
-void Stage::setDesignSize(Size design) {
-  if (design.width <= 0 || design.height <= 0) {
-    log("design size %gx%g refused: both sides must be positive", design.width, design.height);
-    return;
-  }
-  designSize_ = design;
-  hasDesignSize_ = true;
-}
-
-Size Stage::windowSize() const {
-  return hasDesignSize_ ? designSize_ : frameSize_;
-}
-
-float Stage::scaleX() const {
-  return hasDesignSize_ && frameSize_.width > 0 ? frameSize_.width / designSize_.width : 1.0f;
-}
-
-float Stage::scaleY() const {
-  return hasDesignSize_ && frameSize_.height > 0 ? frameSize_.height / designSize_.height : 1.0f;
-}
-
-Vec2 Stage::viewToDesign(Vec2 viewPixels) const {
-  const float frameHeight = frameSize_.height > 0 ? frameSize_.height : windowSize().height;
-  return {viewPixels.x / scaleX(), (frameHeight - viewPixels.y) / scaleY()};
-}
-
 void Stage::requestContext(Application& app) {
   ContextAttributes attributes;
   app.configureContext(attributes);
@@ -299,11 +227,8 @@ void Stage::treeChanged() {
 void Stage::draw() {
   if (!loopRunning_) return;
   if (device_) {
-    // Rounding in the fit leaves no bar: half a pixel or more does.
-    const Size shown = viewport(outputSize_).size;
-    const bool bars =
-        outputSize_.width - shown.width >= 0.5f || outputSize_.height - shown.height >= 0.5f;
-    device_->beginFrame(bars ? letterboxColor_ : Color4{0, 0, 0, 255});
+    const bool bars = view_.hasBars(view_.outputSize());
+    device_->beginFrame(bars ? view_.letterboxColor() : Color4{0, 0, 0, 255});
     if (internals_->running) internals_->running->visit(*device_, Affine::identity(), 1.0f);
     if (internals_->overlay) internals_->overlay->visit(*device_, Affine::identity(), 1.0f);
   }
@@ -504,12 +429,7 @@ void Stage::reset() {
   in.host.setInner(nullptr);
   device_.reset();
   nextFrameWork_.clear();
-  hasView_ = false;
-  frameSize_ = {};
-  outputSize_ = {};
-  letterboxColor_ = {0, 0, 0, 255};
-  designSize_ = {};
-  hasDesignSize_ = false;
+  view_ = ViewGeometry{};
   showStats_ = false;
   context_ = {};
   frameInterval_ = 1.0 / 60.0;

@@ -34,7 +34,7 @@ class DeterminismTest : public StageTest {
     listener->onBegan = [](const Touch&) { return true; };
     listener->onMoved = [layer, dragged](const Touch& t) {
       dragged->setPosition(
-          layer->convertToNodeSpace(Stage::instance().viewToDesign(t.viewLocation)));
+          layer->convertToNodeSpace(Stage::instance().view().viewToDesign(t.viewLocation)));
     };
     layer->addTouchListener(std::move(listener));
     layer->schedule(

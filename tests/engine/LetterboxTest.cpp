@@ -30,7 +30,7 @@ class Letterbox : public StageTest {
   void SetUp() override {
     StageTest::SetUp();
     stage().setRenderDevice(std::make_unique<ClearingDevice>(clears));
-    stage().setLetterboxColor(kMeadow);
+    stage().view().setLetterboxColor(kMeadow);
   }
   std::vector<Color4> clears;
 };
@@ -60,15 +60,16 @@ TEST_F(Letterbox, TheViewKeepsItsLaunchAspectInEveryLaterOutput) {
       {"wider than launched", {2048, 768}, {2048, 768}, {{512, 0}, {1024, 768}}, true},
   };
   for (const auto& c : cases) {
-    stage().setOutputSize(c.output);
-    EXPECT_EQ(stage().frameSize(), (Size{1024, 768})) << c.name << ": the view keeps its size";
-    const Rect viewport = stage().viewport(c.output);
+    stage().view().setOutputSize(c.output);
+    EXPECT_EQ(stage().view().frameSize(), (Size{1024, 768}))
+        << c.name << ": the view keeps its size";
+    const Rect viewport = stage().view().viewport(c.output);
     expectNear(viewport.origin, c.viewport.origin, c.name, "viewport origin");
     expectNear({viewport.size.width, viewport.size.height},
                {c.viewport.size.width, c.viewport.size.height}, c.name, "viewport size");
 
     // The design space's corners land on the viewport's.
-    const Affine toOutput = stage().designToOutput(c.output);
+    const Affine toOutput = stage().view().designToOutput(c.output);
     expectNear(toOutput.apply({0, 0}),
                {c.viewport.minX(), c.viewport.minY() + c.viewport.size.height}, c.name,
                "design origin (bottom-left)");
@@ -80,8 +81,8 @@ TEST_F(Letterbox, TheViewKeepsItsLaunchAspectInEveryLaterOutput) {
     const Vec2 drawn = toOutput.apply(design);
     const Vec2 onSurface{drawn.x * c.surface.width / c.output.width,
                          drawn.y * c.surface.height / c.output.height};
-    const Vec2 view = stage().pointerMapping(c.surface).toView(onSurface);
-    expectNear(stage().viewToDesign(view), design, c.name, "pointer");
+    const Vec2 view = stage().view().pointerMapping(c.surface).toView(onSurface);
+    expectNear(stage().view().viewToDesign(view), design, c.name, "pointer");
 
     clears.clear();
     stage().draw();
@@ -92,16 +93,16 @@ TEST_F(Letterbox, TheViewKeepsItsLaunchAspectInEveryLaterOutput) {
 
 TEST_F(Letterbox, BeforeTheLayoutIsChosenTheViewFollowsTheOutput) {
   stage().reset();
-  stage().setOutputSize({768, 1024});
-  EXPECT_EQ(stage().frameSize(), (Size{768, 1024}));
-  EXPECT_TRUE(stage().hasView());
-  stage().setDesignSize({768, 1024});
-  stage().setOutputSize({1024, 768});
-  EXPECT_EQ(stage().frameSize(), (Size{768, 1024})) << "chosen at launch, kept after";
-  EXPECT_EQ(stage().outputSize(), (Size{1024, 768}));
+  stage().view().setOutputSize({768, 1024});
+  EXPECT_EQ(stage().view().frameSize(), (Size{768, 1024}));
+  EXPECT_TRUE(stage().view().hasView());
+  stage().view().setDesignSize({768, 1024});
+  stage().view().setOutputSize({1024, 768});
+  EXPECT_EQ(stage().view().frameSize(), (Size{768, 1024})) << "chosen at launch, kept after";
+  EXPECT_EQ(stage().view().outputSize(), (Size{1024, 768}));
   // A platform that sets the view itself gets an output of that size, with no bars.
-  stage().setFrameSize({1024, 768});
-  EXPECT_EQ(stage().outputSize(), (Size{1024, 768}));
+  stage().view().setFrameSize({1024, 768});
+  EXPECT_EQ(stage().view().outputSize(), (Size{1024, 768}));
 }
 
 // An upright output of 768 x 1024 given a view of its own, 1024 x 768, laid out in a design of
@@ -109,24 +110,25 @@ TEST_F(Letterbox, BeforeTheLayoutIsChosenTheViewFollowsTheOutput) {
 TEST_F(Letterbox, AViewOfItsOwnShapeStandsLetterboxedInTheOutputItWasGiven) {
   stage().reset();
   stage().setRenderDevice(std::make_unique<ClearingDevice>(clears));
-  stage().setLetterboxColor(kMeadow);
-  stage().setOutputSize({768, 1024});
-  stage().setViewSize({1024, 768});
-  stage().setDesignSize({1024, 768});
-  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
-  EXPECT_EQ(stage().outputSize(), (Size{768, 1024})) << "the output keeps its size";
-  const Rect upright = stage().viewport({768, 1024});
+  stage().view().setLetterboxColor(kMeadow);
+  stage().view().setOutputSize({768, 1024});
+  stage().view().setViewSize({1024, 768});
+  stage().view().setDesignSize({1024, 768});
+  EXPECT_EQ(stage().view().frameSize(), (Size{1024, 768}));
+  EXPECT_EQ(stage().view().outputSize(), (Size{768, 1024})) << "the output keeps its size";
+  const Rect upright = stage().view().viewport({768, 1024});
   expectNear(upright.origin, {0, 224}, "upright", "viewport origin");
   expectNear({upright.size.width, upright.size.height}, {768, 576}, "upright", "viewport size");
-  const Vec2 corner = stage().designToOutput({768, 1024}).apply({1024, 768});
+  const Vec2 corner = stage().view().designToOutput({768, 1024}).apply({1024, 768});
   expectNear(corner, {768, 224}, "upright", "design top-right");
-  expectNear(stage().viewToDesign(stage().pointerMapping({768, 1024}).toView({768, 224})),
-             {1024, 768}, "upright", "a pointer on the design's top-right corner");
+  expectNear(
+      stage().view().viewToDesign(stage().view().pointerMapping({768, 1024}).toView({768, 224})),
+      {1024, 768}, "upright", "a pointer on the design's top-right corner");
   stage().draw();
 
-  stage().setOutputSize({1024, 768});
-  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
-  const Rect turned = stage().viewport({1024, 768});
+  stage().view().setOutputSize({1024, 768});
+  EXPECT_EQ(stage().view().frameSize(), (Size{1024, 768}));
+  const Rect turned = stage().view().viewport({1024, 768});
   expectNear(turned.origin, {0, 0}, "turned", "viewport origin");
   expectNear({turned.size.width, turned.size.height}, {1024, 768}, "turned", "viewport size");
   stage().draw();
@@ -134,9 +136,9 @@ TEST_F(Letterbox, AViewOfItsOwnShapeStandsLetterboxedInTheOutputItWasGiven) {
 }
 
 TEST_F(Letterbox, AViewSizeWithAnEmptySideIsRefused) {
-  stage().setViewSize({0, 768});
-  stage().setViewSize({1024, -1});
-  EXPECT_EQ(stage().frameSize(), (Size{1024, 768}));
+  stage().view().setViewSize({0, 768});
+  stage().view().setViewSize({1024, -1});
+  EXPECT_EQ(stage().view().frameSize(), (Size{1024, 768}));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(StageServicesTest, ResetRestoresEveryDefault) {
   EXPECT_EQ(stage().runningScene(), nullptr);
   EXPECT_EQ(stage().renderDevice(), nullptr);
   EXPECT_TRUE(stage().isLoopRunning());
-  EXPECT_FALSE(stage().hasView());
+  EXPECT_FALSE(stage().view().hasView());
   EXPECT_EQ(stage().frameInterval(), 1.0 / 60.0);
   EXPECT_EQ(stage().time(), 0);
   EXPECT_FALSE(stage().trace().isOn());

@@ -103,8 +103,8 @@ void ScratchDir::write(const std::string& name, const std::string& text) const {
 void StageTest::SetUp() {
   engine::Stage& s = stage();
   s.reset();
-  s.setFrameSize({1024, 768});
-  s.setDesignSize({1024, 768});
+  s.view().setFrameSize({1024, 768});
+  s.view().setDesignSize({1024, 768});
   s.setRenderDevice(std::make_unique<FakeDevice>(&draws));
   for (const auto& [name, size] : kPictures) {
     assets.write(name, pngPicture(size.first, size.second));

@@ -19,22 +19,22 @@ void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
 }
 
 TEST_F(TransformTest, ExactFitStretchesEachAxisAndFlipsY) {
-  stage().setFrameSize({1920, 1080});
-  stage().setDesignSize({1024, 768});
-  EXPECT_EQ(stage().windowSize(), (Size{1024, 768}));
-  EXPECT_FLOAT_EQ(stage().scaleX(), 1.875f);
-  EXPECT_FLOAT_EQ(stage().scaleY(), 1.40625f);
-  expectNear(stage().viewToDesign({960, 540}), {512, 384});
-  expectNear(stage().viewToDesign({0, 0}), {0, 768});
-  expectNear(stage().viewToDesign({1920, 1080}), {1024, 0});
+  stage().view().setFrameSize({1920, 1080});
+  stage().view().setDesignSize({1024, 768});
+  EXPECT_EQ(stage().view().windowSize(), (Size{1024, 768}));
+  EXPECT_FLOAT_EQ(stage().view().scaleX(), 1.875f);
+  EXPECT_FLOAT_EQ(stage().view().scaleY(), 1.40625f);
+  expectNear(stage().view().viewToDesign({960, 540}), {512, 384});
+  expectNear(stage().view().viewToDesign({0, 0}), {0, 768});
+  expectNear(stage().view().viewToDesign({1920, 1080}), {1024, 0});
 }
 
 TEST_F(TransformTest, WindowSizeIsTheFrameUntilADesignSizeIsSet) {
   stage().reset();
-  stage().setFrameSize({1000, 700});
-  EXPECT_EQ(stage().windowSize(), (Size{1000, 700}));
-  stage().setDesignSize({1024, 768});
-  EXPECT_EQ(stage().windowSize(), (Size{1024, 768}));
+  stage().view().setFrameSize({1000, 700});
+  EXPECT_EQ(stage().view().windowSize(), (Size{1000, 700}));
+  stage().view().setDesignSize({1024, 768});
+  EXPECT_EQ(stage().view().windowSize(), (Size{1024, 768}));
 }
 
 struct BoxCase {

@@ -32,11 +32,11 @@ TEST_P(NarrowScreenTest, ClassifiesTheScreenAndLaysOutInLandscape) {
   engine::Stage& stage = engine::Stage::instance();
   EXPECT_EQ(isIphone5, c.narrow);
   EXPECT_EQ(iphone5_Pos, c.narrow ? 168 : 0);
-  EXPECT_EQ(stage.windowSize(), (engine::Size{1024, 768}));
-  EXPECT_EQ(stage.frameSize(), c.view);
+  EXPECT_EQ(stage.view().windowSize(), (engine::Size{1024, 768}));
+  EXPECT_EQ(stage.view().frameSize(), c.view);
   const engine::Size window{static_cast<float>(c.width), static_cast<float>(c.height)};
-  EXPECT_EQ(stage.outputSize(), window) << "the window keeps its size";
-  const engine::Rect shown = stage.viewport(window);
+  EXPECT_EQ(stage.view().outputSize(), window) << "the window keeps its size";
+  const engine::Rect shown = stage.view().viewport(window);
   EXPECT_NEAR(shown.size.width / shown.size.height, c.view.width / c.view.height, 1e-4);
   EXPECT_TRUE(shown.size.width == window.width || shown.size.height == window.height)
       << "the view fills the window across or up";
@@ -87,7 +87,7 @@ TEST_F(GameTest, LaunchCreatesAViewWhenThePlatformHasNone) {
   engine::Stage& stage = engine::Stage::instance();
   app_ = makeApplication();
   ASSERT_TRUE(app_->launched());
-  EXPECT_TRUE(stage.hasView());
+  EXPECT_TRUE(stage.view().hasView());
   EXPECT_NE(stage.runningScene(), nullptr);
 }
 

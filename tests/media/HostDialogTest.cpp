@@ -53,8 +53,9 @@ std::string glyphsUnder(const engine::Node& node) {
 Vec2 viewPointOf(const engine::Node& node) {
   const engine::Size size = node.contentSize();
   const Vec2 design = node.convertToWorldSpace({size.width / 2, size.height / 2});
-  return {design.x * Stage::instance().scaleX(),
-          Stage::instance().frameSize().height - design.y * Stage::instance().scaleY()};
+  return {
+      design.x * Stage::instance().view().scaleX(),
+      Stage::instance().view().frameSize().height - design.y * Stage::instance().view().scaleY()};
 }
 
 // What the shown overlay offers: its sum, what its slot shows, the view points of its keys (by
@@ -307,7 +308,7 @@ TEST_F(HostDialogTest, RandomTappingPassesAtMostOneGateInAHundred) {
   constexpr int kGates = 10000;
   constexpr long kMaxTapsPerGate = 10000;
   engine::Random finger(7);
-  const engine::Size view = Stage::instance().frameSize();
+  const engine::Size view = Stage::instance().view().frameSize();
   long taps = 0;
   for (int gate = 0; gate < kGates; ++gate) {
     openGate();

@@ -26,8 +26,8 @@ void MediaTest::SetUp() {
   auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
   ASSERT_TRUE(device) << error;
   stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({1024, 768});
-  stage.setDesignSize({1024, 768});
+  stage.view().setFrameSize({1024, 768});
+  stage.view().setDesignSize({1024, 768});
   stage.files().setStorage(engine::posix::createStorage());
   stage.files().setAssetsDirectory(assets_.string());
   stage.files().setWritableDirectory(data_.string() + "/");

@@ -33,7 +33,7 @@ class ProbeApplication : public engine::Application {
 
   bool launched() override {
     Stage& stage = Stage::instance();
-    stage.setDesignSize({1024, 768});
+    stage.view().setDesignSize({1024, 768});
     auto scene = engine::Scene::create();
     auto layer = engine::Layer::create();
     auto touches = std::make_unique<engine::TouchListener>();
@@ -84,7 +84,7 @@ class HeadlessRun : public ::testing::Test {
     auto device = engine::sdl::createHeadlessDevice(320, 240, error);
     ASSERT_TRUE(device) << error;
     Stage::instance().setRenderDevice(std::move(device));
-    Stage::instance().setFrameSize({320, 240});
+    Stage::instance().view().setFrameSize({320, 240});
     Stage::instance().files().setStorage(engine::posix::createStorage());
     ASSERT_TRUE(app.launched());
   }
@@ -200,7 +200,7 @@ TEST_F(HeadlessRun, ADumpThatCannotBeWrittenFailsTheRunWithItsLine) {
 // the window, as its screenshots are, and reach the view through the bars.
 TEST_F(HeadlessRun, PointsOnTheWindowReachAViewOfAnotherShapeThroughTheLetterbox) {
   // The 320 x 240 window shows a 640 x 240 view at half its size, 60 pixels down.
-  Stage::instance().setViewSize({640, 240});
+  Stage::instance().view().setViewSize({640, 240});
   auto result = run("0 down 100 120\n0.1 up 100 120\n0.2 down 320 60\n0.3 up 320 60\n");
   EXPECT_TRUE(result.ok) << result.error;
   ASSERT_EQ(app.seen.size(), 4u);

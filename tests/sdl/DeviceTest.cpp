@@ -38,8 +38,8 @@ class SdlDevice : public ::testing::Test {
     EXPECT_NE(device, nullptr) << error;
     engine::Stage& stage = engine::Stage::instance();
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({float(width), float(height)});
-    stage.setDesignSize({float(width), float(height)});
+    stage.view().setFrameSize({float(width), float(height)});
+    stage.view().setDesignSize({float(width), float(height)});
     return *stage.renderDevice();
   }
 };
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlDeviceColours,
 
 TEST_F(SdlDevice, TrianglesMapDesignUnitsThroughTheViewScale) {
   engine::RenderDevice& device = openView(64, 64);
-  engine::Stage::instance().setDesignSize({32, 32});  // two pixels per design unit
+  engine::Stage::instance().view().setDesignSize({32, 32});  // two pixels per design unit
   auto picture = device.createTextureFromPixels(
       sdltest::makeImage(16, 16, [](int, int y) { return y < 8 ? kRed : kBlue; }));
   ASSERT_NE(picture, nullptr);

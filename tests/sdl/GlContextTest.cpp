@@ -123,7 +123,7 @@ TEST_F(GlWindow, FullscreenTakesTheWholeDisplayWithOrWithoutAWindowManager) {
   const SDL_Point shown = xWindowSize();
   EXPECT_EQ(shown.x, display.w);
   EXPECT_EQ(shown.y, display.h);
-  const engine::Size frame = engine::Stage::instance().frameSize();
+  const engine::Size frame = engine::Stage::instance().view().frameSize();
   EXPECT_EQ(frame.width, static_cast<float>(display.w));
   EXPECT_EQ(frame.height, static_cast<float>(display.h));
 }

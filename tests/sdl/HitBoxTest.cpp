@@ -54,7 +54,7 @@ class SdlHitBox : public ::testing::TestWithParam<HitCase> {
     auto device = engine::sdl::createHeadlessDevice(kViewWidth, kViewHeight, error);
     ASSERT_NE(device, nullptr) << error;
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({kViewWidth, kViewHeight});
+    stage.view().setFrameSize({kViewWidth, kViewHeight});
     const auto assets = sdltest::freshFolder("hitbox");
     // Upper half red, lower half green, so a wrong flip or turn shows too.
     sdltest::writePng(sdltest::makeImage(int(kPictureWidth), int(kPictureHeight),
@@ -69,7 +69,7 @@ class SdlHitBox : public ::testing::TestWithParam<HitCase> {
 TEST_P(SdlHitBox, DrawnPixelsAgreeWithNodeSpaceAndBoundingBox) {
   const HitCase& c = GetParam();
   engine::Stage& stage = engine::Stage::instance();
-  stage.setDesignSize(c.design);
+  stage.view().setDesignSize(c.design);
   auto scene = engine::Scene::create();
   auto layer = engine::Layer::create();
   auto sprite = engine::Sprite::create("block.png");
@@ -95,7 +95,7 @@ TEST_P(SdlHitBox, DrawnPixelsAgreeWithNodeSpaceAndBoundingBox) {
   float boxMinX = 1e9f, boxMaxX = -1e9f, boxMinY = 1e9f, boxMaxY = -1e9f;
   for (int py = 0; py < kViewHeight; ++py) {
     for (int px = 0; px < kViewWidth; ++px) {
-      const Vec2 design = stage.viewToDesign({px + 0.5f, py + 0.5f});
+      const Vec2 design = stage.view().viewToDesign({px + 0.5f, py + 0.5f});
       const Vec2 local = sprite->convertToNodeSpace(design);
       const Color4 got = sdltest::pixelAt(view, px, py);
       if (got != background) {
@@ -134,8 +134,8 @@ TEST_P(SdlHitBox, DrawnPixelsAgreeWithNodeSpaceAndBoundingBox) {
   for (const Vec2 corner : {Vec2{0, 0}, Vec2{kPictureWidth, 0}, Vec2{0, kPictureHeight},
                             Vec2{kPictureWidth, kPictureHeight}}) {
     const Vec2 design = sprite->convertToWorldSpace(corner);
-    const float vx = design.x * stage.scaleX();
-    const float vy = kViewHeight - design.y * stage.scaleY();
+    const float vx = design.x * stage.view().scaleX();
+    const float vy = kViewHeight - design.y * stage.view().scaleY();
     cornerMinX = std::min(cornerMinX, vx);
     cornerMaxX = std::max(cornerMaxX, vx);
     cornerMinY = std::min(cornerMinY, vy);
@@ -149,8 +149,8 @@ TEST_P(SdlHitBox, DrawnPixelsAgreeWithNodeSpaceAndBoundingBox) {
   // The bounding box the screens test touches against holds exactly what was drawn, seen from
   // the layer (its units are squeezed, hence the wider tolerance on x).
   const engine::Rect box = sprite->boundingBox();
-  const float toleranceX = kExtentTolerance / (stage.scaleX() * c.layerScaleX);
-  const float toleranceY = kExtentTolerance / stage.scaleY();
+  const float toleranceX = kExtentTolerance / (stage.view().scaleX() * c.layerScaleX);
+  const float toleranceY = kExtentTolerance / stage.view().scaleY();
   EXPECT_NEAR(boxMinX, box.minX(), toleranceX);
   EXPECT_NEAR(boxMaxX, box.maxX(), toleranceX);
   EXPECT_NEAR(boxMinY, box.minY(), toleranceY);

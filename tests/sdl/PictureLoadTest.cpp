@@ -27,8 +27,8 @@ class SdlPictures : public ::testing::Test {
     auto device = engine::sdl::createHeadlessDevice(128, 128, error);
     ASSERT_NE(device, nullptr) << error;
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({128, 128});
-    stage.setDesignSize({128, 128});
+    stage.view().setFrameSize({128, 128});
+    stage.view().setDesignSize({128, 128});
     assets_ = sdltest::freshFolder("pictures");
     stage.files().setStorage(engine::posix::createStorage());
     stage.files().setAssetsDirectory(assets_.string());

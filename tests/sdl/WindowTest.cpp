@@ -46,7 +46,7 @@ class SdlWindowLoop : public ::testing::Test {
     window_ = engine::sdl::Window::open({200, 150, false, "test"}, error);
     ASSERT_NE(window_, nullptr) << error;
     engine::Stage& stage = engine::Stage::instance();
-    stage.setDesignSize({200, 150});
+    stage.view().setDesignSize({200, 150});
     scene_ = engine::Scene::create();
     auto listener = std::make_unique<engine::TouchListener>();
     listener->onBegan = [this](const engine::Touch& t) {
@@ -128,7 +128,7 @@ class SdlWindowLoop : public ::testing::Test {
 
 TEST_F(SdlWindowLoop, OpeningSetsTheFrameSizeAndInstallsTheDevice) {
   engine::Stage& stage = engine::Stage::instance();
-  EXPECT_EQ(stage.frameSize(), (engine::Size{200, 150}));
+  EXPECT_EQ(stage.view().frameSize(), (engine::Size{200, 150}));
   EXPECT_NE(stage.renderDevice(), nullptr);
   window_.reset();
   EXPECT_EQ(stage.renderDevice(), nullptr) << "a closed window leaves no device drawing into it";
@@ -143,7 +143,7 @@ TEST(SdlWindow, FullscreenViewIsTheWholeDisplay) {
   ASSERT_NE(window, nullptr) << error;
   SDL_DisplayMode display;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0) << SDL_GetError();
-  EXPECT_EQ(stage.frameSize(), (engine::Size{float(display.w), float(display.h)}));
+  EXPECT_EQ(stage.view().frameSize(), (engine::Size{float(display.w), float(display.h)}));
   window.reset();
   stage.reset();
 }
@@ -216,8 +216,8 @@ TEST_F(SdlWindowLoop, AWindowWidenedAfterLaunchShowsTheViewLetterboxedAndMapsThe
   RecordingApp app;
   EXPECT_EQ(window_->run(app), 0);
   engine::Stage& stage = engine::Stage::instance();
-  EXPECT_EQ(stage.frameSize(), (engine::Size{200, 150})) << "the view keeps its launch size";
-  EXPECT_EQ(stage.outputSize(), (engine::Size{300, 150}));
+  EXPECT_EQ(stage.view().frameSize(), (engine::Size{200, 150})) << "the view keeps its launch size";
+  EXPECT_EQ(stage.view().outputSize(), (engine::Size{300, 150}));
   ASSERT_EQ(touches_.size(), 2u);
   EXPECT_EQ(touches_[0].where, (Vec2{100, 75}));
   EXPECT_EQ(touches_[1].where, (Vec2{10, 10}));
@@ -225,13 +225,13 @@ TEST_F(SdlWindowLoop, AWindowWidenedAfterLaunchShowsTheViewLetterboxedAndMapsThe
 
 TEST_F(SdlWindowLoop, AViewGivenItsOwnShapeAtLaunchStandsLetterboxedAndTheMouseReachesIt) {
   // The 300 x 150 view in the 200 x 150 window: two thirds of its size, 25 points down.
-  engine::Stage::instance().setViewSize({300, 150});
+  engine::Stage::instance().view().setViewSize({300, 150});
   pushMouse(SDL_MOUSEBUTTONDOWN, 100, 75);
   pushMouse(SDL_MOUSEBUTTONUP, 200, 25);
   pushType(SDL_QUIT);
   RecordingApp app;
   EXPECT_EQ(window_->run(app), 0);
-  EXPECT_EQ(engine::Stage::instance().outputSize(), (engine::Size{200, 150}));
+  EXPECT_EQ(engine::Stage::instance().view().outputSize(), (engine::Size{200, 150}));
   ASSERT_EQ(touches_.size(), 2u);
   EXPECT_EQ(touches_[0].where, (Vec2{150, 75}));
   EXPECT_EQ(touches_[1].where, (Vec2{300, 0}));
@@ -260,7 +260,7 @@ TEST_F(SdlWindowLoop, BackgroundAndForegroundOncePerChange) {
 TEST_F(SdlWindowLoop, MousePositionsScaleToAViewWithMorePixelsThanTheWindow) {
   RecordingApp app;
   // What a high-density screen gives: twice as many view pixels as window points.
-  engine::Stage::instance().setFrameSize({400, 300});
+  engine::Stage::instance().view().setFrameSize({400, 300});
   pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
   pushMouse(SDL_MOUSEMOTION, 100, 75);
   pushMouse(SDL_MOUSEBUTTONUP, 200, 150);

@@ -46,7 +46,7 @@ class WindowView : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << error;
     sdlDevice_ = dynamic_cast<engine::sdl::SdlRenderDevice*>(stage.renderDevice());
     ASSERT_NE(sdlDevice_, nullptr);
-    stage.setDesignSize({kWidth, kHeight});
+    stage.view().setDesignSize({kWidth, kHeight});
   }
   void TearDown() override {
     engine::Stage::instance().reset();

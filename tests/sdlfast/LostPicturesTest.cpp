@@ -30,8 +30,8 @@ class LostPictures : public ::testing::Test {
     sdl_ = dynamic_cast<engine::sdl::SdlRenderDevice*>(device.get());
     ASSERT_NE(sdl_, nullptr);
     stage.setRenderDevice(std::move(device));
-    stage.setFrameSize({kSide, kSide});
-    stage.setDesignSize({kSide, kSide});
+    stage.view().setFrameSize({kSide, kSide});
+    stage.view().setDesignSize({kSide, kSide});
     assets_ = sdltest::freshFolder("lost-pictures");
     stage.files().setStorage(engine::posix::createStorage());
     stage.files().setAssetsDirectory(assets_.string());

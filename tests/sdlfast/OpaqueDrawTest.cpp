@@ -139,10 +139,10 @@ class OpaqueDraw : public ::testing::TestWithParam<bool> {
       auto device = engine::sdl::createHeadlessDevice(kWidth, kHeight, error);
       ASSERT_NE(device, nullptr) << error;
       stage.setRenderDevice(std::move(device));
-      stage.setFrameSize({kWidth, kHeight});
+      stage.view().setFrameSize({kWidth, kHeight});
       format_ = SDL_PIXELFORMAT_ARGB8888;
     }
-    stage.setDesignSize({kWidth, kHeight});
+    stage.view().setDesignSize({kWidth, kHeight});
   }
   void TearDown() override {
     engine::Stage::instance().reset();

@@ -34,7 +34,7 @@ bool useHeadlessScreen(int width, int height, std::string& error) {
   if (!device) return false;
   engine::Stage& stage = engine::Stage::instance();
   stage.setRenderDevice(std::move(device));
-  stage.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+  stage.view().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
   return true;
 }
 
@@ -78,7 +78,8 @@ engine::Node* rootLayer() {
 
 engine::Vec2 designToView(engine::Vec2 design) {
   const engine::Stage& stage = engine::Stage::instance();
-  return {design.x * stage.scaleX(), stage.frameSize().height - design.y * stage.scaleY()};
+  return {design.x * stage.view().scaleX(),
+          stage.view().frameSize().height - design.y * stage.view().scaleY()};
 }
 
 engine::Vec2 toView(const engine::Node& node, engine::Vec2 local) {

@@ -41,12 +41,12 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 
 class PortraitTest : public UiTest, public ::testing::WithParamInterface<WindowCase> {
  public:
-  engine::Size window() const { return engine::Stage::instance().outputSize(); }
+  engine::Size window() const { return engine::Stage::instance().view().outputSize(); }
 
   /// A point of `node`'s space where the window shows it, in window pixels.
   engine::Vec2 onWindow(const engine::Node& node, engine::Vec2 local) const {
     const engine::Stage& stage = engine::Stage::instance();
-    return stage.designToOutput(window()).apply(node.convertToWorldSpace(local));
+    return stage.view().designToOutput(window()).apply(node.convertToWorldSpace(local));
   }
   /// The centre of what `sprite` shows, in window pixels.
   engine::Vec2 centreOnWindow(const engine::Node& sprite) const {
@@ -70,7 +70,7 @@ class PortraitTest : public UiTest, public ::testing::WithParamInterface<WindowC
 
   /// `at` in window pixels as the view pixel a pointer there reaches.
   engine::Vec2 fromWindow(engine::Vec2 at) const {
-    return engine::Stage::instance().pointerMapping(window()).toView(at);
+    return engine::Stage::instance().view().pointerMapping(window()).toView(at);
   }
   void tapOnWindow(const engine::Node& sprite) {
     ASSERT_TRUE(wholeOnWindow(sprite)) << sprite.pictureName() << " reaches past the window";
@@ -104,9 +104,9 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
   const WindowCase c = GetParam();
   launchWithHost(static_cast<int>(c.window.width), static_cast<int>(c.window.height));
   engine::Stage& stage = engine::Stage::instance();
-  EXPECT_EQ(stage.windowSize(), (engine::Size{1024, 768}));
-  if (c.turned) stage.setOutputSize(*c.turned);
-  const engine::Rect shown = stage.viewport(window());
+  EXPECT_EQ(stage.view().windowSize(), (engine::Size{1024, 768}));
+  if (c.turned) stage.view().setOutputSize(*c.turned);
+  const engine::Rect shown = stage.view().viewport(window());
   EXPECT_NEAR(shown.size.width / shown.size.height, c.aspect, 1e-3);
   if (c.turned) {
     EXPECT_EQ(shown.origin, (engine::Vec2{0, 0})) << "turned, the view fills the window";
@@ -191,11 +191,12 @@ TEST_F(UiTest, TurnedToLandscapeTheBoardIsTheOneALandscapeLaunchShows) {
   const auto seen = [this](int width, int height, std::optional<engine::Size> turnTo) {
     launchWithHost(width, height);
     engine::Stage& stage = engine::Stage::instance();
-    if (turnTo) stage.setOutputSize(*turnTo);
+    if (turnTo) stage.view().setOutputSize(*turnTo);
     PlayArea1* board = openBoard(1);
-    Seen s{stage.frameSize(), isIphone5, {}};
+    Seen s{stage.view().frameSize(), isIphone5, {}};
     for (const engine::Node* sprite : {board->startMarker, board->finishMarker, board->road}) {
-      s.sprites.push_back(stage.designToOutput(stage.outputSize())
+      s.sprites.push_back(stage.view()
+                              .designToOutput(stage.view().outputSize())
                               .apply(sprite->parent()->convertToWorldSpace(sprite->position())));
     }
     stage.reset();

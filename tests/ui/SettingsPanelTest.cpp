@@ -142,7 +142,7 @@ TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
   for (auto* b : four(*p)) EXPECT_EQ(b->position(), c.settingSpot) << b->pictureName();
   EXPECT_EQ(p->settingButton->position(), c.settingSpot);
   const engine::Vec2 view = toView(*p->settingButton);
-  const engine::Size size = engine::Stage::instance().frameSize();
+  const engine::Size size = engine::Stage::instance().view().frameSize();
   EXPECT_TRUE(view.x >= 0 && view.y >= 0 && view.x < size.width && view.y < size.height);
   tap(view);
   EXPECT_EQ(p->openState, 1);

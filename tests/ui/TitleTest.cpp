@@ -239,8 +239,8 @@ TEST_F(TitleTest, NarrowScreenSqueezesTheLayerAndTapsFollowTheSqueeze) {
   wait(0.5);
   // Where the switch would stand without the squeeze is beside it now.
   const engine::Stage& stage = engine::Stage::instance();
-  const engine::Vec2 unsqueezed{329.3f * stage.scaleX(),
-                                stage.frameSize().height - 170.35f * stage.scaleY()};
+  const engine::Vec2 unsqueezed{329.3f * stage.view().scaleX(),
+                                stage.view().frameSize().height - 170.35f * stage.view().scaleY()};
   tap(unsqueezed);
   EXPECT_FALSE(isSoundOnOff);
   tap(*title->soundButton);

@@ -163,7 +163,7 @@ std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
 }
 
 engine::Vec2 Planner::anywhere() {
-  const engine::Size frame = engine::Stage::instance().frameSize();
+  const engine::Size frame = engine::Stage::instance().view().frameSize();
   return {between(-kOffScreenMargin, frame.width + kOffScreenMargin),
           between(-kOffScreenMargin, frame.height + kOffScreenMargin)};
 }

@@ -383,7 +383,8 @@ Affine SdlRenderDevice::currentMapping() const {
   SDL_GetRendererOutputSize(context_->renderer, &width, &height);
   // The stage places the view in the output: more pixels than the view in a HiDPI window, bars
   // beside it once the window changed its aspect.
-  return Stage::instance().designToOutput({static_cast<float>(width), static_cast<float>(height)});
+  return Stage::instance().view().designToOutput(
+      {static_cast<float>(width), static_cast<float>(height)});
 }
 
 const SdlTexture* SdlRenderDevice::usableTexture(const Texture& texture) const {

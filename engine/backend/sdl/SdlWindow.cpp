@@ -75,7 +75,7 @@ void SdlWindow::updateOutputSize() {
   int height = 0;
   if (SDL_GetRendererOutputSize(context_->renderer, &width, &height) == 0 && width > 0 &&
       height > 0) {
-    Stage::instance().setOutputSize({static_cast<float>(width), static_cast<float>(height)});
+    Stage::instance().view().setOutputSize({static_cast<float>(width), static_cast<float>(height)});
   }
 }
 
@@ -121,7 +121,7 @@ Vec2 SdlWindow::toView(int x, int y) const {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
-  const ViewMapping mapping = Stage::instance().pointerMapping(
+  const ViewMapping mapping = Stage::instance().view().pointerMapping(
       {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
   return mapping.toView({static_cast<float>(x), static_cast<float>(y)});
 }
@@ -183,7 +183,7 @@ void SdlWindow::handleFinger(const SDL_TouchFingerEvent& event, AppLoop& loop) {
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(context_->window, &windowWidth, &windowHeight);
-  const ViewMapping mapping = Stage::instance().pointerMapping(
+  const ViewMapping mapping = Stage::instance().view().pointerMapping(
       {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
   const Vec2 at = mapping.toView(
       {event.x * static_cast<float>(windowWidth), event.y * static_cast<float>(windowHeight)});

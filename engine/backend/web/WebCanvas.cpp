@@ -220,12 +220,12 @@ void WebCanvas::updatePixelSize() {
   emscripten_get_canvas_element_size(selector_.c_str(), &current[0], &current[1]);
   Stage& stage = Stage::instance();
   if (current[0] == static_cast<int>(asked.width) && current[1] == static_cast<int>(asked.height) &&
-      stage.outputSize() == asked) {
+      stage.view().outputSize() == asked) {
     return;
   }
   const Size pixels = sizeCanvas(asked);
   device_->resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
-  stage.setOutputSize(pixels);
+  stage.view().setOutputSize(pixels);
 }
 
 Size WebCanvas::sizeCanvas(Size asked) const {
@@ -247,7 +247,7 @@ Size WebCanvas::sizeCanvas(Size asked) const {
 }
 
 Vec2 WebCanvas::toView(double cssX, double cssY) const {
-  const ViewMapping mapping = Stage::instance().pointerMapping(cssSize_);
+  const ViewMapping mapping = Stage::instance().view().pointerMapping(cssSize_);
   return mapping.toView({static_cast<float>(cssX), static_cast<float>(cssY)});
 }
 

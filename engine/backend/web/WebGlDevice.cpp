@@ -404,7 +404,7 @@ WebGlDevice::Mapping WebGlDevice::currentMapping() const {
   // The stage places the view in the buffer: more pixels than the view on a high-density
   // screen, bars beside it once the page changed its aspect.
   const Size buffer{static_cast<float>(width_), static_cast<float>(height_)};
-  return {Stage::instance().designToOutput(buffer), buffer.width, buffer.height};
+  return {Stage::instance().view().designToOutput(buffer), buffer.width, buffer.height};
 }
 
 void WebGlDevice::drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
