@@ -54,26 +54,36 @@
     return JSON.parse(Module.UTF8ToString(Module._ft_dump()));
   };
 
-  /// A picture over the page saying the game cannot start and why (`reason`, also a console
-  /// line).
-  function showProblem(reason) {
-    console.error(reason);
+  /// A meadow-green picture over the page, element `id`, with `svg` above `text`; `style` adds
+  /// to the cover's own.
+  function coverWith(id, svg, text, style) {
     var cover = document.createElement("div");
-    cover.id = "problem";
+    cover.id = id;
     cover.setAttribute("role", "alert");
     cover.style.cssText =
       "position: fixed; inset: 0; display: flex; flex-direction: column; " +
       "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
-      "font: bold 3vmin sans-serif; text-align: center;";
-    cover.innerHTML =
-      '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
-      'aria-hidden="true"><circle cx="50" cy="50" r="44" fill="#fff8e0" stroke="#5a3a1a" ' +
-      'stroke-width="5"/><rect x="45" y="22" width="10" height="38" rx="4" fill="#c0392b"/>' +
-      '<circle cx="50" cy="74" r="6" fill="#c0392b"/></svg>';
+      style;
+    cover.innerHTML = svg;
     var words = document.createElement("p");
-    words.textContent = "The game cannot start: " + reason;
+    words.textContent = text;
     cover.appendChild(words);
     document.body.appendChild(cover);
+  }
+
+  /// A picture over the page saying the game cannot start and why (`reason`, also a console
+  /// line).
+  function showProblem(reason) {
+    console.error(reason);
+    coverWith(
+      "problem",
+      '<svg viewBox="0 0 100 100" style="width: 24vmin; height: 24vmin" ' +
+        'aria-hidden="true"><circle cx="50" cy="50" r="44" fill="#fff8e0" stroke="#5a3a1a" ' +
+        'stroke-width="5"/><rect x="45" y="22" width="10" height="38" rx="4" fill="#c0392b"/>' +
+        '<circle cx="50" cy="74" r="6" fill="#c0392b"/></svg>',
+      "The game cannot start: " + reason,
+      "font: bold 3vmin sans-serif; text-align: center;",
+    );
     loading.classList.add("done");
   }
 
@@ -284,23 +294,16 @@
       var cover = document.getElementById("cannot-draw");
       if (cover) cover.remove();
       if (!on) return;
-      cover = document.createElement("div");
-      cover.id = "cannot-draw";
-      cover.setAttribute("role", "alert");
-      cover.style.cssText =
-        "position: fixed; inset: 0; display: flex; flex-direction: column; " +
-        "align-items: center; justify-content: center; background: #7ec850; color: #5a3a1a; " +
-        "font: bold 4vmin sans-serif; pointer-events: none;";
-      cover.innerHTML =
+      coverWith(
+        "cannot-draw",
         '<svg viewBox="0 0 100 100" style="width: 30vmin; height: 30vmin" ' +
-        'aria-hidden="true"><rect x="15" y="25" width="70" height="50" rx="6" fill="#fff8e0" ' +
-        'stroke="#5a3a1a" stroke-width="4"/><path d="M30 62 L45 45 L55 55 L70 38" fill="none" ' +
-        'stroke="#5a3a1a" stroke-width="4"/><line x1="10" y1="90" x2="90" y2="10" ' +
-        'stroke="#c0392b" stroke-width="8" stroke-linecap="round"/></svg>';
-      var words = document.createElement("p");
-      words.textContent = "The game cannot draw right now";
-      cover.appendChild(words);
-      document.body.appendChild(cover);
+          'aria-hidden="true"><rect x="15" y="25" width="70" height="50" rx="6" fill="#fff8e0" ' +
+          'stroke="#5a3a1a" stroke-width="4"/><path d="M30 62 L45 45 L55 55 L70 38" fill="none" ' +
+          'stroke="#5a3a1a" stroke-width="4"/><line x1="10" y1="90" x2="90" y2="10" ' +
+          'stroke="#c0392b" stroke-width="8" stroke-linecap="round"/></svg>',
+        "The game cannot draw right now",
+        "font: bold 4vmin sans-serif; pointer-events: none;",
+      );
     },
     // The module could not be fetched or started (a site copied without its .wasm): the
     // loading picture gives way to one saying so.

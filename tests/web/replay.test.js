@@ -152,6 +152,18 @@ for (const { name, file, fault } of kAssetCases) {
   });
 }
 
+/// Taps from the title to level 1, the settings row unfolded, and Share.
+const kToShare = [
+  "2.6 down 509 498",
+  "2.65 up 509 498",
+  "3.8 down 512 358",
+  "3.85 up 512 358",
+  "5 down 47 58",
+  "5.05 up 47 58",
+  "6.5 down 395 58",
+  "6.55 up 395 58",
+];
+
 test("a malformed replay line stops the page's run with its line number", async () => {
   writeScript("bad.replay", "0.5 down 10 10\n0.6 tap 10 10\n");
   const page = await browser.open("?replay=/scripts/bad.replay");
@@ -182,22 +194,7 @@ test("the exit dialog's yes ends a replay where it is, as the native runner's do
 });
 
 test("the picture Share saves in the page is the native runner's picture", async () => {
-  // Level 1 from the title, the settings row unfolded, Share.
-  const script = writeScript(
-    "share.replay",
-    [
-      "2.6 down 509 498",
-      "2.65 up 509 498",
-      "3.8 down 512 358",
-      "3.85 up 512 358",
-      "5 down 47 58",
-      "5.05 up 47 58",
-      "6.5 down 395 58",
-      "6.55 up 395 58",
-      "7.5 quit",
-      "",
-    ].join("\n"),
-  );
+  const script = writeScript("share.replay", [...kToShare, "7.5 quit", ""].join("\n"));
   const native = playNatively(script, path.join(nativeBuild, "assets"));
   assert.ok(
     native.trace.some((line) => / picture saved Image_Save\.png$/.test(line)),
@@ -276,20 +273,10 @@ test("a replay from another site, too large, or with bad options is refused befo
 });
 
 test("a replay that passes the share gate sends the picture nowhere: the call is only recorded", async () => {
-  // Level 1, the settings row unfolded, Share; the gate's sum comes from the seed.
-  const toGate = [
-    "2.6 down 509 498",
-    "2.65 up 509 498",
-    "3.8 down 512 358",
-    "3.85 up 512 358",
-    "5 down 47 58",
-    "5.05 up 47 58",
-    "6.5 down 395 58",
-    "6.55 up 395 58",
-  ];
+  // The gate's sum comes from the seed.
   const gateScript = writeScript(
     "gate.replay",
-    [...toGate, "7.5 dump gate.json", "7.6 quit", ""].join("\n"),
+    [...kToShare, "7.5 dump gate.json", "7.6 quit", ""].join("\n"),
   );
   const native = playNatively(gateScript, path.join(nativeBuild, "assets"), ["--seed", "7"]);
   const dump = JSON.parse(native.files["gate.json"]);
@@ -300,7 +287,7 @@ test("a replay that passes the share gate sends the picture nowhere: the call is
     const time = 7.5 + i * 0.5;
     return [`${time} down ${at.x} ${at.y}`, `${time + 0.05} up ${at.x} ${at.y}`];
   });
-  writeScript("pass.replay", [...toGate, ...typed, "9 quit", ""].join("\n"));
+  writeScript("pass.replay", [...kToShare, ...typed, "9 quit", ""].join("\n"));
 
   const page = await browser.browser.newPage();
   // Whatever the page would send: the share sheet and a download's link.
