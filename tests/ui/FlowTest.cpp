@@ -13,13 +13,6 @@
 namespace ui_test {
 namespace {
 
-Pop_menu* popupOf(const PlayArea1& board) {
-  for (const auto& child : board.children()) {
-    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
-  }
-  return nullptr;
-}
-
 class FlowTest : public UiTest {
  public:
   /// Drags a finger from the first footprint along a chain of guide points to the goal.

@@ -18,13 +18,6 @@
 namespace ui_test {
 namespace {
 
-Pop_menu* popupOf(const PlayArea1& board) {
-  for (const auto& child : board.children()) {
-    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
-  }
-  return nullptr;
-}
-
 struct WindowCase {
   const char* name;
   engine::Size window;

@@ -5,6 +5,7 @@
 
 #include "Mainscreen.h"
 #include "PlayArea1.h"
+#include "Pop_menu.h"
 #include "Setting_panel.h"
 
 namespace ui_test {
@@ -49,6 +50,13 @@ int indexOf(const std::vector<std::string>& events, const std::string& event, in
   const auto begin = events.begin() + std::min<std::size_t>(from, events.size());
   const auto it = std::find(begin, events.end(), event);
   return it == events.end() ? -1 : static_cast<int>(it - events.begin());
+}
+
+Pop_menu* popupOf(const PlayArea1& board) {
+  for (const auto& child : board.children()) {
+    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
+  }
+  return nullptr;
 }
 
 }  // namespace ui_test

@@ -8,6 +8,8 @@
 #include "GameFixture.h"
 
 class Mainscreen;
+class PlayArea1;
+class Pop_menu;
 class Setting_panel;
 
 namespace ui_test {
@@ -31,6 +33,9 @@ class UiTest : public game_test::GameTest {
   /// For each "ShowShareDailog" call: whether "Image_Save.png" was in the writable folder then.
   std::vector<bool> pictureAtShare_;
 };
+
+/// The level-complete popup laid over `board`, or null.
+Pop_menu* popupOf(const PlayArea1& board);
 
 /// Position of `event` in `events` at or after `from`, or -1.
 int indexOf(const std::vector<std::string>& events, const std::string& event, int from = 0);
