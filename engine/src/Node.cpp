@@ -218,6 +218,7 @@ void Node::runAction(ActionPtr action) {
   if (!action) return;
   action->start(*this);
   state_->actions.push_back(std::move(action));
+  gainedWork();
 }
 
 void Node::stopAllActions() {
@@ -242,6 +243,7 @@ void Node::schedule(std::function<void(float)> fn, float seconds, const std::str
   timer->fn = std::move(fn);
   timer->interval = seconds;
   state_->timers.push_back(std::move(timer));
+  gainedWork();
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std::string& key) {
@@ -252,6 +254,7 @@ void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std:
   timer->interval = seconds;
   timer->once = true;
   state_->timers.push_back(std::move(timer));
+  gainedWork();
 }
 
 void Node::unschedule(const std::string& key) {
@@ -309,7 +312,6 @@ void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOp
 
 void Node::advance(float dt) {
   State& s = *state_;
-  // Most nodes of a scene have neither, and every node is advanced every frame.
   if (!running_ || (s.actions.empty() && s.timers.empty())) return;
   ++s.passDepth;
   // Only what existed when the pass began advances; anything added starts next frame.
@@ -344,6 +346,14 @@ void Node::advance(float dt) {
   }
   --s.passDepth;
   s.dropFinished();
+}
+
+bool Node::hasActionsOrTimers() const {
+  return !state_->actions.empty() || !state_->timers.empty();
+}
+
+void Node::gainedWork() {
+  if (!stepPlace_.listed) Stage::instance().nodeGainedWork(*this);
 }
 
 void Node::onEnter() {

@@ -1,6 +1,8 @@
 #include "engine/Stage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,12 +125,58 @@ struct Stage::Internals {
   std::vector<ListenerRef> claimers;
   Vec2 touchStart;
   Vec2 touchLast;
-  // The nodes a step advances, in draw order, kept while no tree changes: walking a scene of
-  // hundreds of nodes every frame costs more than advancing them. Outside a step it holds only
-  // nodes that are in a tree, so dropping it never ends a node early.
+  // The nodes a step advances, those with actions or timers, in draw order: a scene has
+  // hundreds of nodes and a handful with work. Made from the trees' draw order (each node's
+  // rank in it under `stepEpoch`) and kept while no tree changes; a node given work joins it at
+  // its rank. Outside a step it holds only nodes that are in a tree, so dropping it never ends
+  // a node early.
   std::vector<std::shared_ptr<Node>> stepNodes;
+  std::uint64_t stepEpoch = 0;
   bool stepNodesValid = false;
   bool stepping = false;
+
+  void listStepNodes() {
+    unlistStepNodes();
+    ++stepEpoch;
+    std::vector<std::shared_ptr<Node>> all;
+    if (running) collectDrawOrder(*running, all);
+    if (overlay) collectDrawOrder(*overlay, all);
+    for (std::size_t rank = 0; rank < all.size(); ++rank) {
+      Node::StepPlace& place = all[rank]->stepPlace();
+      place = {rank, stepEpoch, all[rank]->hasActionsOrTimers()};
+      if (place.listed) stepNodes.push_back(std::move(all[rank]));
+    }
+    stepNodesValid = true;
+  }
+  void unlistStepNodes() {
+    for (const auto& node : stepNodes) node->stepPlace().listed = false;
+    stepNodes.clear();
+  }
+  // Nodes whose actions and timers have all ended leave the list until they are given more.
+  void pruneStepNodes() {
+    const auto idle = [](const std::shared_ptr<Node>& node) {
+      if (node->hasActionsOrTimers()) return false;
+      node->stepPlace().listed = false;
+      return true;
+    };
+    stepNodes.erase(std::remove_if(stepNodes.begin(), stepNodes.end(), idle), stepNodes.end());
+  }
+  // The first listed node after `rank` in draw order.
+  std::size_t nextAfter(std::size_t rank) const {
+    const auto it = std::upper_bound(
+        stepNodes.begin(), stepNodes.end(), rank,
+        [](std::size_t r, const auto& node) { return r < node->stepPlace().rank; });
+    return static_cast<std::size_t>(it - stepNodes.begin());
+  }
+  void gainedWork(Node& node) {
+    Node::StepPlace& place = node.stepPlace();
+    // A node not in the order the list was made from is not stepped until the list is made
+    // again, as it was not in the trees when the step began.
+    if (place.listed || place.epoch != stepEpoch || !(stepNodesValid || stepping)) return;
+    stepNodes.insert(stepNodes.begin() + static_cast<std::ptrdiff_t>(nextAfter(place.rank)),
+                     node.shared_from_this());
+    place.listed = true;
+  }
 };
 
 Stage& Stage::instance() {
@@ -245,26 +293,34 @@ void Stage::step(float dt) {
   }
   if (!loopRunning_) return;
   time_ += dt;
-  if (!in.stepNodesValid) {
-    in.stepNodes.clear();
-    if (in.running) collectDrawOrder(*in.running, in.stepNodes);
-    if (in.overlay) collectDrawOrder(*in.overlay, in.stepNodes);
-    in.stepNodesValid = true;
-  }
+  if (!in.stepNodesValid) in.listStepNodes();
   // Only what was in the trees when the step began advances; what leaves them meanwhile is
-  // kept until the step ends.
+  // kept until the step ends. A node given work during the step advances in it when its turn
+  // is still to come, as every node of the trees is visited in draw order.
   in.stepping = true;
-  for (const auto& node : in.stepNodes) {
-    if (node->isRunning()) node->advance(dt);
+  std::size_t i = 0;
+  while (i < in.stepNodes.size()) {
+    Node& node = *in.stepNodes[i];
+    const std::size_t listed = in.stepNodes.size();
+    if (node.isRunning()) node.advance(dt);
+    i = in.stepNodes.size() == listed ? i + 1 : in.nextAfter(node.stepPlace().rank);
   }
   in.stepping = false;
-  if (!in.stepNodesValid) in.stepNodes.clear();
+  if (in.stepNodesValid) {
+    in.pruneStepNodes();
+  } else {
+    in.unlistStepNodes();
+  }
 }
 
 void Stage::treeChanged() {
   Internals& in = *internals_;
   in.stepNodesValid = false;
-  if (!in.stepping) in.stepNodes.clear();
+  if (!in.stepping) in.unlistStepNodes();
+}
+
+void Stage::nodeGainedWork(Node& node) {
+  internals_->gainedWork(node);
 }
 
 void Stage::draw() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +133,16 @@ class Node : public std::enable_shared_from_this<Node> {
 
   /// Called by the stage once per frame: advances this node's timers and actions by `dt`.
   void advance(float dt);
+  /// True while the node holds actions or timers (finished ones not yet dropped included).
+  bool hasActionsOrTimers() const;
+  /// Where the stage's step list holds this node: its place in the draw order the list was
+  /// made from (`epoch` names that order), and whether it is on the list. Kept by the stage.
+  struct StepPlace {
+    std::size_t rank = 0;
+    std::uint64_t epoch = 0;
+    bool listed = false;
+  };
+  StepPlace& stepPlace() { return stepPlace_; }
   /// Called by the stage when the node joins or leaves the running scene.
   virtual void onEnter();
   /// Called when the node leaves the running scene: from then on it hears no input and its
@@ -155,6 +166,8 @@ class Node : public std::enable_shared_from_this<Node> {
   struct Timer;
   struct State;
   void refreshTransform() const;
+  /// Tells the stage, once, that this node now has something to advance.
+  void gainedWork();
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
@@ -174,6 +187,7 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Affine toParent_;
   mutable Rect box_;
   Node* parent_ = nullptr;
+  StepPlace stepPlace_;
   std::unique_ptr<State> state_;
 };
 

@@ -7,10 +7,10 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Geometry.h"
 #include "engine/HostChannel.h"
 #include "engine/Input.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Trace.h"
@@ -90,6 +90,9 @@ class Stage {
   /// Called by nodes when children are added or taken out anywhere: the next step finds its
   /// nodes again.
   void treeChanged();
+  /// Called by a node given an action or a timer: a node of the trees then advances from the
+  /// step in hand if its turn in it is still to come, else from the next.
+  void nodeGainedWork(Node& node);
   /// Seconds of game time stepped since the start; during a step's timers and actions it
   /// already counts that step.
   double time() const { return time_; }
