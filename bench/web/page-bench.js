@@ -106,7 +106,7 @@ async function popupDrawCalls(browser) {
 // over the newest footprints and on to the goal, so that their effects and the goal's are alive.
 const kHeavyLevel = 7;
 const kHeavyGoal = 143;
-const kEpisodes = 3;
+const kEpisodes = 8;
 async function heaviestFrames(browser) {
   const page = await browser.browser.newPage();
   await page.evaluateOnNewDocument(installFrameProbe);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/Log.h"
@@ -91,44 +92,49 @@ std::string Node::typeName() const {
 
 void Node::setPosition(Vec2 position) {
   position_ = position;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setPositionX(float x) {
   position_.x = x;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setPositionY(float y) {
   position_.y = y;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setContentSize(Size size) {
   contentSize_ = size;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScale(float scale) {
   scaleX_ = scaleY_ = scale;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScaleX(float scaleX) {
   scaleX_ = scaleX;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScaleY(float scaleY) {
   scaleY_ = scaleY;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setRotation(float degrees) {
   rotation_ = degrees;
+  transformChanged();
+}
+
+void Node::transformChanged() {
   transformDirty_ = true;
+  worldDirty_ = true;
 }
 
 void Node::refreshTransform() const {
@@ -178,6 +184,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
                                    [](int zOrder, const auto& c) { return zOrder < c->z_; });
   child->z_ = z;
   child->parent_ = this;
+  child->worldDirty_ = true;
   Node* added = child.get();
   kids.insert(at, std::move(child));
   Stage::instance().treeChanged();
@@ -300,14 +307,34 @@ void Node::draw(RenderDevice& device, const Affine& world, float opacity) {
 }
 
 void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity) {
+  // Entered from outside the walk (a scene, a node drawn into a picture), the parent's world is
+  // not the one the kept world was made from, before or after.
+  worldDirty_ = true;
+  visitWithin(device, parentWorld, 0, parentOpacity);
+  worldDirty_ = true;
+}
+
+void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
+                       float parentOpacity) {
   if (!visible_) return;
-  const Affine world = parentWorld * nodeToParentTransform();
+  if (worldDirty_ || parentVersion != parentVersionSeen_) {
+    const Affine world = parentWorld * nodeToParentTransform();
+    // Bit for bit: what is kept is exactly what would be made again.
+    if (std::memcmp(&world, &world_, sizeof world) != 0) {
+      world_ = world;
+      ++worldVersion_;
+    }
+    parentVersionSeen_ = parentVersion;
+    worldDirty_ = false;
+  }
   const float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
   const auto& kids = state_->children;
   std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(device, world, opacity);
-  draw(device, world, opacity);
-  for (; i < kids.size(); ++i) kids[i]->visit(device, world, opacity);
+  for (; i < kids.size() && kids[i]->z_ < 0; ++i) {
+    kids[i]->visitWithin(device, world_, worldVersion_, opacity);
+  }
+  draw(device, world_, opacity);
+  for (; i < kids.size(); ++i) kids[i]->visitWithin(device, world_, worldVersion_, opacity);
 }
 
 void Node::advance(float dt) {

@@ -154,7 +154,7 @@ class Node : public std::enable_shared_from_this<Node> {
   /// the lower-left corner of the content (layers and scenes).
   void setAnchorAsPivotOnly(bool pivotOnly) {
     pivotOnly_ = pivotOnly;
-    transformDirty_ = true;
+    transformChanged();
   }
 
  public:
@@ -166,6 +166,10 @@ class Node : public std::enable_shared_from_this<Node> {
   struct Timer;
   struct State;
   void refreshTransform() const;
+  void transformChanged();
+  /// visit within a walk: `parentVersion` names the parent's world (0: unknown).
+  void visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
+                   float parentOpacity);
   /// Tells the stage, once, that this node now has something to advance.
   void gainedWork();
   Vec2 position_;
@@ -186,6 +190,12 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable bool transformDirty_ = true;
   mutable Affine toParent_;
   mutable Rect box_;
+  // The world transform of the last draw, kept while neither this node's transform nor the
+  // parent's world (named by its version, bumped when it changes) changes.
+  Affine world_;
+  std::uint64_t worldVersion_ = 1;
+  std::uint64_t parentVersionSeen_ = 0;
+  bool worldDirty_ = true;
   Node* parent_ = nullptr;
   StepPlace stepPlace_;
   std::unique_ptr<State> state_;
