@@ -30,7 +30,6 @@ struct Node::Timer {
 };
 
 struct Node::State {
-  std::vector<std::shared_ptr<Node>> children;
   // Null entries are actions finished or stopped during a pass; they are dropped after it.
   std::vector<ActionPtr> actions;
   std::vector<std::unique_ptr<Timer>> timers;
@@ -63,7 +62,7 @@ Node::Node() : state_(std::make_unique<State>()) {
 }
 
 Node::~Node() {
-  for (auto& child : state_->children) child->parent_ = nullptr;
+  for (auto& child : children_) child->parent_ = nullptr;
   --liveNodes;
 }
 
@@ -178,7 +177,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
     log("addChild: a %s already has a parent; not added again", child->typeName().c_str());
     return;
   }
-  auto& kids = state_->children;
+  auto& kids = children_;
   // After every child of the same or lower z: order of adding breaks ties.
   const auto at = std::upper_bound(kids.begin(), kids.end(), z,
                                    [](int zOrder, const auto& c) { return zOrder < c->z_; });
@@ -192,7 +191,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
 }
 
 void Node::removeChild(Node* child) {
-  auto& kids = state_->children;
+  auto& kids = children_;
   const auto it =
       std::find_if(kids.begin(), kids.end(), [child](const auto& c) { return c.get() == child; });
   if (it == kids.end()) return;
@@ -208,8 +207,8 @@ void Node::removeFromParent() {
 }
 
 void Node::removeAllChildren() {
-  std::vector<std::shared_ptr<Node>> kids = std::move(state_->children);
-  state_->children.clear();
+  std::vector<std::shared_ptr<Node>> kids = std::move(children_);
+  children_.clear();
   Stage::instance().treeChanged();
   for (auto& child : kids) {
     if (child->running_) child->onExit();
@@ -218,7 +217,7 @@ void Node::removeAllChildren() {
 }
 
 const std::vector<std::shared_ptr<Node>>& Node::children() const {
-  return state_->children;
+  return children_;
 }
 
 void Node::runAction(ActionPtr action) {
@@ -328,7 +327,7 @@ void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uin
     worldDirty_ = false;
   }
   const float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
-  const auto& kids = state_->children;
+  const auto& kids = children_;
   std::size_t i = 0;
   for (; i < kids.size() && kids[i]->z_ < 0; ++i) {
     kids[i]->visitWithin(device, world_, worldVersion_, opacity);
@@ -385,13 +384,13 @@ void Node::gainedWork() {
 
 void Node::onEnter() {
   running_ = true;
-  auto& kids = state_->children;
+  auto& kids = children_;
   for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onEnter();
 }
 
 void Node::onExit() {
   running_ = false;
-  auto& kids = state_->children;
+  auto& kids = children_;
   for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onExit();
 }
 

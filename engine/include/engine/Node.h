@@ -172,17 +172,25 @@ class Node : public std::enable_shared_from_this<Node> {
                    float parentOpacity);
   /// Tells the stage, once, that this node now has something to advance.
   void gainedWork();
+  // What a draw reads of every node, together: the children, whether it is shown, and the
+  // world transform of the last draw, kept while neither this node's transform nor the
+  // parent's world (named by its version, bumped when it changes) changes.
+  std::vector<std::shared_ptr<Node>> children_;
+  bool visible_ = true;
+  bool worldDirty_ = true;
+  std::uint8_t opacity_ = 255;
+  int z_ = 0;
+  std::uint64_t worldVersion_ = 1;
+  std::uint64_t parentVersionSeen_ = 0;
+  Affine world_;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
   float scaleX_ = 1;
   float scaleY_ = 1;
   float rotation_ = 0;
-  bool visible_ = true;
-  std::uint8_t opacity_ = 255;
   Color3 color_;
   int tag_ = -1;
-  int z_ = 0;
   bool running_ = false;
   bool pivotOnly_ = false;
   // Touch scans ask for the same boxes many times per event: both are kept until a setter of
@@ -190,12 +198,6 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable bool transformDirty_ = true;
   mutable Affine toParent_;
   mutable Rect box_;
-  // The world transform of the last draw, kept while neither this node's transform nor the
-  // parent's world (named by its version, bumped when it changes) changes.
-  Affine world_;
-  std::uint64_t worldVersion_ = 1;
-  std::uint64_t parentVersionSeen_ = 0;
-  bool worldDirty_ = true;
   Node* parent_ = nullptr;
   StepPlace stepPlace_;
   std::unique_ptr<State> state_;
