@@ -307,10 +307,10 @@ void Node::draw(RenderDevice& device, const Affine& world, float opacity) {
 
 void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity) {
   // Entered from outside the walk (a scene, a node drawn into a picture), the parent's world is
-  // not the one the kept world was made from, before or after.
+  // not known to be the one the kept world was made from; version 0 then marks it unknown to
+  // the next walk through the parent.
   worldDirty_ = true;
   visitWithin(device, parentWorld, 0, parentOpacity);
-  worldDirty_ = true;
 }
 
 void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
