@@ -125,7 +125,9 @@ async function popupDrawCalls(browser) {
 // over the newest footprints and on to the goal, so that their effects and the goal's are alive.
 const kHeavyLevel = 7;
 const kHeavyGoal = 143;
-const kEpisodes = 3;
+// Eight give about 300 timed engine frames; three gave 50 to 90, too few for a median that
+// holds from run to run.
+const kEpisodes = 8;
 async function heaviestFrames(browser) {
   const page = await browser.browser.newPage();
   await page.evaluateOnNewDocument(installFrameProbe);

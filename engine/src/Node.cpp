@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/Log.h"
@@ -29,7 +30,6 @@ struct Node::Timer {
 };
 
 struct Node::State {
-  std::vector<std::shared_ptr<Node>> children;
   // Null entries are actions finished or stopped during a pass; they are dropped after it.
   std::vector<ActionPtr> actions;
   std::vector<std::unique_ptr<Timer>> timers;
@@ -62,7 +62,7 @@ Node::Node() : state_(std::make_unique<State>()) {
 }
 
 Node::~Node() {
-  for (auto& child : state_->children) child->parent_ = nullptr;
+  for (auto& child : children_) child->parent_ = nullptr;
   --liveNodes;
 }
 
@@ -91,44 +91,49 @@ std::string Node::typeName() const {
 
 void Node::setPosition(Vec2 position) {
   position_ = position;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setPositionX(float x) {
   position_.x = x;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setPositionY(float y) {
   position_.y = y;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setContentSize(Size size) {
   contentSize_ = size;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScale(float scale) {
   scaleX_ = scaleY_ = scale;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScaleX(float scaleX) {
   scaleX_ = scaleX;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setScaleY(float scaleY) {
   scaleY_ = scaleY;
-  transformDirty_ = true;
+  transformChanged();
 }
 void Node::setRotation(float degrees) {
   rotation_ = degrees;
+  transformChanged();
+}
+
+void Node::transformChanged() {
   transformDirty_ = true;
+  worldDirty_ = true;
 }
 
 void Node::refreshTransform() const {
@@ -172,12 +177,13 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
     log("addChild: a %s already has a parent; not added again", child->typeName().c_str());
     return;
   }
-  auto& kids = state_->children;
+  auto& kids = children_;
   // After every child of the same or lower z: order of adding breaks ties.
   const auto at = std::upper_bound(kids.begin(), kids.end(), z,
                                    [](int zOrder, const auto& c) { return zOrder < c->z_; });
   child->z_ = z;
   child->parent_ = this;
+  child->worldDirty_ = true;
   Node* added = child.get();
   kids.insert(at, std::move(child));
   Stage::instance().treeChanged();
@@ -185,7 +191,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
 }
 
 void Node::removeChild(Node* child) {
-  auto& kids = state_->children;
+  auto& kids = children_;
   const auto it =
       std::find_if(kids.begin(), kids.end(), [child](const auto& c) { return c.get() == child; });
   if (it == kids.end()) return;
@@ -201,8 +207,8 @@ void Node::removeFromParent() {
 }
 
 void Node::removeAllChildren() {
-  std::vector<std::shared_ptr<Node>> kids = std::move(state_->children);
-  state_->children.clear();
+  std::vector<std::shared_ptr<Node>> kids = std::move(children_);
+  children_.clear();
   Stage::instance().treeChanged();
   for (auto& child : kids) {
     if (child->running_) child->onExit();
@@ -211,13 +217,14 @@ void Node::removeAllChildren() {
 }
 
 const std::vector<std::shared_ptr<Node>>& Node::children() const {
-  return state_->children;
+  return children_;
 }
 
 void Node::runAction(ActionPtr action) {
   if (!action) return;
   action->start(*this);
   state_->actions.push_back(std::move(action));
+  gainedWork();
 }
 
 void Node::stopAllActions() {
@@ -242,6 +249,7 @@ void Node::schedule(std::function<void(float)> fn, float seconds, const std::str
   timer->fn = std::move(fn);
   timer->interval = seconds;
   state_->timers.push_back(std::move(timer));
+  gainedWork();
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std::string& key) {
@@ -252,6 +260,7 @@ void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std:
   timer->interval = seconds;
   timer->once = true;
   state_->timers.push_back(std::move(timer));
+  gainedWork();
 }
 
 void Node::unschedule(const std::string& key) {
@@ -297,19 +306,38 @@ void Node::draw(RenderDevice& device, const Affine& world, float opacity) {
 }
 
 void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity) {
+  // Entered from outside the walk (a scene, a node drawn into a picture), the parent's world is
+  // not known to be the one the kept world was made from; version 0 then marks it unknown to
+  // the next walk through the parent.
+  worldDirty_ = true;
+  visitWithin(device, parentWorld, 0, parentOpacity);
+}
+
+void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
+                       float parentOpacity) {
   if (!visible_) return;
-  const Affine world = parentWorld * nodeToParentTransform();
+  if (worldDirty_ || parentVersion != parentVersionSeen_) {
+    const Affine world = parentWorld * nodeToParentTransform();
+    // Bit for bit: what is kept is exactly what would be made again.
+    if (std::memcmp(&world, &world_, sizeof world) != 0) {
+      world_ = world;
+      ++worldVersion_;
+    }
+    parentVersionSeen_ = parentVersion;
+    worldDirty_ = false;
+  }
   const float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
-  const auto& kids = state_->children;
+  const auto& kids = children_;
   std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(device, world, opacity);
-  draw(device, world, opacity);
-  for (; i < kids.size(); ++i) kids[i]->visit(device, world, opacity);
+  for (; i < kids.size() && kids[i]->z_ < 0; ++i) {
+    kids[i]->visitWithin(device, world_, worldVersion_, opacity);
+  }
+  draw(device, world_, opacity);
+  for (; i < kids.size(); ++i) kids[i]->visitWithin(device, world_, worldVersion_, opacity);
 }
 
 void Node::advance(float dt) {
   State& s = *state_;
-  // Most nodes of a scene have neither, and every node is advanced every frame.
   if (!running_ || (s.actions.empty() && s.timers.empty())) return;
   ++s.passDepth;
   // Only what existed when the pass began advances; anything added starts next frame.
@@ -346,15 +374,23 @@ void Node::advance(float dt) {
   s.dropFinished();
 }
 
+bool Node::hasActionsOrTimers() const {
+  return !state_->actions.empty() || !state_->timers.empty();
+}
+
+void Node::gainedWork() {
+  if (!stepPlace_.listed) Stage::instance().nodeGainedWork(*this);
+}
+
 void Node::onEnter() {
   running_ = true;
-  auto& kids = state_->children;
+  auto& kids = children_;
   for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onEnter();
 }
 
 void Node::onExit() {
   running_ = false;
-  auto& kids = state_->children;
+  auto& kids = children_;
   for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->onExit();
 }
 

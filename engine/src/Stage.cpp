@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -140,12 +141,64 @@ struct Stage::Internals {
   std::shared_ptr<Node> overlay;
   // The fingers down, in the order they went down.
   std::vector<HeldTouch> touches;
-  // The nodes a step advances, in draw order, kept while no tree changes: walking a scene of
-  // hundreds of nodes every frame costs more than advancing them. Outside a step it holds only
-  // nodes that are in a tree, so dropping it never ends a node early.
+  // The nodes a step advances, those with actions or timers, in draw order: a scene has
+  // hundreds of nodes and a handful with work. Made from the trees' draw order (each node's
+  // rank in it under `stepEpoch`) and kept while no tree changes; a node given work joins it at
+  // its rank. Outside a step it holds only nodes that are in a tree, so dropping it never ends
+  // a node early.
   std::vector<std::shared_ptr<Node>> stepNodes;
+  std::uint64_t stepEpoch = 0;
   bool stepNodesValid = false;
   bool stepping = false;
+
+  void listStepNodes() {
+    unlistStepNodes();
+    ++stepEpoch;
+    std::size_t rank = 0;
+    if (running) listSubtree(std::static_pointer_cast<Node>(running), rank);
+    if (overlay) listSubtree(overlay, rank);
+    stepNodesValid = true;
+  }
+  // Ranks the nodes below `node` in draw order (as collectSubtree orders them) and lists those
+  // with work.
+  void listSubtree(const std::shared_ptr<Node>& node, std::size_t& rank) {
+    const auto& kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) listSubtree(kids[i], rank);
+    Node::StepPlace& place = node->stepPlace();
+    place = {rank++, stepEpoch, node->hasActionsOrTimers()};
+    if (place.listed) stepNodes.push_back(node);
+    for (; i < kids.size(); ++i) listSubtree(kids[i], rank);
+  }
+  void unlistStepNodes() {
+    for (const auto& node : stepNodes) node->stepPlace().listed = false;
+    stepNodes.clear();
+  }
+  // Nodes whose actions and timers have all ended leave the list until they are given more.
+  void pruneStepNodes() {
+    const auto idle = [](const std::shared_ptr<Node>& node) {
+      if (node->hasActionsOrTimers()) return false;
+      node->stepPlace().listed = false;
+      return true;
+    };
+    stepNodes.erase(std::remove_if(stepNodes.begin(), stepNodes.end(), idle), stepNodes.end());
+  }
+  // The first listed node after `rank` in draw order.
+  std::size_t nextAfter(std::size_t rank) const {
+    const auto it = std::upper_bound(
+        stepNodes.begin(), stepNodes.end(), rank,
+        [](std::size_t r, const auto& node) { return r < node->stepPlace().rank; });
+    return static_cast<std::size_t>(it - stepNodes.begin());
+  }
+  void gainedWork(Node& node) {
+    Node::StepPlace& place = node.stepPlace();
+    // A node not in the order the list was made from is not stepped until the list is made
+    // again, as it was not in the trees when the step began.
+    if (place.listed || place.epoch != stepEpoch || !(stepNodesValid || stepping)) return;
+    stepNodes.insert(stepNodes.begin() + static_cast<std::ptrdiff_t>(nextAfter(place.rank)),
+                     node.shared_from_this());
+    place.listed = true;
+  }
 };
 
 Stage& Stage::instance() {
@@ -202,26 +255,34 @@ void Stage::step(float dt) {
   }
   if (!loopRunning_) return;
   time_ += dt;
-  if (!in.stepNodesValid) {
-    in.stepNodes.clear();
-    if (in.running) collectDrawOrder(*in.running, in.stepNodes);
-    if (in.overlay) collectDrawOrder(*in.overlay, in.stepNodes);
-    in.stepNodesValid = true;
-  }
+  if (!in.stepNodesValid) in.listStepNodes();
   // Only what was in the trees when the step began advances; what leaves them meanwhile is
-  // kept until the step ends.
+  // kept until the step ends. A node given work during the step advances in it when its turn
+  // is still to come, as every node of the trees is visited in draw order.
   in.stepping = true;
-  for (const auto& node : in.stepNodes) {
-    if (node->isRunning()) node->advance(dt);
+  std::size_t i = 0;
+  while (i < in.stepNodes.size()) {
+    Node& node = *in.stepNodes[i];
+    const std::size_t listed = in.stepNodes.size();
+    if (node.isRunning()) node.advance(dt);
+    i = in.stepNodes.size() == listed ? i + 1 : in.nextAfter(node.stepPlace().rank);
   }
   in.stepping = false;
-  if (!in.stepNodesValid) in.stepNodes.clear();
+  if (in.stepNodesValid) {
+    in.pruneStepNodes();
+  } else {
+    in.unlistStepNodes();
+  }
 }
 
 void Stage::treeChanged() {
   Internals& in = *internals_;
   in.stepNodesValid = false;
-  if (!in.stepping) in.stepNodes.clear();
+  if (!in.stepping) in.unlistStepNodes();
+}
+
+void Stage::nodeGainedWork(Node& node) {
+  internals_->gainedWork(node);
 }
 
 void Stage::draw() {

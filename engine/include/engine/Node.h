@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +133,16 @@ class Node : public std::enable_shared_from_this<Node> {
 
   /// Called by the stage once per frame: advances this node's timers and actions by `dt`.
   void advance(float dt);
+  /// True while the node holds actions or timers (finished ones not yet dropped included).
+  bool hasActionsOrTimers() const;
+  /// Where the stage's step list holds this node: its place in the draw order the list was
+  /// made from (`epoch` names that order), and whether it is on the list. Kept by the stage.
+  struct StepPlace {
+    std::size_t rank = 0;
+    std::uint64_t epoch = 0;
+    bool listed = false;
+  };
+  StepPlace& stepPlace() { return stepPlace_; }
   /// Called by the stage when the node joins or leaves the running scene.
   virtual void onEnter();
   /// Called when the node leaves the running scene: from then on it hears no input and its
@@ -143,7 +154,7 @@ class Node : public std::enable_shared_from_this<Node> {
   /// the lower-left corner of the content (layers and scenes).
   void setAnchorAsPivotOnly(bool pivotOnly) {
     pivotOnly_ = pivotOnly;
-    transformDirty_ = true;
+    transformChanged();
   }
 
  public:
@@ -155,17 +166,31 @@ class Node : public std::enable_shared_from_this<Node> {
   struct Timer;
   struct State;
   void refreshTransform() const;
+  void transformChanged();
+  /// visit within a walk: `parentVersion` names the parent's world (0: unknown).
+  void visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
+                   float parentOpacity);
+  /// Tells the stage, once, that this node now has something to advance.
+  void gainedWork();
+  // What a draw reads of every node, together: the children, whether it is shown, and the
+  // world transform of the last draw, kept while neither this node's transform nor the
+  // parent's world (named by its version, bumped when it changes) changes.
+  std::vector<std::shared_ptr<Node>> children_;
+  bool visible_ = true;
+  bool worldDirty_ = true;
+  std::uint8_t opacity_ = 255;
+  int z_ = 0;
+  std::uint64_t worldVersion_ = 1;
+  std::uint64_t parentVersionSeen_ = 0;
+  Affine world_;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
   float scaleX_ = 1;
   float scaleY_ = 1;
   float rotation_ = 0;
-  bool visible_ = true;
-  std::uint8_t opacity_ = 255;
   Color3 color_;
   int tag_ = -1;
-  int z_ = 0;
   bool running_ = false;
   bool pivotOnly_ = false;
   // Touch scans ask for the same boxes many times per event: both are kept until a setter of
@@ -174,6 +199,7 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Affine toParent_;
   mutable Rect box_;
   Node* parent_ = nullptr;
+  StepPlace stepPlace_;
   std::unique_ptr<State> state_;
 };
 

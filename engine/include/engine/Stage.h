@@ -57,6 +57,9 @@ class Stage {
   /// Called by nodes when children are added or taken out anywhere: the next step finds its
   /// nodes again.
   void treeChanged();
+  /// Called by a node given an action or a timer: a node of the trees then advances from the
+  /// step in hand if its turn in it is still to come, else from the next.
+  void nodeGainedWork(Node& node);
   /// Seconds of game time stepped since the start; during a step's timers and actions it
   /// already counts that step.
   double time() const { return time_; }
