@@ -167,8 +167,10 @@ std::string caseName(const ::testing::TestParamInfo<AssetCase>& info) {
                                                           : "_head_only");
 }
 
+// Every asset file, or under the sanitizers (a process a case, each many times slower) every
+// FT_FAULT_SAMPLE-th of them in name order, while the normal build runs them all.
 std::vector<AssetCase> everyAsset() {
-  std::vector<AssetCase> cases;
+  std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(FT_ASSETS_DIR)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() ||
@@ -176,14 +178,15 @@ std::vector<AssetCase> everyAsset() {
       continue;
     }
     if (kPageOnlyFiles.count(entry.path().filename().string()) != 0) continue;
-    const std::string file = fs::relative(entry.path(), FT_ASSETS_DIR).string();
-    cases.push_back({file, Damage::Missing});
-    cases.push_back({file, Damage::Truncated});
-    if (extension == ".mp3") cases.push_back({file, Damage::HeadOnly});
+    files.push_back(fs::relative(entry.path(), FT_ASSETS_DIR).string());
   }
-  std::sort(cases.begin(), cases.end(), [](const AssetCase& a, const AssetCase& b) {
-    return std::tie(a.file, a.damage) < std::tie(b.file, b.damage);
-  });
+  std::sort(files.begin(), files.end());
+  std::vector<AssetCase> cases;
+  for (std::size_t i = 0; i < files.size(); i += FT_FAULT_SAMPLE) {
+    cases.push_back({files[i], Damage::Missing});
+    cases.push_back({files[i], Damage::Truncated});
+    if (fs::path(files[i]).extension() == ".mp3") cases.push_back({files[i], Damage::HeadOnly});
+  }
   return cases;
 }
 
