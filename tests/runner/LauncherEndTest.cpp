@@ -198,15 +198,19 @@ class VirtualDisplay {
       _exit(127);
     }
     close(ends[1]);
+    // The pipe stays open while the server runs: a server that writes its number again (a
+    // busy machine starting other displays at once) must not die writing into a closed pipe.
+    numberPipe_ = ends[0];
     char number[16] = {};
-    const ssize_t got = read(ends[0], number, sizeof number - 1);
-    close(ends[0]);
+    const ssize_t got = read(numberPipe_, number, sizeof number - 1);
     if (got > 0) name_ = ":" + std::string(number, static_cast<std::size_t>(got) - 1);
   }
   ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (numberPipe_ >= 0) close(numberPipe_);
   }
   const std::string& name() const { return name_; }
   /// Runs xdotool with `arguments` on this display; true when it succeeded.
@@ -218,6 +222,7 @@ class VirtualDisplay {
 
  private:
   pid_t pid_ = -1;
+  int numberPipe_ = -1;
   std::string name_;
 };
 
