@@ -180,14 +180,6 @@ void PlayArea1::object_setPOS() {
   }
 }
 
-void PlayArea1::setTouchOn() {
-  touchListener->setEnabled(true);
-}
-
-void PlayArea1::setTouchOff() {
-  touchListener->setEnabled(false);
-}
-
 bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
   demoHand->stop();
   const engine::Vec2 point = layerPointOf(*this, touch);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LevelDef.h"
+#include "ScreenLayer.h"
 #include "TracingFinger.h"
 #include "Trail.h"
 #include "engine/Input.h"
@@ -17,7 +18,7 @@ class DemoHand;
 class Setting_panel;
 class TrailHint;
 
-class PlayArea1 : public engine::Layer {
+class PlayArea1 : public ScreenLayer {
  public:
   /// Slots of the guide and trail arrays; 1 to kStepSlots are used, slot 0 never.
   static constexpr int kArraySlots = 500;
@@ -39,9 +40,6 @@ class PlayArea1 : public engine::Layer {
   /// Back leaves for the level select.
   void onKeyReleased(engine::KeyCode key);
 
-  void setTouchOn();
-  void setTouchOff();
-
   /// The trail the finger lays; the footprint sprites mirror it.
   const Trail& trail() const { return *trail_; }
   /// Marks the level complete.
@@ -51,8 +49,6 @@ class PlayArea1 : public engine::Layer {
   /// Moves and turns the guide footprints listed for `Current_level`.
   void object_setPOS();
 
-  engine::Vec2 touchPoint;
-  engine::TouchListener* touchListener = nullptr;
   engine::Sprite* background = nullptr;
   engine::Sprite* objects = nullptr;
   engine::Sprite* road = nullptr;

@@ -1,5 +1,6 @@
-// What the title screen, the level select and the popup share: a layer that claims every touch
-// offered to it, keeps where the last one was in its own coordinates and can stop listening.
+// What every screen shares: a layer that claims every touch offered to it, keeps where the last
+// one was in its own coordinates and can stop listening. The board, which follows the finger,
+// brings moves and ends of its own.
 #pragma once
 
 #include "engine/Input.h"

@@ -8,11 +8,10 @@ const {
   kTouchScreen,
   traced,
   tap,
-  sleep,
   openTitle,
   openLevelOne,
-  resting,
   gateOf,
+  unfoldSettings,
 } = require("./play.js");
 
 const held = browserForTests();
@@ -22,9 +21,7 @@ const kTablet = { ...kTouchScreen, deviceScaleFactor: 2 };
 async function sumsOfALaunch(query) {
   const { page, title } = await openTitle(held.browser, query, kTablet);
   const board = await openLevelOne(page, title);
-  await tap(page, 47, 58);
-  await sleep(1200);
-  const share = await resting(page, "Share.png");
+  const share = await unfoldSettings(page, board);
   const sums = [];
   let from = board;
   for (let gate = 0; gate < 2; ++gate) {

@@ -14,6 +14,7 @@ const {
   openTitle,
   openLevelOne,
   titleStands,
+  unfoldSettings,
 } = require("./play.js");
 
 const kStore = "/data/store.txt";
@@ -66,9 +67,7 @@ test("the store and the shared picture outlast a killed browser, and a damaged s
   try {
     const { page, title } = await openTitle(lasting);
     const board = await openLevelOne(page, title);
-    await tap(page, 47, 58);
-    await sleep(1200);
-    const [share] = await shown(page, "Share.png");
+    const share = await unfoldSettings(page, board);
     await tap(page, share.view.x, share.view.y);
     await traced(page, /^[\d.]+ picture saved Image_Save\.png$/, board);
     await saved(page);
@@ -217,9 +216,7 @@ test("a tab's save writes only the files it changed: the picture another tab sav
     await saved(first.page);
     const second = await openTitle(lasting);
     const board = await openLevelOne(second.page, second.title);
-    await tap(second.page, 47, 58);
-    await sleep(1200);
-    const [share] = await shown(second.page, "Share.png");
+    const share = await unfoldSettings(second.page, board);
     await tap(second.page, share.view.x, share.view.y);
     await traced(second.page, /^[\d.]+ picture saved Image_Save\.png$/, board);
     await saved(second.page);

@@ -14,13 +14,13 @@ const {
   shown,
   openTitle,
   openLevelOne,
-  resting,
   gateOf,
   typedOn,
   pressAt,
   press,
   typeOn,
   titleStands,
+  unfoldSettings,
 } = require("./play.js");
 
 // Copies of the site with damaged assets, served under /sites/.
@@ -107,9 +107,7 @@ test("Share sends nothing until the gate is passed, then offers exactly the save
     Module.ftDownload = (bytes, name) => window.sent.push({ kind: "download", name });
   });
   const board = await openLevelOne(page, title);
-  await tap(page, 47, 58);
-  await sleep(1200);
-  const share = await resting(page, "Share.png");
+  const share = await unfoldSettings(page, board);
   const cases = [
     { name: "the cross", answer: (gate) => tap(page, gate.cross.x, gate.cross.y) },
     { name: "a wrong total", answer: (gate) => typeOn(page, gate, (gate.total + 1) % 100) },
@@ -196,9 +194,7 @@ test("the picture shared from level 1 is still in the writable folder at the nex
   const { page, title } = await openTitle(browser);
   const board = await openLevelOne(page, title);
   // The settings gear unfolds the row with Share.
-  await tap(page, 47, 58);
-  await sleep(1200);
-  const [share] = await shown(page, "Share.png");
+  const share = await unfoldSettings(page, board);
   assert.ok(share, "Share shows in the unfolded row");
   await tap(page, share.view.x, share.view.y);
   await traced(page, /^[\d.]+ picture saved Image_Save\.png$/, board);

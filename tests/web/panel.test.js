@@ -4,7 +4,7 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
-const { traced, tap, sleep, shown, openTitle, openLevelOne } = require("./play.js");
+const { traced, tap, sleep, shown, openTitle, openLevelOne, unfoldSettings } = require("./play.js");
 
 const tests = browserForTests();
 
@@ -12,8 +12,7 @@ test("the panel's Volume and Music switches in level 1 set the effects and music
   const { page, title } = await openTitle(tests.browser);
   const board = await openLevelOne(page, title);
   // The settings gear unfolds the row.
-  await tap(page, 47, 58);
-  await sleep(1200);
+  await unfoldSettings(page, board);
   const cases = [
     { picture: "Volume_on.png", line: /^[\d.]+ effects volume 0$/, after: "Volume_off.png" },
     { picture: "Music_on.png", line: /^[\d.]+ music volume 0$/, after: "Music_off.png" },

@@ -116,6 +116,16 @@ async function resting(page, picture) {
   return node;
 }
 
+/// Taps the settings gear on the board whose scene is trace line `from` and waits until the
+/// unfolded row has landed (the Level button lands last); returns the Share button as shown()
+/// does.
+async function unfoldSettings(page, from) {
+  await tap(page, 47, 58);
+  await traced(page, /^[\d.]+ effect play click\.mp3$/, from);
+  await resting(page, "Level.png");
+  return resting(page, "Share.png");
+}
+
 /// The share gate shown on the page, read off its running scene as a grown-up reads the screen:
 /// its sum and where its keys (by digit), clear key and cross stand on the view.
 async function gateOf(page) {
@@ -217,6 +227,7 @@ module.exports = {
   openLevel,
   openLevelOne,
   resting,
+  unfoldSettings,
   gateOf,
   typedOn,
   pressAt,
