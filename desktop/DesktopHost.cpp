@@ -173,9 +173,9 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
   host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
   // Nothing leaves the game before a grown-up has passed the gate.
-  auto source = std::make_shared<engine::Random>(settings.gateSeed.value_or(entropySeed()));
-  host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless, source] {
-    engine::showShareGate(source, [headless] { sendSharedPicture(headless); });
+  auto sums = std::make_shared<engine::GateSums>(settings.gateSeed.value_or(entropySeed()));
+  host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless, sums] {
+    engine::showShareGate(sums, [headless] { sendSharedPicture(headless); });
   });
 }
 

@@ -40,7 +40,7 @@ std::string playAgainPicture() {
 
 PageHost::PageHost(PageHostSettings settings)
     : settings_(std::move(settings)),
-      gateSource_(std::make_shared<engine::Random>(
+      gateSums_(std::make_shared<engine::GateSums>(
           settings_.gateSeed.value_or(static_cast<std::uint64_t>(cryptoSeed())))) {}
 
 bool PageHost::callStaticVoid(const std::string& classPath, const std::string& method,
@@ -79,7 +79,7 @@ void PageHost::share() {
   // Nothing leaves the page before a grown-up has passed the gate, nor ever in a replay, where
   // the call is only recorded.
   engine::showShareGate(
-      gateSource_, [picture = settings_.sharedPicture, headless = settings_.headless] {
+      gateSums_, [picture = settings_.sharedPicture, headless = settings_.headless] {
         if (headless) {
           engine::log("Share: %s offered to nobody (a replay sends nothing)", picture.c_str());
           return;

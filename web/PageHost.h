@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/HostChannel.h"
-#include "engine/Random.h"
+#include "engine/HostDialogs.h"
 
 namespace web {
 
@@ -45,7 +45,7 @@ class PageHost : public engine::HostChannel {
   void exitDialog();
   void share();
   PageHostSettings settings_;
-  std::shared_ptr<engine::Random> gateSource_;
+  std::shared_ptr<engine::GateSums> gateSums_;
 };
 
 }  // namespace web

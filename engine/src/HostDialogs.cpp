@@ -200,6 +200,13 @@ GateSum makeGateSum(Random& random) {
   return sum;
 }
 
+GateSum GateSums::next() {
+  GateSum sum = makeGateSum(random_);
+  while (sum.total() == lastTotal_) sum = makeGateSum(random_);
+  lastTotal_ = sum.total();
+  return sum;
+}
+
 void showExitDialog(std::function<void(bool yes)> answer) {
   auto reply = std::make_shared<std::function<void(bool)>>(std::move(answer));
   auto layer = dialogLayer(closeWith(reply, false));
@@ -211,9 +218,9 @@ void showExitDialog(std::function<void(bool yes)> answer) {
   Stage::instance().showOverlay(std::move(layer));
 }
 
-void showShareGate(std::shared_ptr<Random> source, std::function<void()> send) {
+void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send) {
   auto gate = std::make_shared<Gate>();
-  gate->sum = makeGateSum(*source);
+  gate->sum = sums->next();
   gate->reply = std::make_shared<std::function<void(bool)>>([send = std::move(send)](bool passed) {
     if (passed) send();
   });

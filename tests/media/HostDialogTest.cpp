@@ -139,14 +139,14 @@ class HostDialogTest : public MediaTest {
     for (char digit : digits) tap(offer.keys.at(digit));
   }
   void openGate() {
-    engine::showShareGate(source_, [this] { ++sent_; });
+    engine::showShareGate(sums_, [this] { ++sent_; });
     frame();
   }
 
   StillApp app_;
   std::unique_ptr<engine::AppLoop> loop_;
   engine::AppLoop::Ticks now_ = 0;
-  std::shared_ptr<engine::Random> source_ = std::make_shared<engine::Random>(20270103);
+  std::shared_ptr<engine::GateSums> sums_ = std::make_shared<engine::GateSums>(20270103);
   int sent_ = 0;
   int sceneHeard_ = 0;
   int sceneCancelled_ = 0;
@@ -336,8 +336,8 @@ TEST_F(HostDialogTest, RandomTappingPassesAtMostOneGateInAHundred) {
 TEST_F(HostDialogTest, EachGateAsksANewSumFromItsOwnSourceAndNeverDrawsFromTheGames) {
   Stage::instance().random().reseed(5);
   const std::uint32_t gamesNext = engine::Random(5).nextU32();
-  auto sumsFrom = [this](std::shared_ptr<engine::Random> source) {
-    source_ = std::move(source);
+  auto sumsFrom = [this](std::shared_ptr<engine::GateSums> source) {
+    sums_ = std::move(source);
     std::vector<std::string> sums;
     for (int i = 0; i < 12; ++i) {
       openGate();
@@ -346,10 +346,10 @@ TEST_F(HostDialogTest, EachGateAsksANewSumFromItsOwnSourceAndNeverDrawsFromTheGa
     }
     return sums;
   };
-  const auto sums = sumsFrom(std::make_shared<engine::Random>(99));
+  const auto sums = sumsFrom(std::make_shared<engine::GateSums>(99));
   for (std::size_t i = 1; i < sums.size(); ++i) EXPECT_NE(sums[i], sums[i - 1]) << i;
-  EXPECT_EQ(sumsFrom(std::make_shared<engine::Random>(99)), sums) << "a fixed seed asks again";
-  EXPECT_NE(sumsFrom(std::make_shared<engine::Random>(100)), sums);
+  EXPECT_EQ(sumsFrom(std::make_shared<engine::GateSums>(99)), sums) << "a fixed seed asks again";
+  EXPECT_NE(sumsFrom(std::make_shared<engine::GateSums>(100)), sums);
   EXPECT_EQ(Stage::instance().random().nextU32(), gamesNext)
       << "the gate drew from the game's seeded source";
 }
@@ -365,6 +365,16 @@ TEST(GateSum, TwoTwoDigitNumbersWithATwoDigitTotalCoveringEveryTotal) {
     totals.insert(sum.total());
   }
   EXPECT_EQ(totals.size(), 80u) << "every total from 20 to 99 is asked";
+}
+
+TEST(GateSums, NeverAskTheTotalJustAsked) {
+  engine::GateSums sums(7);
+  int last = sums.next().total();
+  for (int i = 0; i < 20000; ++i) {
+    const int total = sums.next().total();
+    ASSERT_NE(total, last) << "draw " << i;
+    last = total;
+  }
 }
 
 TEST_F(HostDialogTest, TheExitDialogAnswersOnceYesOnlyForTheTick) {

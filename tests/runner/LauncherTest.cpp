@@ -279,7 +279,8 @@ TEST(Launcher, TheGateAsksOtherSumsAtEveryStartUnlessASeedIsGiven) {
   const auto first = gatesOfARun({});
   const auto second = gatesOfARun({});
   ASSERT_EQ(first.size(), 2u);
-  // Two starts asking the same two sums by chance: about one in ten million.
+  // Two starts asking the same two sums by chance: about one in ten million; one start never
+  // asks the same total twice running.
   EXPECT_NE(first, second) << "two starts without a seed asked the same sums";
   EXPECT_NE(first[0], first[1]) << "Share again asks a new sum";
   const auto seeded = gatesOfARun({"--seed", "9"});

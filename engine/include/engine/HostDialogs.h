@@ -3,12 +3,13 @@
 // game's scenes never see them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-namespace engine {
+#include "engine/Random.h"
 
-class Random;
+namespace engine {
 
 /// The grown-ups' sum: two two-digit numbers whose total has two digits too.
 struct GateSum {
@@ -21,19 +22,31 @@ struct GateSum {
 /// first, so the total is one of 20 to 99.
 GateSum makeGateSum(Random& random);
 
+/// The sums a host's gates ask, one after another from a seeded source: never the total just
+/// asked, so an answer seen over a shoulder does not open the next gate.
+class GateSums {
+ public:
+  explicit GateSums(std::uint64_t seed) : random_(seed) {}
+  GateSum next();
+
+ private:
+  Random random_;
+  int lastTotal_ = 0;
+};
+
 /// Shows the exit dialog above whatever runs: a door, a cross (no) and a tick (yes); Back is
 /// no. `answer` hears once, after the dialog has gone.
 void showExitDialog(std::function<void(bool yes)> answer);
 
-/// Shows the share offer behind the gate: the picture being sent, a new sum drawn from
-/// `source`, a slot for a two-digit answer, a keypad of the digits 0 to 9 with a clear key, and
-/// a cross. A host seeds `source` (from the platform's entropy unless the launch fixes a seed).
-/// Each press that begins on a key after the offer opened and ends there types its digit (the
-/// clear key empties the slot); the second digit ends the gate: the right total closes it and
-/// calls `send`, once; a wrong one shakes the slot for 0.3 s, taking no key, then closes it and
-/// nothing is sent, so a gate takes one answer and random tapping passes at most one in a
-/// hundred. The cross and Back close it at any time, sending nothing.
-void showShareGate(std::shared_ptr<Random> source, std::function<void()> send);
+/// Shows the share offer behind the gate: the picture being sent, the next sum of `sums`, a slot
+/// for a two-digit answer, a keypad of the digits 0 to 9 with a clear key, and a cross. A host
+/// seeds `sums` (from the platform's entropy unless the launch fixes a seed). Each press that
+/// begins on a key after the offer opened and ends there types its digit (the clear key empties the
+/// slot); the second digit ends the gate: the right total closes it and calls `send`, once; a wrong
+/// one shakes the slot for 0.3 s, taking no key, then closes it and nothing is sent, so a gate
+/// takes one answer and random tapping passes at most one in a hundred. The cross and Back close it
+/// at any time, sending nothing.
+void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send);
 
 /// The picture a host shows once the game has ended and cannot close its own window (a page):
 /// a tap on it starts the game again.
