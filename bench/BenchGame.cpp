@@ -13,7 +13,7 @@
 #include "Globals.h"
 #include "LaunchPlan.h"
 #include "LevelTables.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "SdlCallLog.h"
 #include "SdlRenderDevice.h"
 #include "engine/RecordingAudio.h"
@@ -55,9 +55,9 @@ BenchGame::BenchGame(Output output, engine::Size view) {
   // The pictures the launcher would pick for this view.
   stage.files().setPictureDensity(desktop::pictureDensityFor(stage.view().frameSize()));
   stage.audio().setBackend(std::make_unique<engine::RecordingAudio>());
-  Current_level = 1;
-  isIphone5 = false;
-  iphone5_Pos = 0;
+  currentLevel = 1;
+  isNarrowScreen = false;
+  narrowScreenOffset = 0;
   app_ = makeApplication();
   if (!app_->launched()) error_ = "the game did not start";
 }
@@ -85,14 +85,14 @@ void BenchGame::redrawWholeView() {
   }
 }
 
-PlayArea1* BenchGame::openBoard(int level) {
-  Current_level = level;
+PlayBoard* BenchGame::openBoard(int level) {
+  currentLevel = level;
   engine::Stage& stage = engine::Stage::instance();
-  stage.replaceScene(PlayArea1::createScene());
+  stage.replaceScene(PlayBoard::createScene());
   stage.step(1.0f / 60.0f);
   engine::Scene* scene = stage.runningScene();
   if (!scene || scene->children().empty()) return nullptr;
-  return dynamic_cast<PlayArea1*>(scene->children().front().get());
+  return dynamic_cast<PlayBoard*>(scene->children().front().get());
 }
 
 void BenchGame::frame(bool draw) {
@@ -110,27 +110,27 @@ void BenchGame::frames(int n, bool draw) {
   for (int i = 0; i < n; ++i) frame(draw);
 }
 
-engine::Vec2 BenchGame::toView(const PlayArea1& board, engine::Vec2 layerPoint) const {
+engine::Vec2 BenchGame::toView(const PlayBoard& board, engine::Vec2 layerPoint) const {
   const engine::Stage& stage = engine::Stage::instance();
   const engine::Vec2 design = board.convertToWorldSpace(layerPoint);
   return {design.x * stage.view().scaleX(),
           stage.view().frameSize().height - design.y * stage.view().scaleY()};
 }
 
-void BenchGame::down(const PlayArea1& board, engine::Vec2 layerPoint) {
+void BenchGame::down(const PlayBoard& board, engine::Vec2 layerPoint) {
   finger_ = layerPoint;
   engine::Stage::instance().touchBegan(toView(board, layerPoint));
 }
 
-void BenchGame::up(const PlayArea1& board) {
+void BenchGame::up(const PlayBoard& board) {
   engine::Stage::instance().touchEnded(toView(board, finger_));
 }
 
-void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw) {
+void BenchGame::dragAlong(PlayBoard& board, const std::vector<int>& slots, bool draw) {
   dragAlong(board, slots, [this, draw] { frame(draw); });
 }
 
-void BenchGame::dragAlong(PlayArea1& board, const std::vector<int>& slots,
+void BenchGame::dragAlong(PlayBoard& board, const std::vector<int>& slots,
                           const std::function<void()>& eachFrame) {
   engine::Stage& stage = engine::Stage::instance();
   for (int slot : slots) {

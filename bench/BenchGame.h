@@ -12,7 +12,7 @@
 #include "engine/Geometry.h"
 #include "engine/sdl/SdlBackend.h"
 
-class PlayArea1;
+class PlayBoard;
 
 namespace bench {
 
@@ -38,21 +38,21 @@ class BenchGame {
   void redrawWholeView();
 
   /// Replaces the running scene with the board of `level` and swaps it in; null on failure.
-  PlayArea1* openBoard(int level);
+  PlayBoard* openBoard(int level);
   /// One frame of 1/60 s: events, update, and a draw (with present) when `draw` is set.
   void frame(bool draw = true);
   void frames(int n, bool draw = false);
 
   /// A point of `board`'s own space in view pixels.
-  engine::Vec2 toView(const PlayArea1& board, engine::Vec2 layerPoint) const;
+  engine::Vec2 toView(const PlayBoard& board, engine::Vec2 layerPoint) const;
   /// Puts a finger down on a point of `board`'s space.
-  void down(const PlayArea1& board, engine::Vec2 layerPoint);
+  void down(const PlayBoard& board, engine::Vec2 layerPoint);
   /// Lifts the finger where it is.
-  void up(const PlayArea1& board);
+  void up(const PlayBoard& board);
   /// Drags a finger through the guide points of `slots` (strides of 4 units, a frame each).
-  void dragAlong(PlayArea1& board, const std::vector<int>& slots, bool draw = false);
+  void dragAlong(PlayBoard& board, const std::vector<int>& slots, bool draw = false);
   /// The same, with `eachFrame` making each frame.
-  void dragAlong(PlayArea1& board, const std::vector<int>& slots,
+  void dragAlong(PlayBoard& board, const std::vector<int>& slots,
                  const std::function<void()>& eachFrame);
   /// A tap (down, a frame, up) on a view point.
   void tap(engine::Vec2 view);

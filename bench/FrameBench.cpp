@@ -8,9 +8,9 @@
 
 #include "BenchGame.h"
 #include "LevelDef.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "SdlCallLog.h"
-#include "Setting_panel.h"
+#include "SettingsPanel.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
 
@@ -82,7 +82,7 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
     return false;
   }
   for (int episode = 0; episode < kEpisodes; ++episode) {
-    PlayArea1* board = game.openBoard(kLevel);
+    PlayBoard* board = game.openBoard(kLevel);
     if (!board || path.size() < 2) {
       row(label, "heaviest frame", "no board");
       return false;
@@ -93,7 +93,7 @@ bool heaviestFrame(bench::Output output, const std::string& label) {
     game.dragAlong(*board, std::vector<int>(path.begin() + 1, path.end() - 1));
     game.up(*board);
     const engine::Stage& stage = engine::Stage::instance();
-    const engine::Vec2 settings = worldOf(*board->settingsPanel->settingButton);
+    const engine::Vec2 settings = worldOf(*board->settingsPanel->settingsButton);
     game.tap({settings.x * stage.view().scaleX(),
               stage.view().frameSize().height - settings.y * stage.view().scaleY()});
     game.frames(kUnfoldFrames);
@@ -143,7 +143,7 @@ void tracing(engine::Size view, const std::string& label) {
                               std::to_string(int(view.height));
   bench::BenchGame game(bench::Output::Window, view);
   const std::vector<int> path = shortestTrail(kLevel, levelDef(kLevel)->goalSlot);
-  PlayArea1* board = game.ok() ? game.openBoard(kLevel) : nullptr;
+  PlayBoard* board = game.ok() ? game.openBoard(kLevel) : nullptr;
   if (!board || path.size() < 2) {
     row(section, "frames", "not available (" + (game.ok() ? "no board" : game.error()) + ")");
     return;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchGame.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
@@ -20,7 +20,7 @@ constexpr int kEmitters = 40;  // a footprint's effect each, for a long trail
 constexpr int kSettleFrames = 180;
 
 bench::BenchGame* game = nullptr;
-PlayArea1* board = nullptr;
+PlayBoard* board = nullptr;
 
 std::string plist(int size, double lifespan) {
   return "<plist><dict><key>maxParticles</key><integer>10000</integer><key>duration</key>"

@@ -25,8 +25,8 @@
 #include "BenchGame.h"
 #include "Globals.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
 #include "SdlCallLog.h"
 #include "engine/Stage.h"
 
@@ -122,17 +122,17 @@ void launch(bool headless) {
 
 // Builds the board of `level` in place of the running one, swaps it in and draws its first
 // frame (where its pictures are decoded); milliseconds.
-double buildBoard(int level, PlayArea1*& board) {
-  Current_level = level;
+double buildBoard(int level, PlayBoard*& board) {
+  currentLevel = level;
   engine::Stage& stage = engine::Stage::instance();
   const std::int64_t start = bench::wallNanos();
-  stage.replaceScene(PlayArea1::createScene());
+  stage.replaceScene(PlayBoard::createScene());
   stage.step(1.0f / 60.0f);
   stage.draw();
   const double ms = (bench::wallNanos() - start) / 1e6;
   engine::Scene* scene = stage.runningScene();
   board = scene && !scene->children().empty()
-              ? dynamic_cast<PlayArea1*>(scene->children().front().get())
+              ? dynamic_cast<PlayBoard*>(scene->children().front().get())
               : nullptr;
   return ms;
 }
@@ -152,12 +152,12 @@ void scenes(bool dense) {
     return;
   }
   game.frames(30, true);
-  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+  engine::Stage::instance().replaceScene(LevelSelect::createScene());
   game.frames(30, true);
   std::ostringstream first, second;
   double worstFirst = 0, worstSecond = 0;
   for (int level = 1; level <= kLevelCount; ++level) {
-    PlayArea1* board = nullptr;
+    PlayBoard* board = nullptr;
     const double cold = buildBoard(level, board);
     const std::vector<int> path = shortestTrail(level, levelDef(level)->goalSlot);
     if (!board || path.size() < 2) {
@@ -307,7 +307,7 @@ const IdleCase kIdleCases[] = {
 // Lays level 7's trail (up to the goal when `complete`, else all but the goal, so the board
 // stays open); false when it could not.
 bool layTrail(bench::BenchGame& game, bool complete) {
-  PlayArea1* area = game.openBoard(kBenchLevel);
+  PlayBoard* area = game.openBoard(kBenchLevel);
   const std::vector<int> path = shortestTrail(kBenchLevel, levelDef(kBenchLevel)->goalSlot);
   if (!area || path.size() < 3) return false;
   game.down(*area, area->guideSteps[path.front()]->position());
@@ -345,7 +345,7 @@ void idleScreens(engine::Size view) {
     }
     bool ready = true;
     if (c.screen == IdleScreen::LevelSelect) {
-      engine::Stage::instance().replaceScene(LevelScreen::createScene());
+      engine::Stage::instance().replaceScene(LevelSelect::createScene());
     } else if (c.screen != IdleScreen::Title) {
       ready = layTrail(game, c.screen == IdleScreen::Popup);
     }

@@ -7,7 +7,7 @@
 
 #include "BenchGame.h"
 #include "LevelDef.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "Trail.h"
 #include "engine/Stage.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr int kLevel = 7;
 
 bench::BenchGame* game = nullptr;
-PlayArea1* board = nullptr;
+PlayBoard* board = nullptr;
 std::vector<int> path;
 
 // The layer point over the most free guide points, none of them within reach or a short road

@@ -15,11 +15,11 @@
 #include "FaultFixture.h"
 #include "Globals.h"
 #include "HeadlessGame.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelCompletePopup.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "engine/TextureCache.h"
 
 namespace faults {
@@ -247,7 +247,7 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
   /// The title after its sway, both switches off and on again, Back (the exit dialog, answered
   /// no), then Play.
   void playTitle() {
-    auto* title = screen<Mainscreen>();
+    auto* title = screen<TitleScreen>();
     ASSERT_NE(title, nullptr) << "the title screen did not open";
     wait(2.2);
     tap(*title->titleSprite);
@@ -261,32 +261,32 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     closeDialog();
     tap(*title->playBackdrop);
     wait(0.6);
-    EXPECT_NE(screen<LevelScreen>(), nullptr) << "Play did not open the level select";
+    EXPECT_NE(screen<LevelSelect>(), nullptr) << "Play did not open the level select";
   }
 
   /// From the title to the level select, a page on and back, then level 1's panel.
   void playLevelSelect() {
-    auto* title = screen<Mainscreen>();
+    auto* title = screen<TitleScreen>();
     ASSERT_NE(title, nullptr) << "the title screen did not open";
     tap(*title->playBackdrop);
     wait(0.6);
-    auto* levels = screen<LevelScreen>();
+    auto* levels = screen<LevelSelect>();
     ASSERT_NE(levels, nullptr) << "the level select did not open";
     wait(0.6);
     tap(*levels->nextButton);
     wait(0.6);
-    EXPECT_EQ(Current_level, 2) << "Next did not page";
+    EXPECT_EQ(currentLevel, 2) << "Next did not page";
     tap(*levels->previousButton);
     wait(0.6);
-    tap(*levels->levelPanels[Current_level]);
+    tap(*levels->levelPanels[currentLevel]);
     wait(0.6);
-    EXPECT_NE(screen<PlayArea1>(), nullptr) << "the board did not open from the level select";
-    EXPECT_EQ(Current_level, 1);
+    EXPECT_NE(screen<PlayBoard>(), nullptr) << "the board did not open from the level select";
+    EXPECT_EQ(currentLevel, 1);
   }
 
   /// The board of `level` traced to its goal; without `canFinish`, only some footprints laid.
   void playBoard(int level, bool canFinish) {
-    PlayArea1* board = openBoard(level);
+    PlayBoard* board = openBoard(level);
     ASSERT_NE(board, nullptr) << "the board of level " << level << " did not open";
     traceToGoal(*board);
     if (!canFinish) {
@@ -299,10 +299,10 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
   /// The settings panel on level 1's board: unfolded, both switches off and on again, Share (its
   /// gate closed by the cross), folded again.
   void playPanel() {
-    PlayArea1* board = openBoard(1);
+    PlayBoard* board = openBoard(1);
     ASSERT_NE(board, nullptr) << "the board did not open";
-    Setting_panel& panel = *board->settingsPanel;
-    tap(*panel.settingButton);
+    SettingsPanel& panel = *board->settingsPanel;
+    tap(*panel.settingsButton);
     for (engine::Node* button : {static_cast<engine::Node*>(panel.volumeButton),
                                  static_cast<engine::Node*>(panel.volumeButton),
                                  static_cast<engine::Node*>(panel.musicButton),
@@ -313,21 +313,21 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     }
     wait(1.0);
     closeDialog();
-    tap(*panel.settingButton);
+    tap(*panel.settingsButton);
     wait(1.0);
     EXPECT_EQ(count("host ShowShareDailog ()V called"), 1) << "Share did not reach the host";
-    EXPECT_EQ(panel.openState, 0) << "the panel did not fold";
-    EXPECT_FALSE(isSoundOnOff);
-    EXPECT_FALSE(isMusicOnOff);
+    EXPECT_FALSE(panel.unfolded) << "the panel did not fold";
+    EXPECT_FALSE(effectsMuted);
+    EXPECT_FALSE(musicMuted);
   }
 
   /// Share in level 1's panel: the gate (every digit on its keys) shows `picture`, takes a
   /// key and the clear key and is closed by its cross; then the panel folds.
   void playShareGate(const std::string& picture) {
-    PlayArea1* board = openBoard(1);
+    PlayBoard* board = openBoard(1);
     ASSERT_NE(board, nullptr) << "the board did not open";
-    Setting_panel& panel = *board->settingsPanel;
-    tap(*panel.settingButton);
+    SettingsPanel& panel = *board->settingsPanel;
+    tap(*panel.settingsButton);
     wait(1.0);
     tap(*panel.shareButton);
     wait(0.5);
@@ -342,28 +342,28 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     }
     EXPECT_EQ(engine::Stage::instance().overlay(), offer) << "a key and clear closed the gate";
     closeDialog();
-    tap(*panel.settingButton);
+    tap(*panel.settingsButton);
     wait(1.0);
-    EXPECT_EQ(panel.openState, 0) << "the panel did not fold";
+    EXPECT_FALSE(panel.unfolded) << "the panel did not fold";
   }
 
   /// Level 1 completed, its popup with three stars, and Next to level 2.
   void playPopup() {
-    PlayArea1* board = openBoard(1);
+    PlayBoard* board = openBoard(1);
     ASSERT_NE(board, nullptr) << "the board did not open";
     traceToGoal(*board);
     ASSERT_TRUE(board->levelComplete) << "the level could not be completed";
     wait(3.1);
-    const Pop_menu* popup = nullptr;
+    const LevelCompletePopup* popup = nullptr;
     for (const auto& child : board->children()) {
-      if (!popup) popup = dynamic_cast<const Pop_menu*>(child.get());
+      if (!popup) popup = dynamic_cast<const LevelCompletePopup*>(child.get());
     }
     ASSERT_NE(popup, nullptr) << "no popup";
-    EXPECT_EQ(is_star, 3);
+    EXPECT_EQ(earnedStars, 3);
     tap(*popup->nextButton);
     wait(0.6);
-    ASSERT_NE(screen<PlayArea1>(), nullptr) << "no board after the popup";
-    EXPECT_EQ(Current_level, 2);
+    ASSERT_NE(screen<PlayBoard>(), nullptr) << "no board after the popup";
+    EXPECT_EQ(currentLevel, 2);
   }
 
   void play(Screen shown, const AssetCase& c) {

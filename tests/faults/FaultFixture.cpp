@@ -8,7 +8,7 @@
 #include "GameApplication.h"
 #include "Globals.h"
 #include "LevelDef.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "engine/RecordingAudio.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -91,11 +91,11 @@ void FaultTest::wait(double seconds) {
   harness::wait(seconds);
 }
 
-PlayArea1* FaultTest::openBoard(int level) {
-  Current_level = level;
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+PlayBoard* FaultTest::openBoard(int level) {
+  currentLevel = level;
+  engine::Stage::instance().replaceScene(PlayBoard::createScene());
   frames(1);
-  return screen<PlayArea1>();
+  return screen<PlayBoard>();
 }
 
 engine::Vec2 FaultTest::toView(const engine::Node& parent, engine::Vec2 local) const {
@@ -109,8 +109,8 @@ void FaultTest::tap(const engine::Node& node) {
   engine::Stage::instance().touchEnded(view);
 }
 
-void FaultTest::traceToGoal(PlayArea1& board, std::size_t points) {
-  std::vector<engine::Vec2> path = pathToGoal(Current_level);
+void FaultTest::traceToGoal(PlayBoard& board, std::size_t points) {
+  std::vector<engine::Vec2> path = pathToGoal(currentLevel);
   ASSERT_FALSE(path.empty());
   path.resize(std::min(points, path.size()));
   engine::Stage& stage = engine::Stage::instance();

@@ -17,7 +17,7 @@
 #include "engine/Node.h"
 #include "engine/Stage.h"
 
-class PlayArea1;
+class PlayBoard;
 
 namespace faults {
 
@@ -49,7 +49,7 @@ class FaultTest : public ::testing::Test {
     return harness::screen<T>();
   }
   /// Opens the board of `level` in place of the running scene.
-  PlayArea1* openBoard(int level);
+  PlayBoard* openBoard(int level);
 
   /// A point of `node`'s parent space in view pixels.
   engine::Vec2 toView(const engine::Node& parent, engine::Vec2 local) const;
@@ -57,7 +57,7 @@ class FaultTest : public ::testing::Test {
   void tap(const engine::Node& node);
   /// Drags along a chain of guide points from the first to the goal, one move per frame; with
   /// `points`, only along the first that many points of the chain.
-  void traceToGoal(PlayArea1& board, std::size_t points = SIZE_MAX);
+  void traceToGoal(PlayBoard& board, std::size_t points = SIZE_MAX);
 
   /// How many trace lines say `event` (without the time stamp).
   int count(const std::string& event) const;

@@ -3,11 +3,11 @@
 #include "DesktopHost.h"
 #include "FaultFixture.h"
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelCompletePopup.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 
 namespace faults {
 namespace {
@@ -16,41 +16,41 @@ TEST_F(FaultTest, HostWithoutAnyMethodLeavesTheGameRunning) {
   Launch how;
   how.host = std::make_unique<desktop::DesktopHost>();
   launch(std::move(how));
-  auto* title = screen<Mainscreen>();
+  auto* title = screen<TitleScreen>();
   ASSERT_NE(title, nullptr);
   engine::Stage::instance().keyReleased(engine::KeyCode::Back);
   engine::Stage::instance().keyReleased(engine::KeyCode::Back);
   frames(2);
   EXPECT_EQ(count("host showExitDialog ()V missing"), 2);
   EXPECT_TRUE(logNames("showExitDialog")) << logLines();
-  ASSERT_EQ(screen<Mainscreen>(), title);
+  ASSERT_EQ(screen<TitleScreen>(), title);
 
   tap(*title->playBackdrop);
   wait(0.6);
-  ASSERT_NE(screen<LevelScreen>(), nullptr);
-  PlayArea1* board = openBoard(1);
+  ASSERT_NE(screen<LevelSelect>(), nullptr);
+  PlayBoard* board = openBoard(1);
   ASSERT_NE(board, nullptr);
-  Setting_panel& panel = *board->settingsPanel;
-  tap(*panel.settingButton);
+  SettingsPanel& panel = *board->settingsPanel;
+  tap(*panel.settingsButton);
   wait(1.0);
   tap(*panel.shareButton);
   wait(0.5);
   EXPECT_EQ(count("picture saved Image_Save.png"), 1) << logLines();
   EXPECT_EQ(count("host ShowShareDailog ()V missing"), 1);
-  tap(*panel.settingButton);
+  tap(*panel.settingsButton);
   wait(1.0);
   traceToGoal(*board);
   ASSERT_TRUE(board->levelComplete);
   wait(3.1);
-  const Pop_menu* popup = nullptr;
+  const LevelCompletePopup* popup = nullptr;
   for (const auto& child : board->children()) {
-    if (!popup) popup = dynamic_cast<const Pop_menu*>(child.get());
+    if (!popup) popup = dynamic_cast<const LevelCompletePopup*>(child.get());
   }
   ASSERT_NE(popup, nullptr);
   tap(*popup->nextButton);
   wait(0.6);
-  ASSERT_NE(screen<PlayArea1>(), nullptr);
-  EXPECT_EQ(Current_level, 2);
+  ASSERT_NE(screen<PlayBoard>(), nullptr);
+  EXPECT_EQ(currentLevel, 2);
 }
 
 }  // namespace

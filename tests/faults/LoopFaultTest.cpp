@@ -5,14 +5,14 @@
 
 #include "FaultFixture.h"
 #include "Globals.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 
 namespace faults {
 namespace {
 
 TEST_F(FaultTest, StoppingTheLoopHundredsOfTimesKeepsTrailAndRating) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   ASSERT_NE(board, nullptr);
   traceToGoal(*board, 6);
   ASSERT_GT(board->trail().newestStep(), 3);
@@ -40,7 +40,7 @@ TEST_F(FaultTest, StoppingTheLoopHundredsOfTimesKeepsTrailAndRating) {
   traceToGoal(*board);
   ASSERT_TRUE(board->levelComplete);
   // Less than half a minute of play and five minutes away: still three stars.
-  EXPECT_EQ(is_star, 3);
+  EXPECT_EQ(earnedStars, 3);
 }
 
 }  // namespace

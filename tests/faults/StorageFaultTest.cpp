@@ -8,9 +8,9 @@
 #include <set>
 
 #include "FaultFixture.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Setting_panel.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "engine/Files.h"
 #include "engine/KeyValueStore.h"
 
@@ -46,23 +46,23 @@ class StorageFaultTest : public FaultTest {
 
   /// On the board of level 1, unfolds the panel (once) and taps Share.
   void share() {
-    auto* board = screen<PlayArea1>();
+    auto* board = screen<PlayBoard>();
     if (!board) board = openBoard(1);
     ASSERT_NE(board, nullptr);
-    Setting_panel& panel = *board->settingsPanel;
-    if (panel.openState == 0) {
-      tap(*panel.settingButton);
+    SettingsPanel& panel = *board->settingsPanel;
+    if (!panel.unfolded) {
+      tap(*panel.settingsButton);
       wait(1.0);
     }
     tap(*panel.shareButton);
     wait(0.5);
-    ASSERT_NE(screen<PlayArea1>(), nullptr) << "the board is gone after Share";
+    ASSERT_NE(screen<PlayBoard>(), nullptr) << "the board is gone after Share";
   }
 
   void expectTitleReached() {
-    ASSERT_NE(screen<Mainscreen>(), nullptr) << logLines();
+    ASSERT_NE(screen<TitleScreen>(), nullptr) << logLines();
     wait(1.0);
-    EXPECT_NE(screen<Mainscreen>(), nullptr);
+    EXPECT_NE(screen<TitleScreen>(), nullptr);
   }
 };
 

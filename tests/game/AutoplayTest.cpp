@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "Pop_menu.h"
 #include "TracingHelpers.h"
 
 namespace game_test {
@@ -23,7 +23,7 @@ void PrintTo(const PlayCase& c, std::ostream* os) {
 // Drags along `path` from its first point, `stride` units a move, weaving up to `weave` units
 // either side of the road's middle, until the level is complete. With `stopWhenLost`, stops
 // where the trail did not follow the finger to the end of a piece and returns false.
-bool weaveAlong(Finger& finger, PlayArea1& board, const std::vector<int>& path, float stride,
+bool weaveAlong(Finger& finger, PlayBoard& board, const std::vector<int>& path, float stride,
                 float weave, bool stopWhenLost) {
   float travelled = 0;
   for (std::size_t k = 1; k < path.size() && !board.levelComplete; ++k) {
@@ -51,7 +51,7 @@ class AutoplayTest : public GameTest, public ::testing::WithParamInterface<PlayC
 TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
   const PlayCase c = GetParam();
   launch(c.width, c.height);
-  PlayArea1* board = openBoard(c.level);
+  PlayBoard* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
   const int goal = levelDef(c.level)->goalSlot;
   const std::vector<int> path = shortestTrail(c.level, goal);
@@ -67,11 +67,11 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
   EXPECT_EQ(board->trail().newestGuide(), goal);
   EXPECT_EQ(board->trailSteps[board->trail().newestStep()]->position(),
             board->guideSteps[goal]->position());
-  EXPECT_EQ(is_star, 3);
+  EXPECT_EQ(earnedStars, 3);
   wait(3.0);
-  Pop_menu* popup = nullptr;
+  LevelCompletePopup* popup = nullptr;
   for (const auto& child : board->children()) {
-    if (!popup) popup = dynamic_cast<Pop_menu*>(child.get());
+    if (!popup) popup = dynamic_cast<LevelCompletePopup*>(child.get());
   }
   ASSERT_NE(popup, nullptr);
   wait(0.4);
@@ -83,7 +83,7 @@ TEST_P(AutoplayTest, TracesFromStartToFinishAndEarnsThreeStars) {
 TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
   const PlayCase c = GetParam();
   launch(c.width, c.height);
-  PlayArea1* board = openBoard(c.level);
+  PlayBoard* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
   const std::vector<int> path = shortestTrail(c.level, levelDef(c.level)->goalSlot);
   ASSERT_FALSE(path.empty());
@@ -101,7 +101,7 @@ TEST_P(AutoplayTest, ABriskWeavingFingerAlsoReachesTheGoal) {
 TEST_P(AutoplayTest, AFingerThatLosesTheTrailPicksItUpAtTheNewestFootprint) {
   const PlayCase c = GetParam();
   launch(c.width, c.height);
-  PlayArea1* board = openBoard(c.level);
+  PlayBoard* board = openBoard(c.level);
   ASSERT_NE(board, nullptr);
   const std::vector<int> path = shortestTrail(c.level, levelDef(c.level)->goalSlot);
   ASSERT_FALSE(path.empty());

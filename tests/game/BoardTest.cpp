@@ -5,8 +5,8 @@
 #include "GameFixture.h"
 #include "Globals.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
 #include "TrailHint.h"
 #include "engine/Particles.h"
 
@@ -29,7 +29,7 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   const LevelLook look = GetParam();
   const int L = look.level;
   launch();
-  PlayArea1* board = openBoard(L);
+  PlayBoard* board = openBoard(L);
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->background->pictureName(), look.background);
   EXPECT_EQ(board->road->pictureName(), "Level" + std::to_string(L) + "road.png");
@@ -39,14 +39,14 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
 
   // Guide footprints: the listed slots at their points and angles, no sprite for the rest; only
   // the first one visible. The only trail footprint is the see-through first.
-  std::vector<bool> listed(PlayArea1::kStepSlots + 1, false);
+  std::vector<bool> listed(PlayBoard::kStepSlots + 1, false);
   for (const GuidePoint& p : levelDef(L)->guidePoints) {
     listed[p.slot] = true;
     EXPECT_EQ(board->guideSteps[p.slot]->position(), (engine::Vec2{p.x, p.y})) << p.slot;
     EXPECT_EQ(board->guideSteps[p.slot]->rotation(), p.angle) << p.slot;
   }
   const engine::Color3 tint = look.dark ? engine::Color3{0, 0, 0} : engine::Color3{};
-  for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
+  for (int i = 1; i <= PlayBoard::kStepSlots; ++i) {
     engine::Sprite* guide = board->guideSteps[i];
     if (!listed[i]) {
       EXPECT_EQ(guide, nullptr) << i;
@@ -67,7 +67,7 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   EXPECT_EQ(first->scaleY(), 1.2f);
   EXPECT_EQ(first->localZOrder(), 10);
   EXPECT_EQ(board->guideSteps[0], nullptr);
-  EXPECT_EQ(board->guideSteps[PlayArea1::kStepSlots + 1], nullptr);
+  EXPECT_EQ(board->guideSteps[PlayBoard::kStepSlots + 1], nullptr);
   EXPECT_EQ(board->trailSteps[1]->position(), board->guideSteps[1]->position());
   EXPECT_EQ(board->trailSteps[1]->opacity(), 0);
   EXPECT_TRUE(board->trailSteps[1]->isVisible());
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, BoardLookTest,
 
 TEST_F(GameTest, BoardDrawsInItsLayers) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   const auto& kids = board->children();
   // Level 1 lists slots 1 to 114 but 90: guides 2 to 114 lie on the road, in slot order.
   ASSERT_GE(kids.size(), 120u);
@@ -132,7 +132,7 @@ TEST_F(GameTest, BoardDrawsInItsLayers) {
 TEST_F(GameTest, TheStartGateNeverCoversTheFirstFootprint) {
   launch();
   for (int level = 1; level <= kLevelCount; ++level) {
-    PlayArea1* board = openBoard(level);
+    PlayBoard* board = openBoard(level);
     const engine::Sprite* first = board->guideSteps[1];
     ASSERT_TRUE(first->isVisible());
     EXPECT_GT(first->localZOrder(), board->startMarker->localZOrder()) << level;
@@ -155,7 +155,7 @@ TEST_F(GameTest, TheStartGateNeverCoversTheFirstFootprint) {
 
 TEST_F(GameTest, MarkersPulseVerticallyEveryFourTenths) {
   launch();
-  PlayArea1* board = openBoard(5);
+  PlayBoard* board = openBoard(5);
   EXPECT_EQ(board->startMarker->rotation(), 270);
   EXPECT_EQ(board->finishMarker->rotation(), 0);
   wait(0.2 - 1.0 / 60);  // the board has stepped one frame already
@@ -170,7 +170,7 @@ TEST_F(GameTest, MarkersPulseVerticallyEveryFourTenths) {
 
 TEST_F(GameTest, NarrowScreenSqueezesTheBoardAndShowsTheRoadBorder) {
   launch(1920, 1080);
-  PlayArea1* board = openBoard(4);
+  PlayBoard* board = openBoard(4);
   ASSERT_NE(board->roadBorder, nullptr);
   EXPECT_EQ(board->roadBorder->pictureName(), "road4border.png");
   EXPECT_EQ(board->roadBorder->position(), (engine::Vec2{512, 393}));
@@ -189,14 +189,14 @@ TEST_F(GameTest, NarrowScreenSqueezesTheBoardAndShowsTheRoadBorder) {
 
 TEST_F(GameTest, GuidePlacementForALevelOutsideTheTenChangesNothing) {
   launch();
-  PlayArea1* board = openBoard(2);
+  PlayBoard* board = openBoard(2);
   const engine::Vec2 before = board->guideSteps[1]->position();
   board->guideSteps[1]->setPosition(5, 5);
-  Current_level = 11;
-  board->object_setPOS();
+  currentLevel = 11;
+  board->placeGuideFootprints();
   EXPECT_EQ(board->guideSteps[1]->position(), (engine::Vec2{5, 5}));
-  Current_level = 2;
-  board->object_setPOS();
+  currentLevel = 2;
+  board->placeGuideFootprints();
   EXPECT_EQ(board->guideSteps[1]->position(), before);
 }
 
@@ -206,26 +206,26 @@ TEST_F(GameTest, BackKeyClicksAndOpensTheLevelSelectAtOnce) {
   clearTrace();
   engine::Stage::instance().keyReleased(engine::KeyCode::Other);
   frames(1);
-  EXPECT_NE(screen<PlayArea1>(), nullptr) << "other keys do nothing";
+  EXPECT_NE(screen<PlayBoard>(), nullptr) << "other keys do nothing";
   engine::Stage::instance().keyReleased(engine::KeyCode::Back);
   EXPECT_EQ(count("effect play click.mp3"), 1);
   frames(1);
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-  EXPECT_EQ(Current_level, 3);
+  EXPECT_NE(screen<LevelSelect>(), nullptr);
+  EXPECT_EQ(currentLevel, 3);
 }
 
 TEST_F(GameTest, NoBoardForALevelOutsideOneToTenTheLevelSelectOpensInstead) {
   launch();
   for (int level : {0, 11, -3}) {
-    Current_level = level;
-    EXPECT_EQ(PlayArea1::create(), nullptr) << level;
+    currentLevel = level;
+    EXPECT_EQ(PlayBoard::create(), nullptr) << level;
     clearTrace();
-    engine::Stage::instance().replaceScene(PlayArea1::createScene());
+    engine::Stage::instance().replaceScene(PlayBoard::createScene());
     frames(1);
     EXPECT_EQ(screenType(), "LevelScreen") << level;
     EXPECT_EQ(count("log No board for level " + std::to_string(level)), 1);
-    EXPECT_GE(Current_level, 1);
-    EXPECT_LE(Current_level, 10);
+    EXPECT_GE(currentLevel, 1);
+    EXPECT_LE(currentLevel, 10);
   }
 }
 

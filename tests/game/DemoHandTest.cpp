@@ -8,7 +8,7 @@ namespace game_test {
 namespace {
 
 // Frames until the hand shows, at most `limit`; -1 when it never does.
-int framesUntilTheHand(GameTest& test, const PlayArea1& board, int limit) {
+int framesUntilTheHand(GameTest& test, const PlayBoard& board, int limit) {
   for (int f = 1; f <= limit; ++f) {
     test.frames(1);
     if (board.demoHand->isPlaying()) return f;
@@ -17,9 +17,9 @@ int framesUntilTheHand(GameTest& test, const PlayArea1& board, int limit) {
 }
 
 // Only the see-through first footprint is laid.
-bool trailUntouched(const PlayArea1& board) {
+bool trailUntouched(const PlayBoard& board) {
   if (board.trail().newestStep() != 1) return false;
-  for (int i = 2; i <= PlayArea1::kStepSlots; ++i) {
+  for (int i = 2; i <= PlayBoard::kStepSlots; ++i) {
     if (board.trailSteps[i]) return false;
   }
   return true;
@@ -30,7 +30,7 @@ class DemoOnLevel : public GameTest, public ::testing::WithParamInterface<int> {
 TEST_P(DemoOnLevel, AfterFourUntouchedSecondsTheHandDrawsTheFirstStepsFromTheStartAndLifts) {
   const int level = GetParam();
   launch();
-  PlayArea1* board = openBoard(level);
+  PlayBoard* board = openBoard(level);
   const int shown = framesUntilTheHand(*this, *board, 400);
   // The board came a frame before; 4 s are 240 frames.
   EXPECT_GE(shown, 239) << "not before 4 s";
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DemoOnLevel, ::testing::Values(1, 4, 8));
 
 TEST_F(GameTest, TheFirstTouchEndsTheHandAndStillLaysItsFootprint) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   ASSERT_GT(framesUntilTheHand(*this, *board, 400), 0);
   // While the hand stands over the road's second point, the finger starts under it.
   const std::vector<int> road = shortestTrail(1, levelDef(1)->goalSlot);
@@ -100,7 +100,7 @@ TEST_F(GameTest, TheFirstTouchEndsTheHandAndStillLaysItsFootprint) {
 
 TEST_F(GameTest, ATouchBeforeFourSecondsMeansNoHandAtAll) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   frames(120);
   tap(toView(*board->guideSteps[1]));
   EXPECT_EQ(framesUntilTheHand(*this, *board, 600), -1);
@@ -108,7 +108,7 @@ TEST_F(GameTest, ATouchBeforeFourSecondsMeansNoHandAtAll) {
 
 TEST_F(GameTest, ACompletedLevelShowsNoHand) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   Finger finger(*this, *board, 12);
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong(shortestTrail(1, levelDef(1)->goalSlot));

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
 #include "engine/RecordingAudio.h"
 #include "engine/posix/PosixStorage.h"
 
@@ -40,18 +40,18 @@ void GameTest::launch(int width, int height) {
   titleType_ = screenType();
 }
 
-PlayArea1* GameTest::openBoard(int level) {
-  Current_level = level;
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+PlayBoard* GameTest::openBoard(int level) {
+  currentLevel = level;
+  engine::Stage::instance().replaceScene(PlayBoard::createScene());
   frames(1);
-  return screen<PlayArea1>();
+  return screen<PlayBoard>();
 }
 
-LevelScreen* GameTest::openLevelSelect(int level) {
-  Current_level = level;
-  engine::Stage::instance().replaceScene(LevelScreen::createScene());
+LevelSelect* GameTest::openLevelSelect(int level) {
+  currentLevel = level;
+  engine::Stage::instance().replaceScene(LevelSelect::createScene());
   frames(1);
-  return screen<LevelScreen>();
+  return screen<LevelSelect>();
 }
 
 void GameTest::frames(int n) {

@@ -15,8 +15,8 @@
 #include "engine/Node.h"
 #include "engine/Stage.h"
 
-class PlayArea1;
-class LevelScreen;
+class PlayBoard;
+class LevelSelect;
 
 namespace game_test {
 
@@ -28,9 +28,9 @@ class GameTest : public ::testing::Test {
   /// Starts the game on a screen of `width` x `height` pixels, as the platform would.
   void launch(int width = 1024, int height = 768);
   /// Opens the board of `level` in place of the running scene and returns it.
-  PlayArea1* openBoard(int level);
+  PlayBoard* openBoard(int level);
   /// Opens the level select on `level`.
-  LevelScreen* openLevelSelect(int level);
+  LevelSelect* openLevelSelect(int level);
 
   /// Advances `n` frames of 1/60 s.
   void frames(int n);

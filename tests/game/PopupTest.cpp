@@ -1,23 +1,23 @@
 // The level-complete popup over a real board: stars by rating, sounds, buttons and level 10.
 #include "GameFixture.h"
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelCompletePopup.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
 #include "engine/Particles.h"
 
 namespace game_test {
 namespace {
 
-Pop_menu* popupOf(const PlayArea1& board) {
+LevelCompletePopup* popupOf(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
+    if (auto* popup = dynamic_cast<LevelCompletePopup*>(child.get())) return popup;
   }
   return nullptr;
 }
 
-int sparkles(const Pop_menu& popup) {
+int sparkles(const LevelCompletePopup& popup) {
   int n = 0;
   for (const auto& child : popup.children())
     n += dynamic_cast<engine::ParticleEmitter*>(child.get()) != nullptr;
@@ -27,14 +27,14 @@ int sparkles(const Pop_menu& popup) {
 class PopupTest : public GameTest {
  public:
   /// The board of `level` with its popup laid over it for a rating of `stars`.
-  Pop_menu* openPopup(int level, int stars) {
+  LevelCompletePopup* openPopup(int level, int stars) {
     board_ = openBoard(level);
-    is_star = stars;
+    earnedStars = stars;
     clearTrace();
-    board_->replace();
+    board_->showLevelCompletePopup();
     return popupOf(*board_);
   }
-  PlayArea1* board_ = nullptr;
+  PlayBoard* board_ = nullptr;
 };
 
 class RatingPopupTest : public PopupTest, public ::testing::WithParamInterface<int> {};
@@ -42,7 +42,7 @@ class RatingPopupTest : public PopupTest, public ::testing::WithParamInterface<i
 TEST_P(RatingPopupTest, PopsTheEarnedStarsTogetherWithASparkleEach) {
   const int stars = GetParam();
   launch();
-  Pop_menu* popup = openPopup(1, stars);
+  LevelCompletePopup* popup = openPopup(1, stars);
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(events(),
             (std::vector<std::string>{"effect play successstar.mp3", "effect play star.mp3"}));
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Stars, RatingPopupTest, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(PopupTest, LaysOutThePanelStarsAndButtons) {
   launch();
-  Pop_menu* popup = openPopup(4, 3);
+  LevelCompletePopup* popup = openPopup(4, 3);
   EXPECT_EQ(popup->background->pictureName(), "Popupbackground.png");
   EXPECT_EQ(popup->background->position(), (engine::Vec2{512, 384}));
   EXPECT_EQ(popup->panel->position(), (engine::Vec2{511, 427.43f}));
@@ -93,7 +93,7 @@ TEST_F(PopupTest, LaysOutThePanelStarsAndButtons) {
 
 TEST_F(PopupTest, NextFromLevelNineBuildsLevelTenHalfASecondAfterTheTap) {
   launch();
-  Pop_menu* popup = openPopup(9, 2);
+  LevelCompletePopup* popup = openPopup(9, 2);
   wait(0.5);
   clearTrace();
   tap(*popup->nextButton);
@@ -101,38 +101,38 @@ TEST_F(PopupTest, NextFromLevelNineBuildsLevelTenHalfASecondAfterTheTap) {
   EXPECT_EQ(count("effect play click.mp3"), 1);
   EXPECT_EQ(popup->nextButton->numberOfRunningActions(), 1);
   wait(0.6);
-  PlayArea1* next = screen<PlayArea1>();
+  PlayBoard* next = screen<PlayBoard>();
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, board_);
-  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(currentLevel, 10);
   EXPECT_EQ(next->road->pictureName(), "Level10road.png");
   EXPECT_NEAR(lastTime("scene PlayArea1") - tapped, 0.5, 1.5 / 60);
 }
 
 TEST_F(PopupTest, RestartBuildsTheSameLevelAgainAndTheListOpensTheLevelSelect) {
   launch();
-  Pop_menu* popup = openPopup(6, 1);
+  LevelCompletePopup* popup = openPopup(6, 1);
   clearTrace();
   tap(*popup->restartButton);
   tap(*popup->restartButton);  // a second tap does not schedule it twice
   wait(0.6);
-  PlayArea1* again = screen<PlayArea1>();
+  PlayBoard* again = screen<PlayBoard>();
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, board_);
-  EXPECT_EQ(Current_level, 6);
+  EXPECT_EQ(currentLevel, 6);
   EXPECT_EQ(count("scene PlayArea1"), 1);
 
   board_ = again;
-  board_->replace();
+  board_->showLevelCompletePopup();
   tap(*popupOf(*board_)->levelButton);
   wait(0.6);
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
-  EXPECT_EQ(Current_level, 6);
+  EXPECT_NE(screen<LevelSelect>(), nullptr);
+  EXPECT_EQ(currentLevel, 6);
 }
 
 TEST_F(PopupTest, LevelTenOffersNoNextAndCentresTheOtherTwo) {
   launch();
-  Pop_menu* popup = openPopup(10, 3);
+  LevelCompletePopup* popup = openPopup(10, 3);
   EXPECT_EQ(popup->nextButton->scaleX(), 0);
   EXPECT_EQ(popup->nextButton->scaleY(), 0);
   EXPECT_EQ(popup->restartButton->position(), (engine::Vec2{423.79f, 265.2f}));
@@ -142,13 +142,13 @@ TEST_F(PopupTest, LevelTenOffersNoNextAndCentresTheOtherTwo) {
   tap(toView(*popup, {740, 268.19f}));
   wait(1.0);
   EXPECT_EQ(count("effect play click.mp3"), 0);
-  EXPECT_EQ(screen<PlayArea1>(), board_);
-  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(screen<PlayBoard>(), board_);
+  EXPECT_EQ(currentLevel, 10);
 }
 
 TEST_F(PopupTest, ClaimsEveryTouchSoTheBoardBeneathHearsNone) {
   launch();
-  Pop_menu* popup = openPopup(1, 3);
+  LevelCompletePopup* popup = openPopup(1, 3);
   const engine::Vec2 before = board_->touchPoint;
   clearTrace();
   const engine::Vec2 beside = toView(*popup, {150, 600});
@@ -162,23 +162,23 @@ TEST_F(PopupTest, ClaimsEveryTouchSoTheBoardBeneathHearsNone) {
   EXPECT_NEAR(popup->touchPoint.y, 600.0f, 0.005f);
   for (const auto& line : events()) EXPECT_NE(line.rfind("log ", 0), 0u) << line;
   wait(1.0);
-  EXPECT_EQ(screen<PlayArea1>(), board_);
+  EXPECT_EQ(screen<PlayBoard>(), board_);
 }
 
 TEST_F(PopupTest, TheSettingsButtonBeneathTakesNoTapWhileThePopupIsShown) {
   launch();
   board_ = openBoard(1);
-  Setting_panel* panel = board_->settingsPanel;
+  SettingsPanel* panel = board_->settingsPanel;
   ASSERT_NE(panel, nullptr);
-  tap(*panel->settingButton);
-  ASSERT_EQ(panel->openState, 1) << "the tap lands on the Settings button";
+  tap(*panel->settingsButton);
+  ASSERT_TRUE(panel->unfolded) << "the tap lands on the Settings button";
   wait(1.0);
-  board_->replace();
+  board_->showLevelCompletePopup();
   ASSERT_NE(popupOf(*board_), nullptr);
   clearTrace();
-  tap(*panel->settingButton);
+  tap(*panel->settingsButton);
   wait(1.0);
-  EXPECT_EQ(panel->openState, 1);
+  EXPECT_TRUE(panel->unfolded);
   EXPECT_EQ(count("effect play click.mp3"), 0);
 }
 
@@ -189,17 +189,17 @@ TEST_F(PopupTest, BackKeyLeavesThroughTheBoardForTheLevelSelect) {
   engine::Stage::instance().keyReleased(engine::KeyCode::Back);
   frames(1);
   EXPECT_EQ(count("effect play click.mp3"), 1);
-  EXPECT_NE(screen<LevelScreen>(), nullptr);
+  EXPECT_NE(screen<LevelSelect>(), nullptr);
 }
 
 TEST_F(PopupTest, NarrowScreenWidensTheBackgroundInsideTheSqueezedBoard) {
   launch(1920, 1080);
-  Pop_menu* popup = openPopup(3, 2);
+  LevelCompletePopup* popup = openPopup(3, 2);
   EXPECT_EQ(popup->background->scaleX(), 1.35f);
   EXPECT_EQ(popup->background->scaleY(), 1.0f);
   tap(*popup->levelButton);
   wait(0.6);
-  EXPECT_NE(screen<LevelScreen>(), nullptr) << "buttons are hit in squeezed coordinates";
+  EXPECT_NE(screen<LevelSelect>(), nullptr) << "buttons are hit in squeezed coordinates";
 }
 
 }  // namespace

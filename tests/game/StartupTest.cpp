@@ -6,7 +6,7 @@
 
 #include "GameFixture.h"
 #include "Globals.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 
 namespace game_test {
 namespace {
@@ -30,8 +30,8 @@ TEST_P(NarrowScreenTest, ClassifiesTheScreenAndLaysOutInLandscape) {
   const ScreenCase c = GetParam();
   launch(c.width, c.height);
   engine::Stage& stage = engine::Stage::instance();
-  EXPECT_EQ(isIphone5, c.narrow);
-  EXPECT_EQ(iphone5_Pos, c.narrow ? 168 : 0);
+  EXPECT_EQ(isNarrowScreen, c.narrow);
+  EXPECT_EQ(narrowScreenOffset, c.narrow ? 168 : 0);
   EXPECT_EQ(stage.view().windowSize(), (engine::Size{1024, 768}));
   EXPECT_EQ(stage.view().frameSize(), c.view);
   const engine::Size window{static_cast<float>(c.width), static_cast<float>(c.height)};
@@ -104,7 +104,7 @@ TEST_F(GameTest, ContextAsksForRgba8Depth24Stencil8) {
 
 TEST_F(GameTest, BackgroundStopsTheLoopAndTheRatingTickThenForegroundResumes) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   frames(59);
   ASSERT_EQ(board->playTicks, 10);
   clearTrace();

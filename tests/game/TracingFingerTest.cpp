@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Setting_panel.h"
+#include "SettingsPanel.h"
 #include "TracingFinger.h"
 #include "TracingHelpers.h"
 
@@ -107,7 +107,7 @@ class PalmTest : public GameTest {
     ASSERT_NE(board_, nullptr);
   }
   Vec2 slot(int i) const { return board_->guideSteps[i]->position(); }
-  PlayArea1* board_ = nullptr;
+  PlayBoard* board_ = nullptr;
 };
 
 TEST_F(PalmTest, APalmRestingFirstLetsTheFingerThatTracesLayFootprints) {
@@ -143,9 +143,9 @@ TEST_F(PalmTest, APalmLandingLaterOnTheTrailNeitherTakesItBackNorStopsTheFinger)
 }
 
 TEST_F(PalmTest, ButtonsHearOnlyTheFirstFingerDown) {
-  Setting_panel* panel = board_->settingsPanel;
+  SettingsPanel* panel = board_->settingsPanel;
   ASSERT_NE(panel, nullptr);
-  const Vec2 gear = toView(*panel->settingButton);
+  const Vec2 gear = toView(*panel->settingsButton);
   down(toView(*board_, kPalm));
   clearTrace();
   down(gear, 1);
@@ -153,14 +153,14 @@ TEST_F(PalmTest, ButtonsHearOnlyTheFirstFingerDown) {
   up(gear, 1);
   wait(0.5);
   EXPECT_EQ(count("effect play click.mp3"), 0);
-  EXPECT_EQ(panel->openState, 0);
+  EXPECT_FALSE(panel->unfolded);
   up(toView(*board_, kPalm));
   down(gear, 1);
   frames(1);
   up(gear, 1);
   wait(0.5);
   EXPECT_EQ(count("effect play click.mp3"), 1);
-  EXPECT_EQ(panel->openState, 1);
+  EXPECT_TRUE(panel->unfolded);
 }
 
 }  // namespace

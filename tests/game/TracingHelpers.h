@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 #include "TrailHelpers.h"
 
 namespace game_test {
@@ -17,7 +17,7 @@ namespace game_test {
 /// other fingers on the screen.
 class Finger {
  public:
-  Finger(GameTest& test, PlayArea1& board, float stride = 4.0f, int id = 0)
+  Finger(GameTest& test, PlayBoard& board, float stride = 4.0f, int id = 0)
       : test_(test), board_(board), stride_(stride), id_(id) {}
   void down(engine::Vec2 layerPoint);
   /// Moves to `layerPoint` in strides, one frame each; stops early once `until` is true.
@@ -36,7 +36,7 @@ class Finger {
   engine::Vec2 view(engine::Vec2 layerPoint) const { return test_.toView(board_, layerPoint); }
   void send(engine::Vec2 layerPoint);
   GameTest& test_;
-  PlayArea1& board_;
+  PlayBoard& board_;
   float stride_;
   int id_;
   engine::Vec2 at_;
@@ -61,7 +61,7 @@ bool Finger::dragTo(engine::Vec2 layerPoint, Until until) {
 /// would only age the foot effects.
 class ViewFinger {
  public:
-  ViewFinger(GameTest& test, PlayArea1& board) : test_(test), board_(board) {}
+  ViewFinger(GameTest& test, PlayBoard& board) : test_(test), board_(board) {}
   void down(engine::Vec2 layerPoint);
   /// Moves along `path` (from its first point) `stride` view pixels a move; after each move
   /// calls `stop` and ends early when it says so.
@@ -71,7 +71,7 @@ class ViewFinger {
 
  private:
   GameTest& test_;
-  PlayArea1& board_;
+  PlayBoard& board_;
   engine::Vec2 atView_;
 };
 

@@ -68,7 +68,7 @@ class TracingSweepTest : public GameTest, public ::testing::WithParamInterface<S
 TEST_P(TracingSweepTest, EveryFingerOnTheRoadReachesTheGoalAtAnySpeed) {
   const SweepCase c = GetParam();
   launch(c.width, c.height);
-  PlayArea1* board = openBoard(c.level);
+  PlayBoard* board = openBoard(c.level);
   // Layer units per view pixel: the view is an exact fit, the board squeezed as a whole.
   const float layerPerView = 100 / toView(*board, {100, 0}).distance(toView(*board, {0, 0}));
   ASSERT_NEAR(100 / toView(*board, {0, 100}).distance(toView(*board, {0, 0})), layerPerView, 1e-3f)

@@ -2,15 +2,15 @@
 // effects and sounds for new footprints, the goal sequence and the rating. The rules themselves
 // are tested on the trail alone (TrailTest).
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "Pop_menu.h"
 #include "TracingHelpers.h"
 #include "engine/Particles.h"
 
 namespace game_test {
 namespace {
 
-int effects(const PlayArea1& board, int z) {
+int effects(const PlayBoard& board, int z) {
   int n = 0;
   for (const auto& child : board.children()) {
     if (dynamic_cast<engine::ParticleEmitter*>(child.get()) && child->localZOrder() == z) ++n;
@@ -18,18 +18,18 @@ int effects(const PlayArea1& board, int z) {
   return n;
 }
 
-Pop_menu* popupOf(const PlayArea1& board) {
+LevelCompletePopup* popupOf(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
+    if (auto* popup = dynamic_cast<LevelCompletePopup*>(child.get())) return popup;
   }
   return nullptr;
 }
 
 // Every trail footprint has a sprite on its guide point, turned like it, and no other trail
 // sprite is on the board.
-void expectMirrors(const PlayArea1& board) {
+void expectMirrors(const PlayBoard& board) {
   const Trail& trail = board.trail();
-  for (int step = 1; step < PlayArea1::kArraySlots; ++step) {
+  for (int step = 1; step < PlayBoard::kArraySlots; ++step) {
     const engine::Sprite* footprint = board.trailSteps[step];
     if (step > trail.newestStep()) {
       EXPECT_EQ(footprint, nullptr) << step;
@@ -51,7 +51,7 @@ void expectMirrors(const PlayArea1& board) {
 
 TEST_F(GameTest, TheFirstFootprintIsASeeThroughSpriteOnGuideOne) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   const engine::Vec2 one = board->guideSteps[1]->position();
   Finger finger(*this, *board);
   finger.down(one);
@@ -73,7 +73,7 @@ const std::vector<int> kLevel1Road = {25, 2, 26, 27, 28};
 
 TEST_F(GameTest, ATouchOnTheThirdFootprintRemovesItsSpriteAndThoseAfterIt) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong(kLevel1Road);
@@ -93,7 +93,7 @@ TEST_F(GameTest, ATouchOnTheThirdFootprintRemovesItsSpriteAndThoseAfterIt) {
 
 TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());
   clearTrace();
@@ -123,7 +123,7 @@ TEST_F(GameTest, FootprintsTwoToFiveMakeEffectsAndEverySecondASound) {
 
 TEST_F(GameTest, OneSparseMoveRoundABendShowsEveryFootprintItLaysWithItsEffect) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   // Level 1's road: down from guide 1 to the branch at guide 2, then east along y 554. The
   // straight line from guide 1 to guide 58 cuts the bend and first meets guide 57's box.
   const std::vector<int> road = {1, 25, 2, 56, 57, 58};
@@ -142,13 +142,13 @@ TEST_F(GameTest, OneSparseMoveRoundABendShowsEveryFootprintItLaysWithItsEffect) 
 constexpr int kShortLevel = 5;
 
 // The shortest way of `level` from the first footprint to the goal.
-std::vector<engine::Vec2> wayToGoal(const PlayArea1& board, int level) {
+std::vector<engine::Vec2> wayToGoal(const PlayBoard& board, int level) {
   return pointsOf(board.trail(), shortestTrail(level, levelDef(level)->goalSlot));
 }
 
 // Traces the way to the goal in moves without frames between them, so the goal comes at the
 // tick the board stands at.
-void traceToGoal(GameTest& test, PlayArea1& board, int level) {
+void traceToGoal(GameTest& test, PlayBoard& board, int level) {
   ViewFinger finger(test, board);
   finger.down(board.guideSteps[1]->position());
   finger.dragThrough(wayToGoal(board, level), 4, [&] { return board.levelComplete; });
@@ -157,7 +157,7 @@ void traceToGoal(GameTest& test, PlayArea1& board, int level) {
 
 TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   launch();
-  PlayArea1* board = openBoard(kShortLevel);
+  PlayBoard* board = openBoard(kShortLevel);
   std::vector<engine::Vec2> way = wayToGoal(*board, kShortLevel);
   const engine::Vec2 goal = way.back();
   way.pop_back();
@@ -187,9 +187,9 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
     }
   }
   frames(47);
-  EXPECT_TRUE(board->isScheduled("complite_level"));
+  EXPECT_TRUE(board->isScheduled("markLevelComplete"));
   frames(1);
-  EXPECT_FALSE(board->isScheduled("complite_level")) << "ran 0.8 s after the goal";
+  EXPECT_FALSE(board->isScheduled("markLevelComplete")) << "ran 0.8 s after the goal";
   EXPECT_TRUE(board->levelComplete);
   // Touches change nothing any more, not even over the laid footprints.
   const std::vector<engine::Vec2> back = {goal, way[way.size() / 2]};
@@ -204,12 +204,12 @@ TEST_F(GameTest, ReachingTheGoalRunsTheGoalSequence) {
   while (engine::Stage::instance().time() < goalTime + 3.0 - 1.5 / 60) frames(1);
   EXPECT_EQ(popupOf(*board), nullptr) << "not before 3 s";
   frames(1);
-  Pop_menu* popup = popupOf(*board);
+  LevelCompletePopup* popup = popupOf(*board);
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->position().y, 9);
   EXPECT_EQ(popup->localZOrder(), 50);
   EXPECT_NEAR(lastTime("effect play successstar.mp3") - goalTime, 3.0, 1e-3);
-  EXPECT_EQ(screen<PlayArea1>(), board) << "the popup lies over the board";
+  EXPECT_EQ(screen<PlayBoard>(), board) << "the popup lies over the board";
 }
 
 struct RatingCase {
@@ -227,16 +227,16 @@ class RatingTest : public GameTest, public ::testing::WithParamInterface<RatingC
 TEST_P(RatingTest, StarsFollowTheTicksAtTheGoal) {
   const RatingCase c = GetParam();
   launch();
-  is_star = c.starsBefore;
-  PlayArea1* board = openBoard(kShortLevel);
+  earnedStars = c.starsBefore;
+  PlayBoard* board = openBoard(kShortLevel);
   while (board->playTicks < c.ticks) frames(1);
   ASSERT_EQ(board->playTicks, c.ticks);
   traceToGoal(*this, *board, kShortLevel);
   ASSERT_TRUE(board->levelComplete);
-  EXPECT_EQ(is_star, c.stars);
+  EXPECT_EQ(earnedStars, c.stars);
   frames(120);
   EXPECT_EQ(board->playTicks, c.ticks) << "the tick stops at the goal";
-  EXPECT_EQ(is_star, c.stars);
+  EXPECT_EQ(earnedStars, c.stars);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, RatingTest,
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, RatingTest,
 
 TEST_F(GameTest, TheRatingTickCountsTenASecondOfSteppedTime) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   frames(1799);
   EXPECT_EQ(board->playTicks, 300);
 }

@@ -11,7 +11,7 @@
 namespace game_test {
 namespace {
 
-bool pulsing(const PlayArea1& board) {
+bool pulsing(const PlayBoard& board) {
   const TrailHint* hint = board.trailHint;
   return hint && hint->isShowing() && hint->shine()->numberOfRunningActions() == 1 &&
          hint->glow()->isVisible() && hint->glow()->numberOfRunningActions() == 1;
@@ -32,7 +32,7 @@ const std::vector<int> kLevel1Road = {25, 2};
 
 TEST_F(GameTest, TheNewestFootprintPulsesAfterThreeQuietSecondsUntilTheTrailMoves) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   frames(170);
   EXPECT_FALSE(pulsing(*board));
   frames(15);
@@ -63,7 +63,7 @@ TEST_F(GameTest, TheNewestFootprintPulsesAfterThreeQuietSecondsUntilTheTrailMove
 
 TEST_F(GameTest, ASecondOfMovesThatLayNothingStartsThePulse) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   // On the grass beside the Start: moves, nothing laid.
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position() + engine::Vec2{300, 0});
@@ -82,7 +82,7 @@ TEST_F(GameTest, ASecondOfMovesThatLayNothingStartsThePulse) {
 
 TEST_F(GameTest, RestingOnTheNewestFootprintIsNoStepAndThePulseStillComes) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   Finger finger(*this, *board);
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong(kLevel1Road);
@@ -97,9 +97,9 @@ TEST_F(GameTest, RestingOnTheNewestFootprintIsNoStepAndThePulseStillComes) {
 // Lays the first `steps` footprints of the shortest road and waits for the hint.
 class HintTest : public GameTest {
  public:
-  PlayArea1* stuckAfter(int level, int steps) {
+  PlayBoard* stuckAfter(int level, int steps) {
     launch();
-    PlayArea1* board = openBoard(level);
+    PlayBoard* board = openBoard(level);
     road_ = shortestTrail(level, levelDef(level)->goalSlot);
     Finger finger(*this, *board);
     finger.down(board->guideSteps[1]->position());
@@ -112,7 +112,7 @@ class HintTest : public GameTest {
 };
 
 // The square of `size` units around `centre` of the board as drawn, with or without the hint.
-engine::PixelImage drawAround(PlayArea1& board, bool withHint) {
+engine::PixelImage drawAround(PlayBoard& board, bool withHint) {
   auto picture = engine::RenderPicture::create(1024, 768);
   picture->begin();
   board.trailHint->setVisible(withHint);
@@ -156,7 +156,7 @@ class HintLook : public HintTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HintLook, ShinesWarmerThanTheFootprintNeverGreyAndClearlyOnItsRoad) {
   const int level = GetParam();
-  PlayArea1* board = stuckAfter(level, 2);
+  PlayBoard* board = stuckAfter(level, 2);
   ASSERT_TRUE(pulsing(*board));
   const engine::Sprite* newest = board->trailSteps[board->trail().newestStep()];
   const engine::Color3 print = newest->color();
@@ -195,7 +195,7 @@ class WayAheadOnBoard : public HintTest, public ::testing::WithParamInterface<in
 
 TEST_P(WayAheadOnBoard, FaintStepsAheadStandOnTheNextGuidePointsOfTheRoadInOrder) {
   const int level = GetParam();
-  PlayArea1* board = stuckAfter(level, 3);
+  PlayBoard* board = stuckAfter(level, 3);
   ASSERT_TRUE(pulsing(*board));
   const int goal = levelDef(level)->goalSlot;
   const float reach = levelDef(level)->stepReach;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WayAheadOnBoard, ::testing::Values(1, 3, 7, 10)
 
 TEST_F(GameTest, ACompletedLevelNeverPulses) {
   launch();
-  PlayArea1* board = openBoard(1);
+  PlayBoard* board = openBoard(1);
   Finger finger(*this, *board, 12);
   finger.down(board->guideSteps[1]->position());
   finger.dragAlong(shortestTrail(1, levelDef(1)->goalSlot));

@@ -26,14 +26,14 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {HostBridge::ExitPopUp, "showExitDialog"},
-    {HostBridge::ShowShareDailog, "ShowShareDailog"},
-    {HostBridge::MoreApps, "moreApps"},
-    {HostBridge::SaveImageToAlbum, "SaveImageToAlbum"},
-    {HostBridge::ShowBannerAd, "showBanner"},
-    {HostBridge::HideBannerAd, "hideBanner"},
-    {HostBridge::ShowFullAd, "showFullAd"},
-    {HostBridge::rateus, "rateus"},
+    {HostBridge::showExitDialog, "showExitDialog"},
+    {HostBridge::offerShare, "ShowShareDailog"},
+    {HostBridge::showMoreApps, "moreApps"},
+    {HostBridge::savePictureToAlbum, "SaveImageToAlbum"},
+    {HostBridge::showBannerAd, "showBanner"},
+    {HostBridge::hideBannerAd, "hideBanner"},
+    {HostBridge::showFullScreenAd, "showFullAd"},
+    {HostBridge::askForRating, "rateus"},
     {HostBridge::startPlaying, "startPlaying"},
     {HostBridge::stopPlaying, "stopPlaying"},
     {HostBridge::startRecording, "startRecording"},
@@ -97,7 +97,7 @@ TEST_F(HostBridgeTest, HostWithoutTheMethodsMakesEveryOperationASilentNoOp) {
   }
   // The VM is still sound: the same calls reach a host that has the methods.
   useHost(fullHost());
-  HostBridge::ExitPopUp();
+  HostBridge::showExitDialog();
   EXPECT_EQ(jnitest::takeCalls(fullHost()), "showExitDialog");
 }
 
@@ -151,7 +151,7 @@ TEST_F(HostBridgeTest, ExceptionsFromTheHostAreClearedAndLogged) {
   EXPECT_NE(lines[0].find("java.lang.ExceptionInInitializerError"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "host start ()V missing");
 
-  HostBridge::rateus();
+  HostBridge::askForRating();
   EXPECT_EQ(jnitest::takeCalls(fullHost()), "rateus");
 }
 
@@ -166,8 +166,8 @@ TEST_F(HostBridgeTest, NativeThreadFindsTheAppClassThroughTheCapturedLoader) {
     env->ExceptionClear();
     LocalRef<jobject> self(env, jnitest::currentThread());
     javaThread = env->NewGlobalRef(self.get());
-    HostBridge::ExitPopUp();
-    HostBridge::ShowShareDailog();
+    HostBridge::showExitDialog();
+    HostBridge::offerShare();
   });
   native.join();
 

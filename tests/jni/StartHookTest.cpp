@@ -70,14 +70,14 @@ TEST_F(StartHookTest, CreatesTheOneApplicationAndInstallsTheHost) {
 
   // The host channel found the app's loader in the hook, so a thread of its own reaches the
   // host activity too.
-  std::thread([] { HostBridge::ExitPopUp(); }).join();
+  std::thread([] { HostBridge::showExitDialog(); }).join();
   EXPECT_EQ(jnitest::takeCalls(fullHost()), "showExitDialog");
 }
 
 TEST_F(StartHookTest, BannerCallbackLogsOnceAndChangesNothingElse) {
   const auto globals = [] {
-    return std::make_tuple(Current_level, isIphone5, iphone5_Pos, isSoundOnOff, isMusicOnOff,
-                           is_star);
+    return std::make_tuple(currentLevel, isNarrowScreen, narrowScreenOffset, effectsMuted,
+                           musicMuted, earnedStars);
   };
   const auto before = globals();
   JNIEnv* env = jnitest::env();

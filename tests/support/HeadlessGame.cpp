@@ -15,12 +15,12 @@
 namespace harness {
 
 void resetGlobals() {
-  Current_level = 1;
-  isIphone5 = false;
-  iphone5_Pos = 0;
-  isSoundOnOff = false;
-  isMusicOnOff = false;
-  is_star = 0;
+  currentLevel = 1;
+  isNarrowScreen = false;
+  narrowScreenOffset = 0;
+  effectsMuted = false;
+  musicMuted = false;
+  earnedStars = 0;
 }
 
 std::filesystem::path makeTemporaryFolder(const std::string& prefix) {

@@ -1,12 +1,12 @@
 // Whole games as a child plays them: from the title through the level select and the boards to
 // the last level and home again, and the Back key on every screen.
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "TracingHelpers.h"
 #include "UiFixture.h"
 
@@ -16,9 +16,9 @@ namespace {
 class FlowTest : public UiTest {
  public:
   /// Drags a finger from the first footprint along a chain of guide points to the goal.
-  void traceToTheGoal(PlayArea1& board) {
-    const int goal = levelDef(Current_level)->goalSlot;
-    const std::vector<int> path = shortestTrail(Current_level, goal);
+  void traceToTheGoal(PlayBoard& board) {
+    const int goal = levelDef(currentLevel)->goalSlot;
+    const std::vector<int> path = shortestTrail(currentLevel, goal);
     ASSERT_FALSE(path.empty());
     game_test::Finger finger(*this, board);
     finger.down(board.guideSteps[1]->position());
@@ -26,12 +26,12 @@ class FlowTest : public UiTest {
       finger.dragTo(board.guideSteps[path[k]]->position(), [&] { return board.levelComplete; });
     }
     finger.up();
-    ASSERT_TRUE(board.levelComplete) << "level " << Current_level;
+    ASSERT_TRUE(board.levelComplete) << "level " << currentLevel;
   }
 
   /// Traces the running board and waits for its popup.
-  Pop_menu* finishLevel() {
-    PlayArea1* board = screen<PlayArea1>();
+  LevelCompletePopup* finishLevel() {
+    PlayBoard* board = screen<PlayBoard>();
     if (!board) return nullptr;
     traceToTheGoal(*board);
     wait(3.0);
@@ -41,54 +41,54 @@ class FlowTest : public UiTest {
 
 TEST_F(FlowTest, FromTheTitleToLevelTenAndHomeAgain) {
   launchWithHost();
-  Mainscreen* title = screen<Mainscreen>();
+  TitleScreen* title = screen<TitleScreen>();
   ASSERT_NE(title, nullptr);
   wait(0.5);
   tap(*title->playBackdrop);
   wait(0.5);
-  LevelScreen* levels = screen<LevelScreen>();
+  LevelSelect* levels = screen<LevelSelect>();
   ASSERT_NE(levels, nullptr);
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
 
   for (int page = 2; page <= 5; ++page) {
     wait(0.5);
     tap(*levels->nextButton);
-    EXPECT_EQ(Current_level, page);
+    EXPECT_EQ(currentLevel, page);
   }
   wait(0.6);
   EXPECT_NEAR(levels->levelPanels[5]->position().x, 512, 1e-3);
   tap(*levels->levelPanels[5]);
   wait(0.5);
   ASSERT_EQ(screenType(), "PlayArea1");
-  EXPECT_EQ(screen<PlayArea1>()->road->pictureName(), "Level5road.png");
+  EXPECT_EQ(screen<PlayBoard>()->road->pictureName(), "Level5road.png");
   EXPECT_NE(panel(), nullptr);
 
   for (int level = 5; level < 10; ++level) {
-    ASSERT_EQ(Current_level, level);
-    Pop_menu* popup = finishLevel();
+    ASSERT_EQ(currentLevel, level);
+    LevelCompletePopup* popup = finishLevel();
     ASSERT_NE(popup, nullptr) << "level " << level;
     EXPECT_GT(popup->nextButton->scaleX(), 0);
     tap(*popup->nextButton);
     wait(0.5);
     ASSERT_EQ(screenType(), "PlayArea1");
-    EXPECT_EQ(screen<PlayArea1>()->road->pictureName(),
+    EXPECT_EQ(screen<PlayBoard>()->road->pictureName(),
               "Level" + std::to_string(level + 1) + "road.png");
   }
 
-  ASSERT_EQ(Current_level, 10);
-  Pop_menu* last = finishLevel();
+  ASSERT_EQ(currentLevel, 10);
+  LevelCompletePopup* last = finishLevel();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->nextButton->scaleX(), 0) << "no Next after the last level";
   clearTrace();
   tap(toView(*last->nextButton));
   wait(0.6);
   EXPECT_EQ(count("effect play click.mp3"), 0) << "nothing stands where Next was";
-  EXPECT_EQ(Current_level, 10);
-  EXPECT_EQ(screen<PlayArea1>()->road->pictureName(), "Level10road.png");
+  EXPECT_EQ(currentLevel, 10);
+  EXPECT_EQ(screen<PlayBoard>()->road->pictureName(), "Level10road.png");
 
   tap(*last->levelButton);
   wait(0.5);
-  levels = screen<LevelScreen>();
+  levels = screen<LevelSelect>();
   ASSERT_NE(levels, nullptr);
   wait(0.5);
   EXPECT_NEAR(levels->levelPanels[10]->position().x, 512, 1e-3);
@@ -96,7 +96,7 @@ TEST_F(FlowTest, FromTheTitleToLevelTenAndHomeAgain) {
   tap(*levels->homeButton);
   wait(0.4);
   ASSERT_EQ(screenType(), "Mainscreen");
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
 
   std::vector<std::string> scenes;
   for (const auto& e : events()) {
@@ -115,32 +115,32 @@ TEST_F(FlowTest, BackKeyOnEveryScreen) {
             (std::vector<std::string>{"effect play tap.mp3", "host showExitDialog ()V called"}));
   EXPECT_EQ(screenType(), "Mainscreen");
 
-  tap(*screen<Mainscreen>()->playBackdrop);
+  tap(*screen<TitleScreen>()->playBackdrop);
   wait(0.5);
   ASSERT_EQ(screenType(), "LevelScreen");
-  Current_level = 4;
+  currentLevel = 4;
   clearTrace();
   stage.keyReleased(engine::KeyCode::Back);
   ASSERT_FALSE(played().empty());
   EXPECT_EQ(played().front(), "effect play click.mp3");
   frames(1);
   EXPECT_EQ(screenType(), "Mainscreen") << "at once";
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
 
   // Back on a level select that is already leaving for a board still goes home.
-  tap(*screen<Mainscreen>()->playBackdrop);
+  tap(*screen<TitleScreen>()->playBackdrop);
   wait(0.5);
-  tap(*screen<LevelScreen>()->levelPanels[1]);
+  tap(*screen<LevelSelect>()->levelPanels[1]);
   stage.keyReleased(engine::KeyCode::Back);
   frames(1);
   EXPECT_EQ(screenType(), "Mainscreen");
   wait(1.0);
   EXPECT_EQ(screenType(), "Mainscreen") << "the pending board left with its screen";
 
-  tap(*screen<Mainscreen>()->playBackdrop);
+  tap(*screen<TitleScreen>()->playBackdrop);
   wait(0.5);
   wait(0.5);
-  tap(*screen<LevelScreen>()->levelPanels[1]);
+  tap(*screen<LevelSelect>()->levelPanels[1]);
   wait(0.5);
   ASSERT_EQ(screenType(), "PlayArea1");
   clearTrace();
@@ -151,7 +151,7 @@ TEST_F(FlowTest, BackKeyOnEveryScreen) {
 
   // With the popup over the board, Back still belongs to the board beneath.
   wait(0.5);
-  tap(*screen<LevelScreen>()->levelPanels[1]);
+  tap(*screen<LevelSelect>()->levelPanels[1]);
   wait(0.5);
   ASSERT_NE(finishLevel(), nullptr);
   stage.keyReleased(engine::KeyCode::Back);
@@ -165,14 +165,14 @@ TEST_F(FlowTest, BackKeyOnEveryScreen) {
 TEST_F(FlowTest, SwitchesCarryBetweenTheTitleAndTheBoard) {
   launchWithHost();
   wait(0.5);
-  tap(*screen<Mainscreen>()->soundButton);
-  ASSERT_TRUE(isSoundOnOff);
-  tap(*screen<Mainscreen>()->playBackdrop);
+  tap(*screen<TitleScreen>()->soundButton);
+  ASSERT_TRUE(effectsMuted);
+  tap(*screen<TitleScreen>()->playBackdrop);
   wait(0.5);
   wait(0.5);
-  tap(*screen<LevelScreen>()->levelPanels[1]);
+  tap(*screen<LevelSelect>()->levelPanels[1]);
   wait(0.5);
-  Setting_panel* p = panel();
+  SettingsPanel* p = panel();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->volumeButton->pictureName(), "Volume_off.png");
   const engine::Audio& audio = engine::Stage::instance().audio();
@@ -186,16 +186,16 @@ TEST_F(FlowTest, SwitchesCarryBetweenTheTitleAndTheBoard) {
   EXPECT_EQ(audio.musicVolume(), 0.3f);
   wait(0.4);
   tap(*p->volumeButton);
-  EXPECT_FALSE(isSoundOnOff);
+  EXPECT_FALSE(effectsMuted);
   wait(0.4);
   tap(*p->musicButton);
-  ASSERT_TRUE(isMusicOnOff);
+  ASSERT_TRUE(musicMuted);
   wait(0.4);
   tap(*p->levelButton);
   frames(1);
   engine::Stage::instance().keyReleased(engine::KeyCode::Back);
   frames(1);
-  Mainscreen* title = screen<Mainscreen>();
+  TitleScreen* title = screen<TitleScreen>();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->soundButton->pictureName(), "m_sound_on.png");
   EXPECT_EQ(title->musicButton->pictureName(), "M_Music_off.png");

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
+#include "LevelSelect.h"
 #include "LevelTables.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "UiFixture.h"
 
 namespace ui_test {
@@ -72,8 +72,8 @@ class PortraitTest : public UiTest, public ::testing::WithParamInterface<WindowC
 
   /// Drags a finger on the window from the first footprint along the shortest trail to the goal,
   /// in steps of at most 4 units, one frame each.
-  void traceOnWindow(PlayArea1& board) {
-    const std::vector<int> path = shortestTrail(Current_level, levelDef(Current_level)->goalSlot);
+  void traceOnWindow(PlayBoard& board) {
+    const std::vector<int> path = shortestTrail(currentLevel, levelDef(currentLevel)->goalSlot);
     ASSERT_FALSE(path.empty());
     engine::Vec2 at = board.guideSteps[path[0]]->position();
     down(fromWindow(onWindow(board, at)));
@@ -89,7 +89,7 @@ class PortraitTest : public UiTest, public ::testing::WithParamInterface<WindowC
       }
     }
     up(fromWindow(onWindow(board, at)));
-    ASSERT_TRUE(board.levelComplete) << "level " << Current_level;
+    ASSERT_TRUE(board.levelComplete) << "level " << currentLevel;
   }
 };
 
@@ -106,7 +106,7 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
     EXPECT_EQ(shown.size, window());
   }
 
-  Mainscreen* title = screen<Mainscreen>();
+  TitleScreen* title = screen<TitleScreen>();
   ASSERT_NE(title, nullptr);
   wait(0.5);
   for (const engine::Node* sprite :
@@ -115,13 +115,13 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
   }
   tapOnWindow(*title->playBackdrop);
   wait(0.5);
-  LevelScreen* levels = screen<LevelScreen>();
+  LevelSelect* levels = screen<LevelSelect>();
   ASSERT_NE(levels, nullptr);
 
   for (int level = 2; level <= 10; ++level) {
     wait(0.6);
     tapOnWindow(*levels->nextButton);
-    ASSERT_EQ(Current_level, level);
+    ASSERT_EQ(currentLevel, level);
   }
   wait(0.6);
   EXPECT_EQ(levels->nextButton->opacity(), 150) << "dimmed on the last level";
@@ -131,25 +131,25 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
   }
   tapOnWindow(*levels->homeButton);
   wait(0.5);
-  title = screen<Mainscreen>();
+  title = screen<TitleScreen>();
   ASSERT_NE(title, nullptr);
   tapOnWindow(*title->playBackdrop);
   wait(1.0);
-  levels = screen<LevelScreen>();
+  levels = screen<LevelSelect>();
   ASSERT_NE(levels, nullptr);
-  ASSERT_EQ(Current_level, 1);
+  ASSERT_EQ(currentLevel, 1);
   tapOnWindow(*levels->levelPanels[1]);
   wait(0.5);
 
-  PlayArea1* board = screen<PlayArea1>();
+  PlayBoard* board = screen<PlayBoard>();
   ASSERT_NE(board, nullptr);
   for (const engine::Node* sprite : std::initializer_list<const engine::Node*>{
-           board->startMarker, board->finishMarker, board->settingsPanel->settingButton}) {
+           board->startMarker, board->finishMarker, board->settingsPanel->settingsButton}) {
     EXPECT_TRUE(wholeOnWindow(*sprite)) << sprite->pictureName();
   }
   traceOnWindow(*board);
   wait(3.0);
-  Pop_menu* popup = popupOf(*board);
+  LevelCompletePopup* popup = popupOf(*board);
   ASSERT_NE(popup, nullptr);
   for (const engine::Node* sprite :
        {popup->panel, popup->restartButton, popup->nextButton, popup->levelButton}) {
@@ -158,8 +158,8 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
   tapOnWindow(*popup->nextButton);
   wait(0.5);
   ASSERT_EQ(screenType(), "PlayArea1");
-  EXPECT_EQ(Current_level, 2);
-  EXPECT_EQ(screen<PlayArea1>()->road->pictureName(), "Level2road.png");
+  EXPECT_EQ(currentLevel, 2);
+  EXPECT_EQ(screen<PlayBoard>()->road->pictureName(), "Level2road.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,8 +185,8 @@ TEST_F(UiTest, TurnedToLandscapeTheBoardIsTheOneALandscapeLaunchShows) {
     launchWithHost(width, height);
     engine::Stage& stage = engine::Stage::instance();
     if (turnTo) stage.view().setOutputSize(*turnTo);
-    PlayArea1* board = openBoard(1);
-    Seen s{stage.view().frameSize(), isIphone5, {}};
+    PlayBoard* board = openBoard(1);
+    Seen s{stage.view().frameSize(), isNarrowScreen, {}};
     for (const engine::Node* sprite : {board->startMarker, board->finishMarker, board->road}) {
       s.sprites.push_back(stage.view()
                               .designToOutput(stage.view().outputSize())

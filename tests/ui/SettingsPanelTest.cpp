@@ -5,10 +5,10 @@
 
 #include "Globals.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Setting_panel.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "TracingHelpers.h"
 #include "UiFixture.h"
 
@@ -19,30 +19,30 @@ namespace {
 constexpr engine::Vec2 kSettingSpot{-465, 335};
 
 struct Resting {
-  engine::ImageButton* Setting_panel::*button;
+  engine::ImageButton* SettingsPanel::*button;
   float offset;
 };
 
-const Resting kRow[] = {{&Setting_panel::levelButton, 88},
-                        {&Setting_panel::volumeButton, 176},
-                        {&Setting_panel::musicButton, 264},
-                        {&Setting_panel::shareButton, 348}};
+const Resting kRow[] = {{&SettingsPanel::levelButton, 88},
+                        {&SettingsPanel::volumeButton, 176},
+                        {&SettingsPanel::musicButton, 264},
+                        {&SettingsPanel::shareButton, 348}};
 
 class SettingsPanelTest : public UiTest {
  public:
-  Setting_panel* openPanel(int level = 1) {
+  SettingsPanel* openPanel(int level = 1) {
     launchWithHost();
     board_ = openBoard(level);
     return board_ ? board_->settingsPanel : nullptr;
   }
-  std::vector<engine::ImageButton*> four(const Setting_panel& p) const {
+  std::vector<engine::ImageButton*> four(const SettingsPanel& p) const {
     return {p.levelButton, p.volumeButton, p.musicButton, p.shareButton};
   }
-  PlayArea1* board_ = nullptr;
+  PlayBoard* board_ = nullptr;
 };
 
 TEST_F(SettingsPanelTest, BuildsFoldedUnderTheSettingsButtonAtZTenBelowTheTrail) {
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->parent(), board_);
   EXPECT_EQ(p->localZOrder(), 10);
@@ -53,12 +53,12 @@ TEST_F(SettingsPanelTest, BuildsFoldedUnderTheSettingsButtonAtZTenBelowTheTrail)
            children.begin();
   };
   EXPECT_LT(at(p), at(board_->trailSteps[1])) << "the trail draws over the panel";
-  EXPECT_EQ(p->openState, 0);
+  EXPECT_FALSE(p->unfolded);
 
   ASSERT_EQ(p->buttonMenu->parent(), p);
   EXPECT_EQ(p->buttonMenu->position(), (engine::Vec2{512, 384}));
   const std::vector<engine::ImageButton*> menuOrder{p->levelButton, p->volumeButton, p->musicButton,
-                                                    p->shareButton, p->settingButton};
+                                                    p->shareButton, p->settingsButton};
   ASSERT_EQ(p->buttonMenu->children().size(), menuOrder.size());
   struct Expected {
     int tag;
@@ -101,9 +101,9 @@ class EnteringWithSwitches : public SettingsPanelTest,
 
 TEST_P(EnteringWithSwitches, ShowsAndAppliesTheFlagsFromTheStart) {
   const SwitchCase c = GetParam();
-  isSoundOnOff = c.soundOff;
-  isMusicOnOff = c.musicOff;
-  Setting_panel* p = openPanel(4);
+  effectsMuted = c.soundOff;
+  musicMuted = c.musicOff;
+  SettingsPanel* p = openPanel(4);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->volumeButton->pictureName(), c.soundOff ? "Volume_off.png" : "Volume_on.png");
   EXPECT_EQ(p->musicButton->pictureName(), c.musicOff ? "Music_off.png" : "Music_on.png");
@@ -138,14 +138,14 @@ TEST_P(PanelOnScreen, PlacesTheSettingsButtonForTheScreenAndTakesItsTap) {
   launchWithHost(c.width, c.height);
   board_ = openBoard(1);
   ASSERT_NE(board_, nullptr);
-  Setting_panel* p = board_->settingsPanel;
+  SettingsPanel* p = board_->settingsPanel;
   for (auto* b : four(*p)) EXPECT_EQ(b->position(), c.settingSpot) << b->pictureName();
-  EXPECT_EQ(p->settingButton->position(), c.settingSpot);
-  const engine::Vec2 view = toView(*p->settingButton);
+  EXPECT_EQ(p->settingsButton->position(), c.settingSpot);
+  const engine::Vec2 view = toView(*p->settingsButton);
   const engine::Size size = engine::Stage::instance().view().frameSize();
   EXPECT_TRUE(view.x >= 0 && view.y >= 0 && view.x < size.width && view.y < size.height);
   tap(view);
-  EXPECT_EQ(p->openState, 1);
+  EXPECT_TRUE(p->unfolded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PanelOnScreen,
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, PanelOnScreen,
                          });
 
 TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFolds) {
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   wait(0.5);
   clearTrace();
-  tap(*p->settingButton);
+  tap(*p->settingsButton);
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3"}));
   EXPECT_EQ(screenType(), "PlayArea1") << "only Settings takes a tap on the stack";
-  EXPECT_EQ(p->openState, 1);
+  EXPECT_TRUE(p->unfolded);
   for (auto* b : four(*p)) EXPECT_TRUE(b->isEnabled()) << "enabled before the hops end";
 
   // Share waits 0.05 s, then rises 25 units over its first hop and dips 25 under the second.
@@ -176,9 +176,9 @@ TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFo
   EXPECT_TRUE(p->musicButton->isVisible());
 
   wait(0.5);
-  tap(*p->settingButton);
+  tap(*p->settingsButton);
   EXPECT_EQ(count("effect play click.mp3"), 1) << "ignored without a click while Volume hops";
-  EXPECT_EQ(p->openState, 1);
+  EXPECT_TRUE(p->unfolded);
 
   wait(0.5);
   for (const Resting& r : kRow) {
@@ -189,9 +189,9 @@ TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFo
     EXPECT_EQ(b->numberOfRunningActions(), 0);
   }
 
-  tap(*p->settingButton);
+  tap(*p->settingsButton);
   EXPECT_EQ(count("effect play click.mp3"), 2);
-  EXPECT_EQ(p->openState, 0);
+  EXPECT_FALSE(p->unfolded);
   for (auto* b : four(*p)) EXPECT_FALSE(b->isEnabled()) << "disabled at once";
   wait(1.1);
   for (auto* b : four(*p)) {
@@ -201,12 +201,12 @@ TEST_F(SettingsPanelTest, UnfoldsInHopsIgnoresTapsWhileTheVolumeButtonHopsThenFo
     EXPECT_FLOAT_EQ(b->scaleX(), 0.8f);
   }
 
-  tap(*p->settingButton);
-  EXPECT_EQ(p->openState, 1) << "unfolds again";
+  tap(*p->settingsButton);
+  EXPECT_TRUE(p->unfolded) << "unfolds again";
 }
 
 TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   unfold();
   const std::vector<int> path = shortestTrail(1, levelDef(1)->goalSlot);
   ASSERT_GT(path.size(), 4u);
@@ -215,43 +215,43 @@ TEST_F(SettingsPanelTest, TouchesBesideTheButtonsReachTheBoardWhileUnfolded) {
   finger.dragAlong({path[1], path[2], path[3]});
   finger.up();
   EXPECT_GE(board_->trail().newestStep(), 4);
-  EXPECT_EQ(p->openState, 1);
+  EXPECT_TRUE(p->unfolded);
 }
 
 TEST_F(SettingsPanelTest, EveryButtonWaitsForTheVolumePress) {
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   unfold();
   clearTrace();
   tap(*p->volumeButton);
   wait(0.2);
   EXPECT_NEAR(p->volumeButton->scaleX(), 1.0f, 1e-4) << "the press swells to the fit scale";
   tap(*p->musicButton);
-  tap(*p->settingButton);
+  tap(*p->settingsButton);
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3", "effects volume 0"}));
-  EXPECT_FALSE(isMusicOnOff);
-  EXPECT_EQ(p->openState, 1);
+  EXPECT_FALSE(musicMuted);
+  EXPECT_TRUE(p->unfolded);
   wait(0.2);
   tap(*p->musicButton);
-  EXPECT_TRUE(isMusicOnOff) << "taken once the press is over";
+  EXPECT_TRUE(musicMuted) << "taken once the press is over";
 }
 
 TEST_F(SettingsPanelTest, SettingsRightAfterShareOnlyClicks) {
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   unfold();
   tap(*p->shareButton);
   wait(0.2);
   clearTrace();
-  tap(*p->settingButton);
+  tap(*p->settingsButton);
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play click.mp3"}));
-  EXPECT_EQ(p->openState, 1) << "neither folds nor unfolds";
-  EXPECT_EQ(p->settingButton->numberOfRunningActions(), 0);
+  EXPECT_TRUE(p->unfolded) << "neither folds nor unfolds";
+  EXPECT_EQ(p->settingsButton->numberOfRunningActions(), 0);
   wait(0.2);
-  tap(*p->settingButton);
-  EXPECT_EQ(p->openState, 0);
+  tap(*p->settingsButton);
+  EXPECT_FALSE(p->unfolded);
 }
 
 TEST_F(SettingsPanelTest, LevelLeavesAtOnceForTheLevelSelectKeepingTheLevel) {
-  Setting_panel* p = openPanel(3);
+  SettingsPanel* p = openPanel(3);
   unfold();
   clearTrace();
   tap(*p->levelButton);
@@ -259,7 +259,7 @@ TEST_F(SettingsPanelTest, LevelLeavesAtOnceForTheLevelSelectKeepingTheLevel) {
                                                 "effect play click.mp3"}));
   frames(1);
   EXPECT_EQ(screenType(), "LevelScreen");
-  EXPECT_EQ(Current_level, 3);
+  EXPECT_EQ(currentLevel, 3);
 }
 
 class SettingsPanelTiming : public SettingsPanelTest {
@@ -268,9 +268,9 @@ class SettingsPanelTiming : public SettingsPanelTest {
   /// after `seconds` of game time.
   void tapSettingsAt(double seconds) {
     wait(seconds - engine::Stage::instance().time() - kFrameSeconds);
-    tap(*panel()->settingButton);
+    tap(*panel()->settingsButton);
   }
-  void expectRowAtRest(const Setting_panel& p) const {
+  void expectRowAtRest(const SettingsPanel& p) const {
     for (const Resting& r : kRow) {
       const engine::ImageButton* b = p.*r.button;
       EXPECT_NEAR(b->position().x, kSettingSpot.x + r.offset, 1e-3) << b->pictureName();
@@ -286,16 +286,16 @@ class SettingsPanelTiming : public SettingsPanelTest {
 // again: the row must come out where it always does.
 TEST_F(SettingsPanelTiming, FoldingWhileTheLevelButtonStillHopsLeavesNoDrift) {
   launchWithHost();
-  tap(*screen<Mainscreen>()->playBackdrop);
+  tap(*screen<TitleScreen>()->playBackdrop);
   wait(1.0);
-  tap(*screen<LevelScreen>()->levelPanels[1]);
+  tap(*screen<LevelSelect>()->levelPanels[1]);
   wait(0.5);
-  Setting_panel* p = panel();
+  SettingsPanel* p = panel();
   ASSERT_NE(p, nullptr);
   double at = 2.5;
   for (int tapNo = 0; tapNo < 9; ++tapNo, at += 0.96) {
     tapSettingsAt(at);
-    ASSERT_EQ(p->openState, tapNo % 2 == 0 ? 1 : 0) << "tap " << tapNo << " answers";
+    ASSERT_EQ(p->unfolded, tapNo % 2 == 0) << "tap " << tapNo << " answers";
   }
   wait(1.05);
   expectRowAtRest(*p);
@@ -314,13 +314,13 @@ class FoldingAtAMoment : public SettingsPanelTiming,
 
 TEST_P(FoldingAtAMoment, LandsUnderSettingsAndTheNextUnfoldRestsEveryButton) {
   const FoldMoment c = GetParam();
-  Setting_panel* p = openPanel();
+  SettingsPanel* p = openPanel();
   ASSERT_NE(p, nullptr);
   wait(0.5);
-  tap(*p->settingButton);
-  ASSERT_EQ(p->openState, 1);
+  tap(*p->settingsButton);
+  ASSERT_TRUE(p->unfolded);
   tapSettingsAt(engine::Stage::instance().time() + c.seconds);
-  ASSERT_EQ(p->openState, c.folds ? 0 : 1);
+  ASSERT_EQ(p->unfolded, !c.folds);
   wait(1.05);
   if (c.folds) {
     for (auto* b : four(*p)) {
@@ -330,8 +330,8 @@ TEST_P(FoldingAtAMoment, LandsUnderSettingsAndTheNextUnfoldRestsEveryButton) {
       EXPECT_FLOAT_EQ(b->scaleX(), 0.8f) << b->pictureName();
       EXPECT_EQ(b->numberOfRunningActions(), 0) << b->pictureName();
     }
-    tap(*p->settingButton);
-    ASSERT_EQ(p->openState, 1);
+    tap(*p->settingsButton);
+    ASSERT_TRUE(p->unfolded);
     wait(1.05);
   }
   expectRowAtRest(*p);

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <set>
 
-#include "PlayArea1.h"
-#include "Setting_panel.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
 #include "UiFixture.h"
 #include "engine/RenderPicture.h"
 
@@ -53,7 +53,7 @@ int differences(const engine::PixelImage& a, const engine::PixelImage& b, int x,
 }
 
 // The board as it stands now, drawn with or without the panel's buttons.
-engine::PixelImage drawBoard(PlayArea1& board, Setting_panel& panel, bool withButtons) {
+engine::PixelImage drawBoard(PlayBoard& board, SettingsPanel& panel, bool withButtons) {
   auto picture = engine::RenderPicture::create(1024, 768);
   picture->begin();
   panel.buttonMenu->setVisible(withButtons);
@@ -75,11 +75,11 @@ class ShareTest : public UiTest {
   std::string savedPath() const {
     return engine::Stage::instance().files().writablePath() + "Image_Save.png";
   }
-  PlayArea1* board_ = nullptr;
+  PlayBoard* board_ = nullptr;
 };
 
 TEST_F(ShareTest, SavesTheBoardWithoutTheButtonsThenOffersItExactlyOnce) {
-  Setting_panel* p = panel();
+  SettingsPanel* p = panel();
   clearTrace();
   tap(*p->shareButton);
   // Drawn now, exactly as the board stands: compare before any frame moves it on.
@@ -118,7 +118,7 @@ TEST_F(ShareTest, SavesTheBoardWithoutTheButtonsThenOffersItExactlyOnce) {
 }
 
 TEST_F(ShareTest, ASecondShareReplacesThePicture) {
-  Setting_panel* p = panel();
+  SettingsPanel* p = panel();
   tap(*p->shareButton);
   frames(1);
   const auto first = std::filesystem::last_write_time(savedPath());
@@ -142,7 +142,7 @@ TEST_F(ShareTest, NoShareCallWhenThePictureCannotBeWritten) {
   const std::filesystem::path blocker = root_ / "blocker";
   std::ofstream(blocker) << "a file, not a folder";
   engine::Stage::instance().files().setWritableDirectory((blocker / "data").string() + "/");
-  Setting_panel* p = panel();
+  SettingsPanel* p = panel();
   clearTrace();
   tap(*p->shareButton);
   frames(10);
@@ -153,8 +153,8 @@ TEST_F(ShareTest, NoShareCallWhenThePictureCannotBeWritten) {
             1);
   // The game goes on: the panel still folds.
   wait(0.4);
-  tap(*p->settingButton);
-  EXPECT_EQ(p->openState, 0);
+  tap(*p->settingsButton);
+  EXPECT_FALSE(p->unfolded);
   EXPECT_EQ(screenType(), "PlayArea1");
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Globals.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Setting_panel.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "UiFixture.h"
 
 namespace ui_test {
@@ -85,15 +85,15 @@ class Switches : public UiTest, public ::testing::WithParamInterface<SwitchCase>
   engine::Node* openSwitch(const SwitchCase& c) {
     launchWithHost();
     if (!c.onPanel) {
-      Mainscreen* title = screen<Mainscreen>();
+      TitleScreen* title = screen<TitleScreen>();
       if (!title) return nullptr;
       wait(0.5);
       return c.sound ? title->soundButton : title->musicButton;
     }
-    PlayArea1* board = openBoard(1);
+    PlayBoard* board = openBoard(1);
     if (!board) return nullptr;
     unfold();
-    Setting_panel* p = board->settingsPanel;
+    SettingsPanel* p = board->settingsPanel;
     return c.sound ? p->volumeButton : p->musicButton;
   }
 };
@@ -102,7 +102,7 @@ TEST_P(Switches, MuteAndComeBackHoldingThroughThePressOrNot) {
   const SwitchCase& c = GetParam();
   engine::Node* button = openSwitch(c);
   ASSERT_NE(button, nullptr);
-  bool& muted = c.sound ? isSoundOnOff : isMusicOnOff;
+  bool& muted = c.sound ? effectsMuted : musicMuted;
   const engine::Audio& audio = engine::Stage::instance().audio();
   clearTrace();
 

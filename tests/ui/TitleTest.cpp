@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
+#include "LevelSelect.h"
+#include "TitleScreen.h"
 #include "UiFixture.h"
 
 namespace ui_test {
@@ -16,18 +16,18 @@ constexpr float kSwayRight = 508.02f;
 
 class TitleTest : public UiTest {
  public:
-  Mainscreen* launchTitle(int width = 1024, int height = 768) {
+  TitleScreen* launchTitle(int width = 1024, int height = 768) {
     launchWithHost(width, height);
-    return screen<Mainscreen>();
+    return screen<TitleScreen>();
   }
 };
 
 TEST_F(TitleTest, OpensFirstWithLevelOneTheTitleSoundAndTheSwitchesOn) {
-  Current_level = 7;
-  Mainscreen* title = launchTitle();
+  currentLevel = 7;
+  TitleScreen* title = launchTitle();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(titleType_, "Mainscreen");
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
   EXPECT_EQ(count("effect play title.mp3"), 1);
   // The title applies the switches while it is built, before it is shown.
   const auto e = events();
@@ -78,15 +78,15 @@ TEST_F(TitleTest, OpensFirstWithLevelOneTheTitleSoundAndTheSwitchesOn) {
 
 TEST_F(TitleTest, OpeningAgainAlwaysResetsTheLevel) {
   launchTitle();
-  Current_level = 6;
-  Mainscreen* title = openTitle();
+  currentLevel = 6;
+  TitleScreen* title = openTitle();
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
 }
 
 // One sway cycle at a time: the title swings between 488.02 and 508.02, also after taps.
 TEST_F(TitleTest, TitleSwaysTenPointsEitherSideOfHome) {
-  Mainscreen* title = launchTitle();
+  TitleScreen* title = launchTitle();
   float low = kTitleHome.x;
   float high = kTitleHome.x;
   for (int frame = 0; frame < 60 * 12; ++frame) {
@@ -104,7 +104,7 @@ TEST_F(TitleTest, TitleSwaysTenPointsEitherSideOfHome) {
 }
 
 TEST_F(TitleTest, TitleTakesATapOnlyWhenReadyAndThenPulsesAndRestsForAnother2_1s) {
-  Mainscreen* title = launchTitle();
+  TitleScreen* title = launchTitle();
   engine::Sprite* sprite = title->titleSprite;
   wait(1.0);
   tap(toView(*title, kTitleHome));
@@ -137,14 +137,14 @@ TEST_F(TitleTest, TitleTakesATapOnlyWhenReadyAndThenPulsesAndRestsForAnother2_1s
 // A tap on the title that also lies on a switch or the Play plate does both. The artwork does
 // not overlap them, so the title is moved over each for the tap.
 TEST_F(TitleTest, ATapOnTheTitleAndAnotherControlDoesBoth) {
-  Mainscreen* title = launchTitle();
+  TitleScreen* title = launchTitle();
   wait(2.2);
   title->titleSprite->setPosition(title->soundButton->position());
   clearTrace();
   tap(*title->soundButton);
   EXPECT_EQ(played(), (std::vector<std::string>{"effect play title.mp3", "effects volume 0",
                                                 "effect play click.mp3"}));
-  EXPECT_TRUE(isSoundOnOff);
+  EXPECT_TRUE(effectsMuted);
   EXPECT_EQ(title->titleSprite->position(), kTitleHome);
 
   wait(2.2);
@@ -157,9 +157,9 @@ TEST_F(TitleTest, ATapOnTheTitleAndAnotherControlDoesBoth) {
 }
 
 TEST_F(TitleTest, OpensWithTheSwitchesAsTheyWereLeft) {
-  isSoundOnOff = true;
-  isMusicOnOff = true;
-  Mainscreen* title = launchTitle();
+  effectsMuted = true;
+  musicMuted = true;
+  TitleScreen* title = launchTitle();
   EXPECT_EQ(title->soundButton->pictureName(), "m_sound_off.png");
   EXPECT_EQ(title->musicButton->pictureName(), "M_Music_off.png");
   EXPECT_EQ(engine::Stage::instance().audio().effectsVolume(), 0.0f);
@@ -170,7 +170,7 @@ TEST_F(TitleTest, OpensWithTheSwitchesAsTheyWereLeft) {
 }
 
 TEST_F(TitleTest, PlayOpensTheLevelSelectOnceHalfASecondLater) {
-  Mainscreen* title = launchTitle();
+  TitleScreen* title = launchTitle();
   wait(0.5);
   clearTrace();
   tap(*title->playBackdrop);
@@ -188,15 +188,15 @@ TEST_F(TitleTest, PlayOpensTheLevelSelectOnceHalfASecondLater) {
   EXPECT_EQ(screenType(), "LevelScreen");
   wait(1.0);
   EXPECT_EQ(count("scene LevelScreen"), 1) << "more taps do not open it twice";
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
 }
 
 TEST_F(TitleTest, SwitchesStillWorkWhilePlayIsPending) {
-  Mainscreen* title = launchTitle();
+  TitleScreen* title = launchTitle();
   wait(0.5);
   tap(*title->playBackdrop);
   tap(*title->soundButton);
-  EXPECT_TRUE(isSoundOnOff);
+  EXPECT_TRUE(effectsMuted);
   wait(0.5);
   EXPECT_EQ(screenType(), "LevelScreen");
 }
@@ -230,8 +230,8 @@ TEST_F(TitleTest, BackKeyWithoutAnExitDialogOnlyPlaysItsSound) {
 }
 
 TEST_F(TitleTest, NarrowScreenSqueezesTheLayerAndTapsFollowTheSqueeze) {
-  Mainscreen* title = launchTitle(1920, 1080);
-  ASSERT_TRUE(isIphone5);
+  TitleScreen* title = launchTitle(1920, 1080);
+  ASSERT_TRUE(isNarrowScreen);
   EXPECT_FLOAT_EQ(title->scaleX(), 0.75f);
   EXPECT_FLOAT_EQ(title->scaleY(), 1.0f);
   EXPECT_FLOAT_EQ(title->background->scaleX(), 1.35f);
@@ -242,9 +242,9 @@ TEST_F(TitleTest, NarrowScreenSqueezesTheLayerAndTapsFollowTheSqueeze) {
   const engine::Vec2 unsqueezed{329.3f * stage.view().scaleX(),
                                 stage.view().frameSize().height - 170.35f * stage.view().scaleY()};
   tap(unsqueezed);
-  EXPECT_FALSE(isSoundOnOff);
+  EXPECT_FALSE(effectsMuted);
   tap(*title->soundButton);
-  EXPECT_TRUE(isSoundOnOff);
+  EXPECT_TRUE(effectsMuted);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelCompletePopup.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 
 namespace ui_test {
 
@@ -22,14 +22,14 @@ void UiTest::launchWithHost(int width, int height) {
   launch(width, height);
 }
 
-Mainscreen* UiTest::openTitle() {
-  engine::Stage::instance().replaceScene(Mainscreen::createScene());
+TitleScreen* UiTest::openTitle() {
+  engine::Stage::instance().replaceScene(TitleScreen::createScene());
   frames(1);
-  return screen<Mainscreen>();
+  return screen<TitleScreen>();
 }
 
-Setting_panel* UiTest::panel() const {
-  auto* board = screen<PlayArea1>();
+SettingsPanel* UiTest::panel() const {
+  auto* board = screen<PlayBoard>();
   return board ? board->settingsPanel : nullptr;
 }
 
@@ -42,7 +42,7 @@ std::vector<std::string> UiTest::played() const {
 }
 
 void UiTest::unfold() {
-  tap(*panel()->settingButton);
+  tap(*panel()->settingsButton);
   wait(1.05);
 }
 
@@ -52,9 +52,9 @@ int indexOf(const std::vector<std::string>& events, const std::string& event, in
   return it == events.end() ? -1 : static_cast<int>(it - events.begin());
 }
 
-Pop_menu* popupOf(const PlayArea1& board) {
+LevelCompletePopup* popupOf(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (auto* popup = dynamic_cast<Pop_menu*>(child.get())) return popup;
+    if (auto* popup = dynamic_cast<LevelCompletePopup*>(child.get())) return popup;
   }
   return nullptr;
 }

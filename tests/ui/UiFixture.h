@@ -7,10 +7,10 @@
 
 #include "GameFixture.h"
 
-class Mainscreen;
-class PlayArea1;
-class Pop_menu;
-class Setting_panel;
+class TitleScreen;
+class PlayBoard;
+class LevelCompletePopup;
+class SettingsPanel;
 
 namespace ui_test {
 
@@ -20,9 +20,9 @@ class UiTest : public game_test::GameTest {
   /// "ShowShareDailog" on the host activity class.
   void launchWithHost(int width = 1024, int height = 768);
   /// Opens a new title screen in place of the running scene.
-  Mainscreen* openTitle();
+  TitleScreen* openTitle();
   /// The settings panel of the running board, or null.
-  Setting_panel* panel() const;
+  SettingsPanel* panel() const;
   /// Trace lines without their time stamp, leaving out log lines.
   std::vector<std::string> played() const;
   /// Taps Settings and waits until the row has arrived (just over 1 s).
@@ -35,7 +35,7 @@ class UiTest : public game_test::GameTest {
 };
 
 /// The level-complete popup laid over `board`, or null.
-Pop_menu* popupOf(const PlayArea1& board);
+LevelCompletePopup* popupOf(const PlayBoard& board);
 
 /// Position of `event` in `events` at or after `from`, or -1.
 int indexOf(const std::vector<std::string>& events, const std::string& event, int from = 0);

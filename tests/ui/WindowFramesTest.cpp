@@ -18,9 +18,9 @@
 #include "GameApplication.h"
 #include "Globals.h"
 #include "HeadlessGame.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
+#include "PlayBoard.h"
 #include "SdlRenderDevice.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/RecordingAudio.h"
@@ -90,9 +90,9 @@ std::size_t frame(engine::sdl::SdlRenderDevice& device, bool whole) {
       std::string_view(reinterpret_cast<const char*>(pixels.rgba.data()), pixels.rgba.size()));
 }
 
-bool showsPopup(const PlayArea1& board) {
+bool showsPopup(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (dynamic_cast<const Pop_menu*>(child.get())) return true;
+    if (dynamic_cast<const LevelCompletePopup*>(child.get())) return true;
   }
   return false;
 }
@@ -112,10 +112,10 @@ std::vector<Frame> playThrough(const ViewCase& view, const std::filesystem::path
     for (int i = 0; i < count; ++i) frames.push_back({phase, frame(game.device(), whole)});
   };
   run("title", 120);
-  Current_level = kLevel;
-  engine::Stage::instance().replaceScene(PlayArea1::createScene());
+  currentLevel = kLevel;
+  engine::Stage::instance().replaceScene(PlayBoard::createScene());
   run("board", 60);
-  auto* board = harness::screen<PlayArea1>();
+  auto* board = harness::screen<PlayBoard>();
   if (!board) {
     ADD_FAILURE() << "no board";
     return frames;

@@ -8,14 +8,14 @@ const { repository } = require("./browser.js");
 /// 1024 x 768 view.
 const kBoardTop = 777;
 
-/// A level's guide points, slot to board point, from its table in Classes/LevelGuidePoints.cpp.
+/// A level's guide points, slot to board point, from its table in game/LevelGuidePoints.cpp.
 function guidePointsOfLevel(level) {
   const file = "LevelGuidePoints.cpp";
-  const source = fs.readFileSync(path.join(repository, "Classes", file), "utf8");
+  const source = fs.readFileSync(path.join(repository, "game", file), "utf8");
   const table = source.match(
     new RegExp(`kLevel${level}GuidePoints\\[\\] = \\{([\\s\\S]*?)\\n\\};`),
   );
-  if (!table) throw new Error(`no level ${level} table in Classes/${file}`);
+  if (!table) throw new Error(`no level ${level} table in game/${file}`);
   const points = new Map();
   for (const [, slot, x, y] of table[1].matchAll(/\{(\d+), ([\d.]+)f, ([\d.]+)f, \d+\}/g)) {
     points.set(Number(slot), { x: Number(x), y: Number(y) });
@@ -25,14 +25,14 @@ function guidePointsOfLevel(level) {
 
 const levelOneGuidePoints = () => guidePointsOfLevel(1);
 
-/// Every level's goal slot, from its definition in Classes/LevelDef.cpp.
+/// Every level's goal slot, from its definition in game/LevelDef.cpp.
 function levelGoals() {
-  const source = fs.readFileSync(path.join(repository, "Classes", "LevelDef.cpp"), "utf8");
+  const source = fs.readFileSync(path.join(repository, "game", "LevelDef.cpp"), "utf8");
   const goals = [...source.matchAll(/\{(\d+),\s*sketchedGuidePoints\(\d+\),\s*(\d+),/g)].map(
     ([, , goal]) => Number(goal),
   );
   if (goals.length !== 10)
-    throw new Error(`${goals.length} level definitions in Classes/LevelDef.cpp`);
+    throw new Error(`${goals.length} level definitions in game/LevelDef.cpp`);
   return goals;
 }
 

@@ -7,12 +7,12 @@
 
 #include "Globals.h"
 #include "HeadlessGame.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
-#include "Setting_panel.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "SettingsPanel.h"
+#include "TitleScreen.h"
 #include "engine/Menu.h"
 #include "engine/Stage.h"
 
@@ -87,9 +87,9 @@ int roadIndexAt(const Road& road, engine::Vec2 at) {
   return -1;
 }
 
-const Pop_menu* popupOf(const PlayArea1& board) {
+const LevelCompletePopup* popupOf(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (auto popup = dynamic_cast<const Pop_menu*>(child.get())) return popup;
+    if (auto popup = dynamic_cast<const LevelCompletePopup*>(child.get())) return popup;
   }
   return nullptr;
 }
@@ -122,33 +122,33 @@ std::vector<Planner::Target> Planner::targets(const engine::Node& root) const {
     }
     return out;
   }
-  if (auto title = dynamic_cast<const Mainscreen*>(&root)) {
+  if (auto title = dynamic_cast<const TitleScreen*>(&root)) {
     offer(title->titleSprite, 1);
     offer(title->soundButton, 2);
     offer(title->musicButton, 2);
     offer(title->playBackdrop, 4);
-  } else if (auto levels = dynamic_cast<const LevelScreen*>(&root)) {
+  } else if (auto levels = dynamic_cast<const LevelSelect*>(&root)) {
     // Steered toward the wanted level, so that every board is opened about as often; the arrow
     // the other way (dimmed at the ends too) and Home still get the odd tap.
     // The panel is aimed at once it has come to rest: its centre on the way in lies over the
     // stack of panels parked off the screen.
-    const bool there = Current_level == wantedLevel_;
-    const engine::Node* panel = levels->levelPanels[Current_level];
+    const bool there = currentLevel == wantedLevel_;
+    const engine::Node* panel = levels->levelPanels[currentLevel];
     const bool resting = panel->numberOfRunningActions() == 0;
     offer(levels->homeButton, there && resting ? 1 : 0);
-    offer(levels->nextButton, wantedLevel_ > Current_level ? 16 : 1);
-    offer(levels->previousButton, wantedLevel_ < Current_level ? 16 : 1);
+    offer(levels->nextButton, wantedLevel_ > currentLevel ? 16 : 1);
+    offer(levels->previousButton, wantedLevel_ < currentLevel ? 16 : 1);
     offer(panel, there && resting ? 8 : 0);
-  } else if (auto board = dynamic_cast<const PlayArea1*>(&root)) {
-    if (const Pop_menu* popup = popupOf(*board)) {
+  } else if (auto board = dynamic_cast<const PlayBoard*>(&root)) {
+    if (const LevelCompletePopup* popup = popupOf(*board)) {
       // Restart and Next keep to the same or the next board; the level list picks afresh.
       offer(popup->restartButton, 1);
       offer(popup->levelButton, 5);
-      offer(popup->nextButton, Current_level == kLevelCount ? 1 : 2);
+      offer(popup->nextButton, currentLevel == kLevelCount ? 1 : 2);
       offer(popup->panel, 1);
     }
-    if (const Setting_panel* panel = board->settingsPanel) {
-      offer(panel->settingButton, 3);
+    if (const SettingsPanel* panel = board->settingsPanel) {
+      offer(panel->settingsButton, 3);
       offer(panel->levelButton, 1);
       offer(panel->volumeButton, 2);
       offer(panel->musicButton, 2);
@@ -197,7 +197,7 @@ std::vector<Event> Planner::next() {
   if (root) {
     chooseMood(*root);
     targets_ = targets(*root);
-    board_ = dynamic_cast<const PlayArea1*>(root);
+    board_ = dynamic_cast<const PlayBoard*>(root);
   }
   struct Choice {
     Gesture gesture;
@@ -209,7 +209,7 @@ std::vector<Event> Planner::next() {
   const bool waitingForPopup = board_ && board_->levelComplete && !popupOf(*board_);
   // On the level select the monkey mostly pages to the level it wants and opens it; on a board
   // it plays through, it mostly walks the road and seldom strays off it.
-  const bool choosing = dynamic_cast<const LevelScreen*>(root) != nullptr;
+  const bool choosing = dynamic_cast<const LevelSelect*>(root) != nullptr;
   const Choice choices[] = {
       {&Planner::tapButton, choosing  ? 90
                             : playing ? 15
@@ -271,8 +271,8 @@ void Planner::wildDrag() {
 }
 
 void Planner::roadDrag() {
-  const PlayArea1& board = *board_;
-  const Road& road = roadOf(Current_level);
+  const PlayBoard& board = *board_;
+  const Road& road = roadOf(currentLevel);
   const Trail& trail = board.trail();
   const int newest = trail.newestStep();
   int at = -1;

@@ -10,7 +10,7 @@
 #include "Script.h"
 #include "engine/Random.h"
 
-class PlayArea1;
+class PlayBoard;
 
 namespace engine {
 class Node;
@@ -53,7 +53,7 @@ class Planner {
   engine::Random random_;
   std::vector<Event> events_;
   std::vector<Target> targets_;
-  const PlayArea1* board_ = nullptr;
+  const PlayBoard* board_ = nullptr;
   /// The screen the monkey last chose a mood for: on a board, whether it plays that one to the
   /// goal (most boards it only hammers on and leaves); on the level select, the level it pages
   /// to before it taps the panel.

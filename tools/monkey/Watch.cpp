@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
-#include "PlayArea1.h"
-#include "Pop_menu.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
+#include "TitleScreen.h"
 #include "engine/Stage.h"
 #include "engine/TextureCache.h"
 
@@ -36,16 +36,16 @@ std::size_t countNodes(const engine::Node& node) {
   return n;
 }
 
-const Pop_menu* popupOf(const PlayArea1& board) {
+const LevelCompletePopup* popupOf(const PlayBoard& board) {
   for (const auto& child : board.children()) {
-    if (auto popup = dynamic_cast<const Pop_menu*>(child.get())) return popup;
+    if (auto popup = dynamic_cast<const LevelCompletePopup*>(child.get())) return popup;
   }
   return nullptr;
 }
 
 bool isScreen(const engine::Node& root) {
-  return dynamic_cast<const Mainscreen*>(&root) || dynamic_cast<const LevelScreen*>(&root) ||
-         dynamic_cast<const PlayArea1*>(&root);
+  return dynamic_cast<const TitleScreen*>(&root) || dynamic_cast<const LevelSelect*>(&root) ||
+         dynamic_cast<const PlayBoard*>(&root);
 }
 
 }  // namespace
@@ -115,10 +115,11 @@ void Watch::frameStepped(bool loopRan) {
 }
 
 std::string Watch::check() {
-  if (Current_level < 1 || Current_level > kLevelCount) {
-    return text("Current_level is %d, outside 1 to %d", Current_level, kLevelCount);
+  if (currentLevel < 1 || currentLevel > kLevelCount) {
+    return text("currentLevel is %d, outside 1 to %d", currentLevel, kLevelCount);
   }
-  if (is_star < 0 || is_star > 3) return text("is_star is %d, outside 0 to 3", is_star);
+  if (earnedStars < 0 || earnedStars > 3)
+    return text("earnedStars is %d, outside 0 to 3", earnedStars);
   return checkScene();
 }
 
@@ -135,7 +136,7 @@ std::string Watch::checkScene() {
   if (scene_.lock().get() != scene) {
     if (auto failure = arrived(*scene, root); !failure.empty()) return failure;
   }
-  if (auto board = dynamic_cast<const PlayArea1*>(&root)) return checkBoard(*board);
+  if (auto board = dynamic_cast<const PlayBoard*>(&root)) return checkBoard(*board);
   return {};
 }
 
@@ -155,9 +156,9 @@ std::string Watch::arrived(engine::Scene& scene, const engine::Node& root) {
   ++tally_.sceneChanges;
   ++tally_.screens[root.typeName()];
   std::string key = root.typeName() + " " + screenKey_;
-  if (dynamic_cast<const PlayArea1*>(&root)) {
-    key += text(" level %d", Current_level);
-    ++tally_.boards[Current_level];
+  if (dynamic_cast<const PlayBoard*>(&root)) {
+    key += text(" level %d", currentLevel);
+    ++tally_.boards[currentLevel];
   }
   const std::size_t nodes = countNodes(root);
   const auto [first, isNew] = firstNodeCounts_.emplace(key, nodes);
@@ -182,12 +183,12 @@ std::vector<const MemoryTrend*> Watch::trends() const {
   return followed;
 }
 
-std::string Watch::checkBoard(const PlayArea1& board) {
-  const int level = Current_level;
+std::string Watch::checkBoard(const PlayBoard& board) {
+  const int level = currentLevel;
   const int newest = board.trail().newestStep();
-  if (newest < 1 || newest > PlayArea1::kStepSlots) {
+  if (newest < 1 || newest > PlayBoard::kStepSlots) {
     return text("the newest footprint is in trail slot %d, outside 1 to %d", newest,
-                PlayArea1::kStepSlots);
+                PlayBoard::kStepSlots);
   }
   tally_.highestStep[level] = std::max(tally_.highestStep[level], newest);
   if (auto failure = checkGuides(board); !failure.empty()) return failure;
@@ -196,20 +197,20 @@ std::string Watch::checkBoard(const PlayArea1& board) {
   return checkRating(board);
 }
 
-std::string Watch::checkGuides(const PlayArea1& board) const {
+std::string Watch::checkGuides(const PlayBoard& board) const {
   const Trail& trail = board.trail();
-  std::array<bool, PlayArea1::kStepSlots + 1> listed{};
-  for (const GuidePoint& g : levelDef(Current_level)->guidePoints) {
+  std::array<bool, PlayBoard::kStepSlots + 1> listed{};
+  for (const GuidePoint& g : levelDef(currentLevel)->guidePoints) {
     listed[g.slot] = true;
     const engine::Sprite* guide = board.guideSteps[g.slot];
     if (!trail.hasGuide(g.slot) || trail.guidePosition(g.slot) != engine::Vec2{g.x, g.y} ||
         trail.guideAngle(g.slot) != g.angle || !guide ||
         guide->position() != engine::Vec2{g.x, g.y} ||
         guide->rotation() != static_cast<float>(g.angle)) {
-      return text("guide %d is not where level %d lists it", g.slot, Current_level);
+      return text("guide %d is not where level %d lists it", g.slot, currentLevel);
     }
   }
-  for (int i = 1; i <= PlayArea1::kStepSlots; ++i) {
+  for (int i = 1; i <= PlayBoard::kStepSlots; ++i) {
     if (!listed[i] && (trail.hasGuide(i) || board.guideSteps[i])) {
       return text("unlisted guide %d is on the board", i);
     }
@@ -217,7 +218,7 @@ std::string Watch::checkGuides(const PlayArea1& board) const {
   return {};
 }
 
-std::string Watch::checkTrail(const PlayArea1& board) const {
+std::string Watch::checkTrail(const PlayBoard& board) const {
   const Trail& trail = board.trail();
   const int newest = trail.newestStep();
   if (trail.guideOfStep(1) != 1) return "the first footprint has left guide 1";
@@ -243,12 +244,12 @@ std::string Watch::checkTrail(const PlayArea1& board) const {
   return {};
 }
 
-std::string Watch::checkMirror(const PlayArea1& board) const {
+std::string Watch::checkMirror(const PlayBoard& board) const {
   const Trail& trail = board.trail();
   const int newest = trail.newestStep();
   if (board.trailSteps[1] && board.trailSteps[1]->opacity() != 0)
     return "the first footprint shows";
-  for (int j = 1; j < PlayArea1::kArraySlots; ++j) {
+  for (int j = 1; j < PlayBoard::kArraySlots; ++j) {
     const engine::Sprite* footprint = board.trailSteps[j];
     if (j > newest) {
       if (footprint) return text("footprint %d is on the board past the newest, %d", j, newest);
@@ -271,7 +272,7 @@ std::string Watch::checkMirror(const PlayArea1& board) const {
   return {};
 }
 
-std::string Watch::checkRating(const PlayArea1& board) {
+std::string Watch::checkRating(const PlayBoard& board) {
   const long ticks = sceneFrames_ / kFramesPerTick;
   if (board.playTicks > ticks + 1 || (!board.levelComplete && board.playTicks < ticks - 1)) {
     return text("the rating counted %d ticks in %ld running frames", board.playTicks, sceneFrames_);
@@ -279,9 +280,9 @@ std::string Watch::checkRating(const PlayArea1& board) {
   if (board.levelComplete && !goalCounted_) {
     goalCounted_ = true;
     ++tally_.levelsCompleted;
-    ++tally_.ratings[is_star];
+    ++tally_.ratings[earnedStars];
   }
-  if (const Pop_menu* popup = popupOf(board); popup && !board.levelComplete) {
+  if (const LevelCompletePopup* popup = popupOf(board); popup && !board.levelComplete) {
     return "the popup is up on a board that is not complete";
   }
   return {};

@@ -11,7 +11,7 @@
 #include "LevelTables.h"
 #include "engine/Node.h"
 
-class PlayArea1;
+class PlayBoard;
 
 namespace monkey {
 
@@ -94,11 +94,11 @@ class Watch {
  private:
   std::string checkScene();
   std::string arrived(engine::Scene& scene, const engine::Node& root);
-  std::string checkBoard(const PlayArea1& board);
-  std::string checkGuides(const PlayArea1& board) const;
-  std::string checkTrail(const PlayArea1& board) const;
-  std::string checkMirror(const PlayArea1& board) const;
-  std::string checkRating(const PlayArea1& board);
+  std::string checkBoard(const PlayBoard& board);
+  std::string checkGuides(const PlayBoard& board) const;
+  std::string checkTrail(const PlayBoard& board) const;
+  std::string checkMirror(const PlayBoard& board) const;
+  std::string checkRating(const PlayBoard& board);
 
   std::string sampleTrends();
 

@@ -121,8 +121,9 @@ class Node : public std::enable_shared_from_this<Node> {
   /// True while the node belongs to the running scene.
   bool isRunning() const { return running_; }
 
-  /// The class name without namespace ("Sprite", "PlayArea1"), for the scene dump and trace.
-  std::string typeName() const;
+  /// The name the scene dump and the trace give this node: the class name without namespace
+  /// ("Sprite"), unless the class names itself, as one whose name replays rely on does.
+  virtual std::string typeName() const;
   /// The picture file name as the game asked for it, or empty (for the scene dump).
   virtual std::string pictureName() const { return {}; }
   /// Draws this node alone (not its children) with its world transform and the opacity

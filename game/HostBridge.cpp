@@ -14,28 +14,28 @@ void callHostActivity(const char* method) {
 
 }  // namespace
 
-void HostBridge::ExitPopUp() {
+void HostBridge::showExitDialog() {
   callHostActivity("showExitDialog");
 }
-void HostBridge::ShowShareDailog() {
+void HostBridge::offerShare() {
   callHostActivity("ShowShareDailog");
 }
-void HostBridge::MoreApps() {
+void HostBridge::showMoreApps() {
   callHostActivity("moreApps");
 }
-void HostBridge::SaveImageToAlbum() {
+void HostBridge::savePictureToAlbum() {
   callHostActivity("SaveImageToAlbum");
 }
-void HostBridge::ShowBannerAd() {
+void HostBridge::showBannerAd() {
   callHostActivity("showBanner");
 }
-void HostBridge::HideBannerAd() {
+void HostBridge::hideBannerAd() {
   callHostActivity("hideBanner");
 }
-void HostBridge::ShowFullAd() {
+void HostBridge::showFullScreenAd() {
   callHostActivity("showFullAd");
 }
-void HostBridge::rateus() {
+void HostBridge::askForRating() {
   callHostActivity("rateus");
 }
 void HostBridge::startPlaying() {

@@ -11,6 +11,8 @@
 
 class DemoHand : public engine::Node {
  public:
+  /// "DemoHand": the demonstration's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "DemoHand"; }
   /// A hand that, 4 s after it is made and while nobody touches the board, moves along `steps`
   /// (the Start's guide point first; none: it never shows) laying prints of `printPicture` at
   /// `printScale` tinted `printColour`; null when building fails. It has no touch listener: touches

@@ -4,19 +4,19 @@
 #include "engine/Stage.h"
 
 void applyEffectsSwitch() {
-  engine::Stage::instance().audio().setEffectsVolume(isSoundOnOff ? 0.0f : 1.0f);
+  engine::Stage::instance().audio().setEffectsVolume(effectsMuted ? 0.0f : 1.0f);
 }
 
 void applyMusicSwitch(float onVolume) {
-  engine::Stage::instance().audio().setMusicVolume(isMusicOnOff ? 0.0f : onVolume);
+  engine::Stage::instance().audio().setMusicVolume(musicMuted ? 0.0f : onVolume);
 }
 
 void flipEffectsSwitch() {
-  isSoundOnOff = !isSoundOnOff;
+  effectsMuted = !effectsMuted;
   applyEffectsSwitch();
 }
 
 void flipMusicSwitch() {
-  isMusicOnOff = !isMusicOnOff;
+  musicMuted = !musicMuted;
   applyMusicSwitch();
 }

@@ -2,10 +2,10 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "Mainscreen.h"
+#include "LevelSelect.h"
 #include "Navigation.h"
-#include "PlayArea1.h"
+#include "PlayBoard.h"
+#include "TitleScreen.h"
 #include "engine/Stage.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr engine::Color4 kLetterboxColor{126, 217, 87, 255};
 
 // Read before the view and design sizes are set, while the frame size is the screen. The
 // quotient is single precision on purpose: 7:10 lands just below 0.7 and counts as narrow.
-bool isNarrowScreen(engine::Size pixels) {
+bool isNarrow(engine::Size pixels) {
   const float q =
       pixels.width > pixels.height ? pixels.height / pixels.width : pixels.width / pixels.height;
   return static_cast<double>(q) <= 0.7;
@@ -39,8 +39,8 @@ engine::Size landscapeView(engine::Size pixels) {
 // Every screen reaches the others through these, so none includes another.
 void setScreenBuilders() {
   setScreenBuilder(ScreenName::Title, createTitleScene);
-  setScreenBuilder(ScreenName::LevelSelect, LevelScreen::createScene);
-  setScreenBuilder(ScreenName::Board, PlayArea1::createScene);
+  setScreenBuilder(ScreenName::LevelSelect, LevelSelect::createScene);
+  setScreenBuilder(ScreenName::Board, PlayBoard::createScene);
 }
 
 }  // namespace
@@ -68,10 +68,10 @@ bool GameApplication::launched() {
   stage.store().setFloat("AdScaleRatio", 1.0f);
   stage.store().flush();
   const engine::Size screen = stage.view().frameSize();
-  isIphone5 = isNarrowScreen(screen);
+  isNarrowScreen = isNarrow(screen);
   stage.audio().playMusic(kBackgroundMusic, true);
   stage.audio().setMusicVolume(kMusicVolume);
-  if (isIphone5) iphone5_Pos = kNarrowScreenOffset;
+  if (isNarrowScreen) narrowScreenOffset = kNarrowScreenOffset;
   stage.view().setViewSize(landscapeView(screen));
   stage.view().setDesignSize(kDesignSize);
   stage.view().setLetterboxColor(kLetterboxColor);
@@ -94,7 +94,7 @@ void GameApplication::enteringForeground() {
 }
 
 std::shared_ptr<engine::Scene> createTitleScene() {
-  return Mainscreen::createScene();
+  return TitleScreen::createScene();
 }
 
 std::unique_ptr<engine::Application> makeApplication() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "LevelDef.h"
@@ -15,20 +16,22 @@
 #include "engine/Node.h"
 
 class DemoHand;
-class Setting_panel;
+class SettingsPanel;
 class TrailHint;
 
-class PlayArea1 : public ScreenLayer {
+class PlayBoard : public ScreenLayer {
  public:
+  /// "PlayArea1": the board's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "PlayArea1"; }
   /// Slots of the guide and trail arrays; 1 to kStepSlots are used, slot 0 never.
   static constexpr int kArraySlots = 500;
   static constexpr int kStepSlots = 190;
 
-  /// A new scene holding the board of `Current_level`; the level select when no board can be
+  /// A new scene holding the board of `currentLevel`; the level select when no board can be
   /// built for it.
   static std::shared_ptr<engine::Scene> createScene();
-  /// A new board of `Current_level`, or null when it cannot be built (a level outside 1-10).
-  static std::shared_ptr<PlayArea1> create();
+  /// A new board of `currentLevel`, or null when it cannot be built (a level outside 1-10).
+  static std::shared_ptr<PlayBoard> create();
 
   /// Builds the board; false for a level outside 1-10 or when the base layer fails.
   bool init() override;
@@ -43,11 +46,11 @@ class PlayArea1 : public ScreenLayer {
   /// The trail the finger lays; the footprint sprites mirror it.
   const Trail& trail() const { return *trail_; }
   /// Marks the level complete.
-  void complite_level();
+  void markLevelComplete();
   /// Lays the level-complete popup over the board.
-  void replace();
-  /// Moves and turns the guide footprints listed for `Current_level`.
-  void object_setPOS();
+  void showLevelCompletePopup();
+  /// Moves and turns the guide footprints listed for `currentLevel`.
+  void placeGuideFootprints();
 
   engine::Sprite* background = nullptr;
   engine::Sprite* objects = nullptr;
@@ -59,7 +62,7 @@ class PlayArea1 : public ScreenLayer {
   std::array<engine::Sprite*, kArraySlots> trailSteps{};
   engine::Sprite* startMarker = nullptr;
   engine::Sprite* finishMarker = nullptr;
-  Setting_panel* settingsPanel = nullptr;
+  SettingsPanel* settingsPanel = nullptr;
   bool levelComplete = false;
   std::int32_t playTicks = 0;
 

@@ -1,4 +1,4 @@
-#include "LevelScreen.h"
+#include "LevelSelect.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,20 +49,20 @@ void playEffect(const char* file) {
 
 }  // namespace
 
-std::shared_ptr<engine::Scene> LevelScreen::createScene() {
+std::shared_ptr<engine::Scene> LevelSelect::createScene() {
   return sceneWith(create());
 }
 
-std::shared_ptr<LevelScreen> LevelScreen::create() {
-  return createLayer<LevelScreen>();
+std::shared_ptr<LevelSelect> LevelSelect::create() {
+  return createLayer<LevelSelect>();
 }
 
-bool LevelScreen::init() {
+bool LevelSelect::init() {
   if (!Layer::init()) return false;
   // Only ever 1 to 10; anything else would leave no panel to show and index past the panels.
-  if (Current_level < 1 || Current_level > kLevelCount) {
-    engine::log("Level %d does not exist; showing the nearest", Current_level);
-    Current_level = std::clamp(Current_level, 1, kLevelCount);
+  if (currentLevel < 1 || currentLevel > kLevelCount) {
+    engine::log("Level %d does not exist; showing the nearest", currentLevel);
+    currentLevel = std::clamp(currentLevel, 1, kLevelCount);
   }
   const engine::Size window = engine::Stage::instance().view().windowSize();
   background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
@@ -71,24 +71,25 @@ bool LevelScreen::init() {
     std::snprintf(name, sizeof name, "Level%dpanel.png", level.number);
     levelPanels[level.number] = addSprite(name, {kRightParkingX, kPanelY}, 1);
   }
-  previousButton =
-      addSprite("Previousbutton.png", {edgeX(kPreviousX, -iphone5_Pos), window.height / 2}, 1);
-  nextButton = addSprite("Nextbutton.png", {edgeX(kNextX, iphone5_Pos), window.height / 2}, 1);
-  homeButton = addSprite("Home.png", {edgeX(kHomeX, -iphone5_Pos), kHomeY}, kHomeScale);
-  for (int n = 1; n < Current_level; ++n)
+  previousButton = addSprite("Previousbutton.png",
+                             {edgeX(kPreviousX, -narrowScreenOffset), window.height / 2}, 1);
+  nextButton =
+      addSprite("Nextbutton.png", {edgeX(kNextX, narrowScreenOffset), window.height / 2}, 1);
+  homeButton = addSprite("Home.png", {edgeX(kHomeX, -narrowScreenOffset), kHomeY}, kHomeScale);
+  for (int n = 1; n < currentLevel; ++n)
     levelPanels[n]->setPosition(kLeftParkingX * fitX(), kPanelY);
-  if (Current_level == 1) previousButton->setOpacity(kDimmed);
-  if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
-  SetThumb();
+  if (currentLevel == 1) previousButton->setOpacity(kDimmed);
+  if (currentLevel == kLevelCount) nextButton->setOpacity(kDimmed);
+  slideInCurrentPanel();
   registerScreenListeners(*this);
-  if (isIphone5) {
+  if (isNarrowScreen) {
     setScaleX(kNarrowSqueeze);
     background->setScaleX(kNarrowBackgroundWidth);
   }
   return true;
 }
 
-engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 position,
+engine::Sprite* LevelSelect::addSprite(const std::string& file, engine::Vec2 position,
                                        float scale) {
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
@@ -97,38 +98,38 @@ engine::Sprite* LevelScreen::addSprite(const std::string& file, engine::Vec2 pos
   return sprite.get();
 }
 
-void LevelScreen::SetThumb() {
-  engine::Sprite* panel = levelPanels[Current_level];
+void LevelSelect::slideInCurrentPanel() {
+  engine::Sprite* panel = levelPanels[currentLevel];
   const float middle = engine::Stage::instance().view().windowSize().width / 2;
   panel->runAction(
       engine::easeBackInOut(engine::moveTo(kSlideSeconds, {middle, panel->position().y})));
 }
 
-void LevelScreen::select_play() {
+void LevelSelect::playChosenLevel() {
   goToScreen(ScreenName::Board);
 }
 
-void LevelScreen::go_to_home() {
+void LevelSelect::goToTitle() {
   goToScreen(ScreenName::Title);
 }
 
-bool LevelScreen::onTouchBegan(const engine::Touch& touch) {
+bool LevelSelect::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
   if (homeButton->boundingBox().contains(touchPoint)) {
     playEffect(kClickSound);
     homeButton->runAction(press(0.8f, kHomeScale));
-    scheduleOnce([this](float) { go_to_home(); }, kHomeDelay, "go_to_home");
+    scheduleOnce([this](float) { goToTitle(); }, kHomeDelay, "goToTitle");
     setTouchOff();
   }
   if (!tryNext() && !tryPrevious()) tryPanels();
   return true;
 }
 
-bool LevelScreen::arrowsIdle() const {
+bool LevelSelect::arrowsIdle() const {
   return nextButton->numberOfRunningActions() == 0 && previousButton->numberOfRunningActions() == 0;
 }
 
-bool LevelScreen::tryNext() {
+bool LevelSelect::tryNext() {
   if (!nextButton->boundingBox().contains(touchPoint) || nextButton->opacity() != kEnabled ||
       !arrowsIdle()) {
     return false;
@@ -136,35 +137,35 @@ bool LevelScreen::tryNext() {
   playEffect(kClickSound);
   nextButton->runAction(press(0.8f, 1.0f));
   previousButton->setOpacity(kEnabled);
-  ++Current_level;
-  if (Current_level == kLevelCount) nextButton->setOpacity(kDimmed);
-  const int level = Current_level;
+  ++currentLevel;
+  if (currentLevel == kLevelCount) nextButton->setOpacity(kDimmed);
+  const int level = currentLevel;
   const float middle = engine::Stage::instance().view().windowSize().width / 2;
   levelPanels[level - 1]->runAction(engine::moveTo(kSlideSeconds, {kLeftParkingX, kPanelY}));
   levelPanels[level]->runAction(engine::moveTo(kSlideSeconds, {middle, kPanelY}));
   return true;
 }
 
-bool LevelScreen::tryPrevious() {
+bool LevelSelect::tryPrevious() {
   if (!previousButton->boundingBox().contains(touchPoint) ||
       previousButton->opacity() != kEnabled || !arrowsIdle()) {
     return false;
   }
   playEffect(kClickSound);
   previousButton->runAction(press(0.8f, 1.0f));
-  --Current_level;
+  --currentLevel;
   nextButton->setOpacity(kEnabled);
-  if (Current_level == 1) previousButton->setOpacity(kDimmed);
-  const int level = Current_level;
+  if (currentLevel == 1) previousButton->setOpacity(kDimmed);
+  const int level = currentLevel;
   const float middle = engine::Stage::instance().view().windowSize().width / 2;
-  const int rightParking = static_cast<int>(kRightParkingX) + iphone5_Pos;
+  const int rightParking = static_cast<int>(kRightParkingX) + narrowScreenOffset;
   levelPanels[level + 1]->runAction(
       engine::moveTo(kSlideSeconds, {static_cast<float>(rightParking), kPanelY}));
   levelPanels[level]->runAction(engine::moveTo(kSlideSeconds, {middle, kPanelY}));
   return true;
 }
 
-void LevelScreen::tryPanels() {
+void LevelSelect::tryPanels() {
   for (const LevelDef& level : allLevels()) {
     const int n = level.number;
     engine::Sprite* panel = levelPanels[n];
@@ -172,15 +173,15 @@ void LevelScreen::tryPanels() {
       continue;
     }
     playEffect(kPanelSound);
-    Current_level = n;
+    currentLevel = n;
     panel->runAction(engine::sequence(
         {engine::scaleTo(kPressSeconds, 0.0f, 1.0f), engine::scaleTo(kPressSeconds, 1.0f, 1.0f)}));
     setTouchOff();
-    scheduleOnce([this](float) { select_play(); }, kPlayDelay, "select_play");
+    scheduleOnce([this](float) { playChosenLevel(); }, kPlayDelay, "playChosenLevel");
   }
 }
 
-void LevelScreen::onKeyReleased(engine::KeyCode key) {
+void LevelSelect::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   playEffect(kClickSound);
   goToScreen(ScreenName::Title);

@@ -3,15 +3,18 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
-class Pop_menu : public ScreenLayer {
+class LevelCompletePopup : public ScreenLayer {
  public:
-  /// A new popup for `Current_level` and `is_star`, or null when it cannot be built.
-  static std::shared_ptr<Pop_menu> create();
+  /// "Pop_menu": the popup's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "Pop_menu"; }
+  /// A new popup for `currentLevel` and `earnedStars`, or null when it cannot be built.
+  static std::shared_ptr<LevelCompletePopup> create();
   /// A new scene holding a popup alone.
   static std::shared_ptr<engine::Scene> createScene();
 
@@ -23,13 +26,13 @@ class Pop_menu : public ScreenLayer {
   void onKeyReleased(engine::KeyCode key);
 
   /// A new board of the same level.
-  void replace_scene();
+  void restartLevel();
   /// A new board of the next level.
-  void Next_level();
+  void playNextLevel();
   /// The level select.
-  void go_to_level();
+  void goToLevelSelect();
   /// Plays "star.mp3" and lays a sparkle on each earned star.
-  void star_parical();
+  void sparkleStars();
 
   engine::Sprite* background = nullptr;
   std::array<engine::Sprite*, 4> starShadows{};
@@ -44,5 +47,5 @@ class Pop_menu : public ScreenLayer {
   void popStars();
   /// True when `button` is offered and its box holds `touchPoint`.
   bool isTapped(const engine::Sprite* button) const;
-  void press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key);
+  void press(engine::Sprite* button, void (LevelCompletePopup::*action)(), const char* key);
 };

@@ -1,4 +1,4 @@
-#include "Mainscreen.h"
+#include "TitleScreen.h"
 
 #include "Globals.h"
 #include "HostBridge.h"
@@ -58,32 +58,32 @@ engine::ActionPtr swayCycle() {
 
 }  // namespace
 
-std::shared_ptr<engine::Scene> Mainscreen::createScene() {
+std::shared_ptr<engine::Scene> TitleScreen::createScene() {
   return sceneWith(create());
 }
 
-std::shared_ptr<Mainscreen> Mainscreen::create() {
-  return createLayer<Mainscreen>();
+std::shared_ptr<TitleScreen> TitleScreen::create() {
+  return createLayer<TitleScreen>();
 }
 
-bool Mainscreen::init() {
+bool TitleScreen::init() {
   if (!Layer::init()) return false;
-  Current_level = 1;
+  currentLevel = 1;
   audio().playEffect(kTitleSound);
   addSprites();
   startIdleAnimations();
   applySwitches();
   titleSprite->setOpacity(254);
-  scheduleOnce([this](float) { title_sound(); }, kTitleRearmDelay, "title_sound");
+  scheduleOnce([this](float) { rearmTitle(); }, kTitleRearmDelay, "rearmTitle");
   registerScreenListeners(*this);
-  if (isIphone5) {
+  if (isNarrowScreen) {
     setScaleX(0.75f);
     background->setScaleX(1.35f);
   }
   return true;
 }
 
-void Mainscreen::addSprites() {
+void TitleScreen::addSprites() {
   const engine::Size window = engine::Stage::instance().view().windowSize();
   background = addSprite(*this, kBackgroundPicture, {window.width / 2, window.height / 2}).get();
   titleSprite = addSprite(*this, kTitlePicture, kTitleHome).get();
@@ -95,7 +95,7 @@ void Mainscreen::addSprites() {
   musicButton = addSprite(*this, kMusicOnPicture, kMusicButtonPosition).get();
 }
 
-void Mainscreen::startIdleAnimations() {
+void TitleScreen::startIdleAnimations() {
   titleSprite->runAction(engine::sequence({engine::wait(0.2f), engine::scaleTo(0.2f, 1.0f)}));
   titleSprite->runAction(swayCycle());
   playBackdrop->runAction(engine::repeatForever(engine::sequence(
@@ -108,14 +108,14 @@ void Mainscreen::startIdleAnimations() {
                         engine::wait(pause)})));
 }
 
-void Mainscreen::applySwitches() {
-  soundButton->setPicture(isSoundOnOff ? kSoundOffPicture : kSoundOnPicture);
+void TitleScreen::applySwitches() {
+  soundButton->setPicture(effectsMuted ? kSoundOffPicture : kSoundOnPicture);
   applyEffectsSwitch();
-  musicButton->setPicture(isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
+  musicButton->setPicture(musicMuted ? kMusicOffPicture : kMusicOnPicture);
   applyMusicSwitch();
 }
 
-void Mainscreen::title_sound() {
+void TitleScreen::rearmTitle() {
   // The title keeps a single sway cycle: when re-armed it only ever runs the sway (the
   // entrance and the tap pulse are long over), so replacing it keeps the swing at 10 points.
   titleSprite->stopAllActions();
@@ -123,15 +123,15 @@ void Mainscreen::title_sound() {
   titleSprite->setOpacity(255);
 }
 
-void Mainscreen::Go_to_paly() {
+void TitleScreen::goToLevelSelect() {
   goToScreen(ScreenName::LevelSelect);
 }
 
-void Mainscreen::Go_to_more() {
-  HostBridge::MoreApps();
+void TitleScreen::showMoreApps() {
+  HostBridge::showMoreApps();
 }
 
-bool Mainscreen::onTouchBegan(const engine::Touch& touch) {
+bool TitleScreen::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
   if (titleSprite->boundingBox().contains(touchPoint) && titleSprite->opacity() == 255) {
     tapTitle();
@@ -148,7 +148,7 @@ bool Mainscreen::onTouchBegan(const engine::Touch& touch) {
   return true;
 }
 
-void Mainscreen::tapTitle() {
+void TitleScreen::tapTitle() {
   audio().playEffect(kTitleSound);
   titleSprite->stopAllActions();
   titleSprite->setScale(1.0f);
@@ -156,32 +156,32 @@ void Mainscreen::tapTitle() {
   titleSprite->setOpacity(254);
   titleSprite->runAction(
       engine::sequence({engine::scaleTo(0.5f, 0.5f), engine::scaleTo(0.5f, 1.0f)}));
-  scheduleOnce([this](float) { title_sound(); }, kTitleRearmDelay, "title_sound");
+  scheduleOnce([this](float) { rearmTitle(); }, kTitleRearmDelay, "rearmTitle");
 }
 
-void Mainscreen::tapSound() {
+void TitleScreen::tapSound() {
   soundButton->runAction(pressAnimation());
   flipEffectsSwitch();
-  soundButton->setPicture(isSoundOnOff ? kSoundOffPicture : kSoundOnPicture);
+  soundButton->setPicture(effectsMuted ? kSoundOffPicture : kSoundOnPicture);
   // After the volume change, so the click of a muting tap is not heard.
   audio().playEffect(kClickSound);
 }
 
-void Mainscreen::tapMusic() {
+void TitleScreen::tapMusic() {
   audio().playEffect(kClickSound);
   musicButton->runAction(pressAnimation());
   flipMusicSwitch();
-  musicButton->setPicture(isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
+  musicButton->setPicture(musicMuted ? kMusicOffPicture : kMusicOnPicture);
 }
 
-void Mainscreen::tapPlay() {
+void TitleScreen::tapPlay() {
   audio().playEffect(kClickSound);
   playBackdrop->runAction(pressAnimation());
-  scheduleOnce([this](float) { Go_to_paly(); }, kPlayDelay, "Go_to_paly");
+  scheduleOnce([this](float) { goToLevelSelect(); }, kPlayDelay, "goToLevelSelect");
 }
 
-void Mainscreen::onKeyReleased(engine::KeyCode key) {
+void TitleScreen::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   audio().playEffect(kBackSound);
-  HostBridge::ExitPopUp();
+  HostBridge::showExitDialog();
 }

@@ -11,21 +11,21 @@
 class HostBridge {
  public:
   /// "showExitDialog": the host's exit dialog; whether the app quits is the host's decision.
-  static void ExitPopUp();
+  static void showExitDialog();
   /// "ShowShareDailog": offers the just-saved "Image_Save.png" for sharing.
-  static void ShowShareDailog();
+  static void offerShare();
   /// "moreApps": the host's more-apps page.
-  static void MoreApps();
+  static void showMoreApps();
   /// "SaveImageToAlbum": saves the shared picture to the photo album.
-  static void SaveImageToAlbum();
+  static void savePictureToAlbum();
   /// "showBanner": shows the banner advertisement.
-  static void ShowBannerAd();
+  static void showBannerAd();
   /// "hideBanner": hides the banner advertisement.
-  static void HideBannerAd();
+  static void hideBannerAd();
   /// "showFullAd": shows a full-screen advertisement.
-  static void ShowFullAd();
+  static void showFullScreenAd();
   /// "rateus": the host's rating prompt.
-  static void rateus();
+  static void askForRating();
   /// "startPlaying": starts the host's playback.
   static void startPlaying();
   /// "stopPlaying": stops the host's playback.

@@ -2,17 +2,20 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ScreenLayer.h"
 #include "engine/Node.h"
 
-class Mainscreen : public ScreenLayer {
+class TitleScreen : public ScreenLayer {
  public:
+  /// "Mainscreen": the title screen's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "Mainscreen"; }
   /// A new scene holding a new title screen.
   static std::shared_ptr<engine::Scene> createScene();
   /// A built title screen, or null when building fails.
-  static std::shared_ptr<Mainscreen> create();
-  /// Lays out the screen, resets Current_level to 1 and applies the two switches.
+  static std::shared_ptr<TitleScreen> create();
+  /// Lays out the screen, resets currentLevel to 1 and applies the two switches.
   bool init() override;
   /// The title, then sound, music or Play; claims every touch.
   bool onTouchBegan(const engine::Touch& touch);
@@ -20,17 +23,17 @@ class Mainscreen : public ScreenLayer {
   void onKeyReleased(engine::KeyCode key);
 
   /// Re-arms the title: starts its sway and makes it tappable again.
-  void title_sound();
+  void rearmTitle();
   /// Opens the level select.
-  void Go_to_paly();
+  void goToLevelSelect();
   /// Asks the host for its more-apps page.
-  void Go_to_more();
+  void showMoreApps();
 
   /// The last touch, in the layer's own coordinates.
   engine::Sprite* background = nullptr;
-  /// The music switch; its picture follows isMusicOnOff.
+  /// The music switch; its picture follows musicMuted.
   engine::Sprite* musicButton = nullptr;
-  /// The sound-effects switch; its picture follows isSoundOnOff.
+  /// The sound-effects switch; its picture follows effectsMuted.
   engine::Sprite* soundButton = nullptr;
   /// The bouncing plate under Play; it is the Play tap target.
   engine::Sprite* playBackdrop = nullptr;

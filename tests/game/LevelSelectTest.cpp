@@ -2,8 +2,8 @@
 // Back, and the narrow-screen offsets.
 #include "GameFixture.h"
 #include "Globals.h"
-#include "LevelScreen.h"
-#include "PlayArea1.h"
+#include "LevelSelect.h"
+#include "PlayBoard.h"
 
 namespace game_test {
 namespace {
@@ -25,7 +25,7 @@ class LevelSelectOpenTest : public GameTest, public ::testing::WithParamInterfac
 TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {
   const OpenCase c = GetParam();
   launch();
-  LevelScreen* screen = openLevelSelect(c.level);
+  LevelSelect* screen = openLevelSelect(c.level);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->previousButton->opacity(), c.previous);
   EXPECT_EQ(screen->nextButton->opacity(), c.next);
@@ -50,30 +50,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelSelectOpenTest,
 
 TEST_F(GameTest, ArrowsPageClampAndIgnoreASecondTapWithinTheirPress) {
   launch();
-  LevelScreen* screen = openLevelSelect(8);
+  LevelSelect* screen = openLevelSelect(8);
   wait(0.5);
   clearTrace();
   tap(*screen->nextButton);
-  EXPECT_EQ(Current_level, 9);
+  EXPECT_EQ(currentLevel, 9);
   wait(0.3);
   tap(*screen->nextButton);  // a third of a second later: the arrow still presses
   tap(*screen->previousButton);
-  EXPECT_EQ(Current_level, 9);
+  EXPECT_EQ(currentLevel, 9);
   EXPECT_EQ(count("effect play click.mp3"), 1);
   wait(0.1);
   tap(*screen->nextButton);
-  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(currentLevel, 10);
   EXPECT_EQ(screen->nextButton->opacity(), 150);
   EXPECT_EQ(screen->previousButton->opacity(), 255);
   wait(0.5);
   EXPECT_NEAR(screen->levelPanels[9]->position().x, -700, 1e-3);
   EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
   tap(*screen->nextButton);
-  EXPECT_EQ(Current_level, 10) << "no wrap past the last level";
+  EXPECT_EQ(currentLevel, 10) << "no wrap past the last level";
   EXPECT_EQ(count("effect play click.mp3"), 2);
   wait(0.5);
   tap(*screen->previousButton);
-  EXPECT_EQ(Current_level, 9);
+  EXPECT_EQ(currentLevel, 9);
   EXPECT_EQ(screen->nextButton->opacity(), 255);
   wait(0.5);
   EXPECT_NEAR(screen->levelPanels[10]->position().x, 1700, 1e-3);
@@ -97,16 +97,16 @@ class ArrowTapTest : public GameTest, public ::testing::WithParamInterface<Arrow
 TEST_P(ArrowTapTest, ATapBesideTheArrowsMiddlePagesAnywhereInItsBox) {
   const ArrowTapCase c = GetParam();
   launch(c.width, c.height);
-  LevelScreen* screen = openLevelSelect(5);
+  LevelSelect* screen = openLevelSelect(5);
   wait(0.5);
   clearTrace();
   const engine::Vec2 next = toView(*screen->nextButton);
   tap({next.x - c.inwards, next.y + c.down});
-  EXPECT_EQ(Current_level, c.pages ? 6 : 5) << "Next";
+  EXPECT_EQ(currentLevel, c.pages ? 6 : 5) << "Next";
   wait(0.5);
   const engine::Vec2 previous = toView(*screen->previousButton);
   tap({previous.x + c.inwards, previous.y + c.down});
-  EXPECT_EQ(Current_level, 5) << "Previous";
+  EXPECT_EQ(currentLevel, 5) << "Previous";
   EXPECT_EQ(count("effect play click.mp3"), c.pages ? 2 : 0);
 }
 
@@ -143,7 +143,7 @@ class LevelSelectFitTest : public GameTest,
 TEST_P(LevelSelectFitTest, ArrowsStandWholeAtTheEdgesClearOfThePanelAndHome) {
   const auto [width, height] = GetParam();
   launch(width, height);
-  LevelScreen* screen = openLevelSelect(5);
+  LevelSelect* screen = openLevelSelect(5);
   wait(0.5);
   const ViewBox panel = viewBox(*screen->levelPanels[5]);
   const ViewBox home = viewBox(*screen->homeButton);
@@ -166,16 +166,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelSelectFitTest,
 
 TEST_F(GameTest, PagingBackToOneDimsPrevious) {
   launch();
-  LevelScreen* screen = openLevelSelect(2);
+  LevelSelect* screen = openLevelSelect(2);
   wait(0.5);
   tap(*screen->previousButton);
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
   EXPECT_EQ(screen->previousButton->opacity(), 150);
   EXPECT_EQ(screen->nextButton->opacity(), 255);
   wait(0.5);
   clearTrace();
   tap(*screen->previousButton);
-  EXPECT_EQ(Current_level, 1);
+  EXPECT_EQ(currentLevel, 1);
   EXPECT_EQ(count("effect play click.mp3"), 0);
 }
 
@@ -186,7 +186,7 @@ class DimmedArrowTest : public GameTest, public ::testing::WithParamInterface<in
 TEST_P(DimmedArrowTest, ATapOnADimmedArrowFallsThroughToThePanels) {
   const int level = GetParam();
   launch();
-  LevelScreen* screen = openLevelSelect(level);
+  LevelSelect* screen = openLevelSelect(level);
   wait(0.5);
   screen->levelPanels[3]->setPosition(screen->previousButton->position());
   clearTrace();
@@ -194,13 +194,13 @@ TEST_P(DimmedArrowTest, ATapOnADimmedArrowFallsThroughToThePanels) {
   if (level == 1) {
     EXPECT_EQ(count("effect play click.mp3"), 0);
     EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 1);
-    EXPECT_EQ(Current_level, 3);
+    EXPECT_EQ(currentLevel, 3);
     wait(0.6);
-    EXPECT_NE(this->screen<PlayArea1>(), nullptr);
+    EXPECT_NE(this->screen<PlayBoard>(), nullptr);
   } else {
     EXPECT_EQ(count("effect play click.mp3"), 1);
     EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 0);
-    EXPECT_EQ(Current_level, level - 1);
+    EXPECT_EQ(currentLevel, level - 1);
   }
 }
 
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(DimmedAndBright, DimmedArrowTest, ::testing::Values(1, 
 
 TEST_F(GameTest, APanelTapStartsThatLevelHalfASecondLater) {
   launch();
-  LevelScreen* screen = openLevelSelect(5);
+  LevelSelect* screen = openLevelSelect(5);
   wait(0.3);
   clearTrace();
   ASSERT_NEAR(screen->levelPanels[5]->position().x, 512, 200) << "on its way in";
@@ -219,13 +219,13 @@ TEST_F(GameTest, APanelTapStartsThatLevelHalfASecondLater) {
   const double tapped = engine::Stage::instance().time() - 1.0 / 60;
   EXPECT_EQ(count("effect play object_tap_sparkle.mp3"), 1);
   EXPECT_FALSE(screen->touchListener->isEnabled());
-  EXPECT_EQ(Current_level, 5);
+  EXPECT_EQ(currentLevel, 5);
   wait(0.1 - 1.0 / 60);
   EXPECT_NEAR(screen->levelPanels[5]->scaleX(), 0.5f, 1e-3) << "it flips about its upright";
   tap(*screen->nextButton);
-  EXPECT_EQ(Current_level, 5) << "no taps while leaving";
+  EXPECT_EQ(currentLevel, 5) << "no taps while leaving";
   wait(0.5);
-  PlayArea1* board = this->screen<PlayArea1>();
+  PlayBoard* board = this->screen<PlayBoard>();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->road->pictureName(), "Level5road.png");
   EXPECT_NEAR(lastTime("scene PlayArea1") - tapped, 0.5, 1.5 / 60);
@@ -233,7 +233,7 @@ TEST_F(GameTest, APanelTapStartsThatLevelHalfASecondLater) {
 
 TEST_F(GameTest, HomeLeavesForTheTitleAfterItsPress) {
   launch();
-  LevelScreen* screen = openLevelSelect(4);
+  LevelSelect* screen = openLevelSelect(4);
   wait(0.5);
   clearTrace();
   tap(*screen->homeButton);
@@ -251,7 +251,7 @@ TEST_F(GameTest, HomeLeavesForTheTitleAfterItsPress) {
 
 TEST_F(GameTest, BackReturnsToTheTitleAtOnceEvenWhileLeaving) {
   launch();
-  LevelScreen* screen = openLevelSelect(7);
+  LevelSelect* screen = openLevelSelect(7);
   wait(0.5);
   tap(*screen->levelPanels[7]);
   ASSERT_FALSE(screen->touchListener->isEnabled());
@@ -268,7 +268,7 @@ TEST_F(GameTest, TouchEndsAreKeptInLayerCoordinatesWithoutALogLine) {
   openLevelSelect(3);
   clearTrace();
   tap({100, 68});
-  LevelScreen* select = screen<LevelScreen>();
+  LevelSelect* select = screen<LevelSelect>();
   ASSERT_NE(select, nullptr);
   EXPECT_NEAR(select->touchPoint.x, 100.0f, 0.005f);
   EXPECT_NEAR(select->touchPoint.y, 700.0f, 0.005f);
@@ -277,7 +277,7 @@ TEST_F(GameTest, TouchEndsAreKeptInLayerCoordinatesWithoutALogLine) {
 
 TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
   launch(1920, 1080);
-  LevelScreen* screen = openLevelSelect(5);
+  LevelSelect* screen = openLevelSelect(5);
   EXPECT_EQ(screen->scaleX(), 0.75f);
   EXPECT_EQ(screen->background->scaleX(), 1.35f);
   EXPECT_EQ(screen->previousButton->position().x, static_cast<float>(32 - 168));
@@ -288,7 +288,7 @@ TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
   EXPECT_LT(next.x, 1920);
   wait(0.5);
   tap(*screen->previousButton);
-  EXPECT_EQ(Current_level, 4);
+  EXPECT_EQ(currentLevel, 4);
   wait(0.5);
   EXPECT_EQ(screen->levelPanels[5]->position().x, 1868) << "parked right by the integer sum";
   EXPECT_NEAR(screen->levelPanels[4]->position().x, 512, 1e-3);
@@ -296,9 +296,9 @@ TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
 
 TEST_F(GameTest, ALevelOutsideTheTenOpensOnTheNearestEnd) {
   launch();
-  LevelScreen* screen = openLevelSelect(11);
+  LevelSelect* screen = openLevelSelect(11);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(Current_level, 10);
+  EXPECT_EQ(currentLevel, 10);
   EXPECT_EQ(screen->nextButton->opacity(), 150);
   wait(0.5);
   EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);

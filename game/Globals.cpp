@@ -2,12 +2,12 @@
 
 #include "engine/Stage.h"
 
-std::int32_t Current_level = 1;
-bool isIphone5 = false;
-std::int32_t iphone5_Pos = 0;
-bool isSoundOnOff = false;
-bool isMusicOnOff = false;
-std::int32_t is_star = 0;
+std::int32_t currentLevel = 1;
+bool isNarrowScreen = false;
+std::int32_t narrowScreenOffset = 0;
+bool effectsMuted = false;
+bool musicMuted = false;
+std::int32_t earnedStars = 0;
 
 float fitX() {
   const engine::Size window = engine::Stage::instance().view().windowSize();

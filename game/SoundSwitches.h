@@ -1,12 +1,12 @@
 // The effects and music switches that the title screen and the settings panel both show: each
-// flips its flag (`isSoundOnOff`, `isMusicOnOff`) and the volume follows the flag.
+// flips its flag (`effectsMuted`, `musicMuted`) and the volume follows the flag.
 #pragma once
 
 #include "GameSounds.h"
 
-/// Sets the effects volume from `isSoundOnOff`: silent while off, full while on.
+/// Sets the effects volume from `effectsMuted`: silent while off, full while on.
 void applyEffectsSwitch();
-/// Sets the music volume from `isMusicOnOff`: silent while off, `onVolume` while on.
+/// Sets the music volume from `musicMuted`: silent while off, `onVolume` while on.
 void applyMusicSwitch(float onVolume = kMusicVolume);
 /// Flips the effects switch and applies it.
 void flipEffectsSwitch();

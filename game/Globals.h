@@ -4,17 +4,17 @@
 #include <cstdint>
 
 /// The level being played or shown, 1 to 10.
-extern std::int32_t Current_level;
+extern std::int32_t currentLevel;
 /// True on a narrow screen (shorter side / longer side at most 0.7); set once at launch.
-extern bool isIphone5;
+extern bool isNarrowScreen;
 /// Horizontal offset in design units for items near the edges: 168 on narrow screens, else 0.
-extern std::int32_t iphone5_Pos;
+extern std::int32_t narrowScreenOffset;
 /// True while sound effects are switched off.
-extern bool isSoundOnOff;
+extern bool effectsMuted;
 /// True while the background music is switched off.
-extern bool isMusicOnOff;
+extern bool musicMuted;
 /// Stars earned by the level just played: 3, 2 or 1; 0 until a level has been rated.
-extern std::int32_t is_star;
+extern std::int32_t earnedStars;
 
 /// Screen-fit factors: the window size in design units over the design size of its
 /// orientation (both 1 in the landscape design space). Full-screen pictures take this scale.

@@ -1,4 +1,4 @@
-#include "Pop_menu.h"
+#include "LevelCompletePopup.h"
 
 #include <cstdio>
 #include <string>
@@ -38,15 +38,15 @@ engine::ActionPtr starPop() {
 
 }  // namespace
 
-std::shared_ptr<Pop_menu> Pop_menu::create() {
-  return createLayer<Pop_menu>();
+std::shared_ptr<LevelCompletePopup> LevelCompletePopup::create() {
+  return createLayer<LevelCompletePopup>();
 }
 
-std::shared_ptr<engine::Scene> Pop_menu::createScene() {
+std::shared_ptr<engine::Scene> LevelCompletePopup::createScene() {
   return sceneWith(create());
 }
 
-bool Pop_menu::init() {
+bool LevelCompletePopup::init() {
   if (!Layer::init()) return false;
   const engine::Size window = engine::Stage::instance().view().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
@@ -63,20 +63,21 @@ bool Pop_menu::init() {
     stars[i]->setScale(0);
   }
   for (int i = 1; i <= 3; ++i) stars[i]->setPosition(kStarPositions[i]);
-  if (Current_level == kLastLevel) {
+  if (currentLevel == kLastLevel) {
     nextButton->setScale(0);
     restartButton->setPositionX(restartButton->position().x + kLastLevelShift);
     levelButton->setPositionX(levelButton->position().x + kLastLevelShift);
   }
   popStars();
   engine::Stage::instance().audio().playEffect("successstar.mp3");
-  star_parical();
+  sparkleStars();
   registerScreenListeners(*this);
-  if (isIphone5) background->setScaleX(kNarrowBackgroundWidth);
+  if (isNarrowScreen) background->setScaleX(kNarrowBackgroundWidth);
   return true;
 }
 
-engine::Sprite* Pop_menu::addSprite(const std::string& file, engine::Vec2 position, int z) {
+engine::Sprite* LevelCompletePopup::addSprite(const std::string& file, engine::Vec2 position,
+                                              int z) {
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
   sprite->setScale(fitX(), fitY());
@@ -84,60 +85,61 @@ engine::Sprite* Pop_menu::addSprite(const std::string& file, engine::Vec2 positi
   return sprite.get();
 }
 
-void Pop_menu::popStars() {
+void LevelCompletePopup::popStars() {
   // Stars 2 and 3 wait 0 s first, so every earned star pops at the same moment.
-  if (is_star < 1 || is_star > 3) return;
+  if (earnedStars < 1 || earnedStars > 3) return;
   stars[1]->runAction(starPop());
-  for (int i = 2; i <= is_star; ++i) {
+  for (int i = 2; i <= earnedStars; ++i) {
     stars[i]->runAction(engine::sequence({engine::wait(0), starPop()}));
   }
 }
 
-void Pop_menu::star_parical() {
+void LevelCompletePopup::sparkleStars() {
   engine::Stage::instance().audio().playEffect("star.mp3");
-  for (int k = 1; k <= is_star && k <= 3; ++k) {
+  for (int k = 1; k <= earnedStars && k <= 3; ++k) {
     auto sparkle = engine::ParticleEmitter::create("Level1_Particle.plist");
     sparkle->setPosition(stars[k]->position());
     addChild(sparkle, 0);
   }
 }
 
-bool Pop_menu::isTapped(const engine::Sprite* button) const {
+bool LevelCompletePopup::isTapped(const engine::Sprite* button) const {
   // A button shrunk to nothing is not offered, even under a finger exactly on its centre.
   const engine::Rect box = button->boundingBox();
   return box.size.width > 0 && box.size.height > 0 && box.contains(touchPoint);
 }
 
-void Pop_menu::press(engine::Sprite* button, void (Pop_menu::*action)(), const char* key) {
+void LevelCompletePopup::press(engine::Sprite* button, void (LevelCompletePopup::*action)(),
+                               const char* key) {
   engine::Stage::instance().audio().playEffect(kClickSound);
   button->runAction(engine::sequence(
       {engine::scaleTo(kPressSeconds, 0.8f), engine::scaleTo(kPressSeconds, 1.0f)}));
   scheduleOnce([this, action](float) { (this->*action)(); }, kActionDelay, key);
 }
 
-bool Pop_menu::onTouchBegan(const engine::Touch& touch) {
+bool LevelCompletePopup::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
   if (isTapped(restartButton)) {
-    press(restartButton, &Pop_menu::replace_scene, "replace_scene");
+    press(restartButton, &LevelCompletePopup::restartLevel, "restartLevel");
   } else if (isTapped(levelButton)) {
-    press(levelButton, &Pop_menu::go_to_level, "go_to_level");
+    press(levelButton, &LevelCompletePopup::goToLevelSelect, "goToLevelSelect");
   } else if (isTapped(nextButton)) {
-    press(nextButton, &Pop_menu::Next_level, "Next_level");
+    press(nextButton, &LevelCompletePopup::playNextLevel, "playNextLevel");
   }
   return true;
 }
 
-void Pop_menu::onKeyReleased(engine::KeyCode) {}
+void LevelCompletePopup::onKeyReleased(engine::KeyCode) {}
 
-void Pop_menu::replace_scene() {
+void LevelCompletePopup::restartLevel() {
   goToScreen(ScreenName::Board);
 }
 
-void Pop_menu::Next_level() {
-  ++Current_level;
+void LevelCompletePopup::playNextLevel() {
+  ++currentLevel;
   goToScreen(ScreenName::Board);
 }
 
-void Pop_menu::go_to_level() {
+void LevelCompletePopup::goToLevelSelect() {
   goToScreen(ScreenName::LevelSelect);
 }

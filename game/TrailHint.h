@@ -11,6 +11,8 @@
 
 class TrailHint : public engine::Node {
  public:
+  /// "TrailHint": the hint's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "TrailHint"; }
   /// A hidden hint drawing prints of `printPicture` at `printScale`; null when building fails.
   static std::shared_ptr<TrailHint> create(const std::string& printPicture, float printScale);
 

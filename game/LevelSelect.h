@@ -3,18 +3,21 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "LevelTables.h"
 #include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 
-class LevelScreen : public ScreenLayer {
+class LevelSelect : public ScreenLayer {
  public:
-  /// A new scene holding a level select that opens on `Current_level`.
+  /// "LevelScreen": the level select's name in scene dumps and traces, which stored replays match.
+  std::string typeName() const override { return "LevelScreen"; }
+  /// A new scene holding a level select that opens on `currentLevel`.
   static std::shared_ptr<engine::Scene> createScene();
   /// A new level select, or null when it cannot be built.
-  static std::shared_ptr<LevelScreen> create();
+  static std::shared_ptr<LevelSelect> create();
 
   /// Lays out the panels, arrows and Home and slides the current panel in.
   bool init() override;
@@ -23,12 +26,12 @@ class LevelScreen : public ScreenLayer {
   /// Back returns to the title at once.
   void onKeyReleased(engine::KeyCode key);
 
-  /// Slides the panel of `Current_level` to the middle over 0.5 s, overshooting at both ends.
-  void SetThumb();
-  /// A new board of `Current_level`.
-  void select_play();
+  /// Slides the panel of `currentLevel` to the middle over 0.5 s, overshooting at both ends.
+  void slideInCurrentPanel();
+  /// A new board of `currentLevel`.
+  void playChosenLevel();
   /// The title screen.
-  void go_to_home();
+  void goToTitle();
 
   engine::Sprite* background = nullptr;
   engine::Sprite* nextButton = nullptr;

@@ -1,4 +1,4 @@
-#include "PlayArea1.h"
+#include "PlayBoard.h"
 
 #include <cstdio>
 #include <string>
@@ -6,11 +6,11 @@
 #include "DemoHand.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "Navigation.h"
-#include "Pop_menu.h"
 #include "Screen.h"
-#include "Setting_panel.h"
+#include "SettingsPanel.h"
 #include "TrailHint.h"
 #include "engine/Log.h"
 #include "engine/Particles.h"
@@ -66,33 +66,33 @@ std::string levelPicture(const char* format, int level) {
 
 }  // namespace
 
-std::shared_ptr<engine::Scene> PlayArea1::createScene() {
+std::shared_ptr<engine::Scene> PlayBoard::createScene() {
   auto layer = create();
   // Never leave the child on an empty scene: without a board, offer the levels.
   if (!layer) return buildScreen(ScreenName::LevelSelect);
   return sceneWith(std::move(layer));
 }
 
-std::shared_ptr<PlayArea1> PlayArea1::create() {
-  return createLayer<PlayArea1>();
+std::shared_ptr<PlayBoard> PlayBoard::create() {
+  return createLayer<PlayBoard>();
 }
 
-bool PlayArea1::init() {
+bool PlayBoard::init() {
   if (!Layer::init()) return false;
-  level_ = levelDef(Current_level);
+  level_ = levelDef(currentLevel);
   if (!level_) {
-    engine::log("No board for level %d", Current_level);
+    engine::log("No board for level %d", currentLevel);
     return false;
   }
   const int level = level_->number;
   const engine::Size window = engine::Stage::instance().view().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
-  auto panel = Setting_panel::create();
+  auto panel = SettingsPanel::create();
   settingsPanel = panel.get();
   if (panel) addChild(panel, kSettingsPanelZ);
   addPicture(background, level_->ground, centre, 0);
   addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);
-  if (isIphone5) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
+  if (isNarrowScreen) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
   startMarker = addMarker("Start.png", level_->start);
   finishMarker = addMarker("Finish.png", level_->finish);
   addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
@@ -103,7 +103,7 @@ bool PlayArea1::init() {
   touchListener->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
   setPositionY(-kBoardDrop);
   background->setPositionY(background->position().y + kBoardDrop);
-  if (isIphone5) {
+  if (isNarrowScreen) {
     roadBorder->setPositionY(roadBorder->position().y + kBoardDrop);
     setScaleX(kNarrowSqueeze);
     background->setScaleX(kNarrowBackgroundWidth);
@@ -113,7 +113,7 @@ bool PlayArea1::init() {
   return true;
 }
 
-void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position,
+void PlayBoard::addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position,
                            int z) {
   auto sprite = engine::Sprite::create(file);
   sprite->setPosition(position);
@@ -122,7 +122,7 @@ void PlayArea1::addPicture(engine::Sprite*& member, const std::string& file, eng
   addChild(sprite, z);
 }
 
-engine::Sprite* PlayArea1::addMarker(const std::string& file, LevelMarker at) {
+engine::Sprite* PlayBoard::addMarker(const std::string& file, LevelMarker at) {
   engine::Sprite* marker = nullptr;
   addPicture(marker, file, {at.position.x, at.position.y}, 5);
   marker->setAnchorPoint({0.5f, 1.0f});
@@ -133,7 +133,7 @@ engine::Sprite* PlayArea1::addMarker(const std::string& file, LevelMarker at) {
   return marker;
 }
 
-void PlayArea1::createFootprints() {
+void PlayBoard::createFootprints() {
   std::array<bool, kStepSlots + 1> listed{};
   for (const GuidePoint& point : level_->guidePoints) {
     if (point.slot >= 1 && point.slot <= kStepSlots) listed[point.slot] = true;
@@ -147,7 +147,7 @@ void PlayArea1::createFootprints() {
     guide->setScale(Trail::kFootprintScale);
     tintFootprint(*guide, level_->footprints);
   }
-  object_setPOS();
+  placeGuideFootprints();
   // The board's own picture sets the boxes, so the targets are what is drawn.
   const engine::Sprite* any = guideSteps[1];
   trail_.emplace(
@@ -157,7 +157,7 @@ void PlayArea1::createFootprints() {
   createHints();
 }
 
-void PlayArea1::createHints() {
+void PlayBoard::createHints() {
   auto hint = TrailHint::create(kFootprintPicture, Trail::kFootprintScale);
   trailHint = hint.get();
   addChild(std::move(hint), kHintZ);
@@ -169,8 +169,8 @@ void PlayArea1::createHints() {
   addChild(std::move(demo), kDemoZ);
 }
 
-void PlayArea1::object_setPOS() {
-  const LevelDef* def = levelDef(Current_level);
+void PlayBoard::placeGuideFootprints() {
+  const LevelDef* def = levelDef(currentLevel);
   if (!def) return;
   for (const GuidePoint& point : def->guidePoints) {
     // A table may only place the slots the board has.
@@ -180,7 +180,7 @@ void PlayArea1::object_setPOS() {
   }
 }
 
-bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
+bool PlayBoard::onTouchBegan(const engine::Touch& touch) {
   demoHand->stop();
   const engine::Vec2 point = layerPointOf(*this, touch);
   // Within a step of the newest footprint (the Start's on a fresh board) the trail can go on.
@@ -198,7 +198,7 @@ bool PlayArea1::onTouchBegan(const engine::Touch& touch) {
   return true;
 }
 
-void PlayArea1::onTouchMoved(const engine::Touch& touch) {
+void PlayBoard::onTouchMoved(const engine::Touch& touch) {
   const engine::Vec2 to = layerPointOf(*this, touch);
   if (!tracingFinger_.moved(touch.id, to)) return;
   fingerMoved_ = true;
@@ -209,7 +209,7 @@ void PlayArea1::onTouchMoved(const engine::Touch& touch) {
   noteTrailChange(stepBefore, newestBefore);
 }
 
-void PlayArea1::onTouchEnded(const engine::Touch& touch) {
+void PlayBoard::onTouchEnded(const engine::Touch& touch) {
   const engine::Vec2 point = layerPointOf(*this, touch);
   if (!tracingFinger_.up(touch.id)) return;
   touchPoint = point;
@@ -217,19 +217,19 @@ void PlayArea1::onTouchEnded(const engine::Touch& touch) {
   fingerDown_ = false;
 }
 
-void PlayArea1::onTouchCancelled(const engine::Touch& touch) {
+void PlayBoard::onTouchCancelled(const engine::Touch& touch) {
   if (!tracingFinger_.up(touch.id)) return;
   trail_->lift(touchPoint);
   fingerDown_ = false;
 }
 
-void PlayArea1::onKeyReleased(engine::KeyCode key) {
+void PlayBoard::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   engine::Stage::instance().audio().playEffect(kClickSound);
   goToScreen(ScreenName::LevelSelect);
 }
 
-void PlayArea1::mirror(const std::vector<TrailEvent>& events) {
+void PlayBoard::mirror(const std::vector<TrailEvent>& events) {
   for (const TrailEvent& e : events) {
     switch (e.kind) {
       case TrailEvent::Kind::TookBack:
@@ -246,7 +246,7 @@ void PlayArea1::mirror(const std::vector<TrailEvent>& events) {
   }
 }
 
-void PlayArea1::addFootprint(int step, int guide) {
+void PlayBoard::addFootprint(int step, int guide) {
   engine::Sprite*& footprint = trailSteps.at(step);
   addPicture(footprint, kFootprintPicture, trail_->guidePosition(guide), kTrailZ);
   footprint->setRotation(static_cast<float>(trail_->guideAngle(guide)));
@@ -254,14 +254,14 @@ void PlayArea1::addFootprint(int step, int guide) {
   tintFootprint(*footprint, level_->footprints);
 }
 
-void PlayArea1::removeFootprintsFrom(int step) {
+void PlayBoard::removeFootprintsFrom(int step) {
   for (int k = step; k < kArraySlots && trailSteps[k]; ++k) {
     removeChild(trailSteps[k]);
     trailSteps[k] = nullptr;
   }
 }
 
-void PlayArea1::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
+void PlayBoard::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
   // Taking the newest footprint back and laying it again in one go leaves the trail as it was.
   if (trail_->newestStep() == stepBefore &&
       trail_->guidePosition(trail_->newestGuide()) == newestBefore) {
@@ -273,7 +273,7 @@ void PlayArea1::noteTrailChange(int stepBefore, engine::Vec2 newestBefore) {
   demoHand->stop();
 }
 
-void PlayArea1::hintTick(float dt) {
+void PlayBoard::hintTick(float dt) {
   stillSeconds_ += dt;
   if (fingerDown_) fruitlessSeconds_ += dt;
   const bool stuck = stillSeconds_ >= kIdleHintSeconds ||
@@ -281,25 +281,25 @@ void PlayArea1::hintTick(float dt) {
   if (stuck && !trailHint->isShowing()) showHint();
 }
 
-void PlayArea1::showHint() {
+void PlayBoard::showHint() {
   // The first footprint is see-through; the guide footprint under it is the one on show.
   const int step = trail_->newestStep();
   const engine::Sprite* newest = step > 1 ? trailSteps[step] : guideSteps[1];
   trailHint->show(newest->position(), newest->rotation(), roadAhead(kHintSteps));
 }
 
-std::vector<GuidePoint> PlayArea1::roadAhead(int steps) const {
+std::vector<GuidePoint> PlayBoard::roadAhead(int steps) const {
   std::vector<GuidePoint> points;
   for (int slot : trail_->wayAhead(steps)) points.push_back(guidePoint(slot));
   return points;
 }
 
-GuidePoint PlayArea1::guidePoint(int slot) const {
+GuidePoint PlayBoard::guidePoint(int slot) const {
   const engine::Vec2 at = trail_->guidePosition(slot);
   return {slot, at.x, at.y, trail_->guideAngle(slot)};
 }
 
-void PlayArea1::layFootprint(const TrailEvent& laid) {
+void PlayBoard::layFootprint(const TrailEvent& laid) {
   addFootprint(laid.step, laid.guide);
   engine::log("currentStep %d", laid.step);
   // A footprint laid again after being taken back makes no second effect.
@@ -311,15 +311,15 @@ void PlayArea1::layFootprint(const TrailEvent& laid) {
   if (laid.step % 2 == 1) engine::Stage::instance().audio().playEffect(kFootStepSound);
 }
 
-void PlayArea1::reachGoal() {
+void PlayBoard::reachGoal() {
   auto& stage = engine::Stage::instance();
-  scheduleOnce([this](float) { complite_level(); }, kCompleteDelay, "complite_level");
+  scheduleOnce([this](float) { markLevelComplete(); }, kCompleteDelay, "markLevelComplete");
   stage.audio().playEffect(kGoalSound);
   unschedule("tick");
   unschedule("hint");
   trailHint->goalReached();
   demoHand->stop();
-  scheduleOnce([this](float) { replace(); }, kPopupDelay, "replace");
+  scheduleOnce([this](float) { showLevelCompletePopup(); }, kPopupDelay, "showLevelCompletePopup");
   levelComplete = true;
   const engine::Size window = stage.view().windowSize();
   auto heart = engine::ParticleEmitter::create(kGoalEffect);
@@ -327,24 +327,24 @@ void PlayArea1::reachGoal() {
   addChild(heart, kGoalEffectZ);
 }
 
-void PlayArea1::complite_level() {
+void PlayBoard::markLevelComplete() {
   levelComplete = true;
 }
 
-void PlayArea1::replace() {
-  auto popup = Pop_menu::create();
+void PlayBoard::showLevelCompletePopup() {
+  auto popup = LevelCompletePopup::create();
   if (!popup) return;
   popup->setPositionY(kPopupY);
   addChild(popup, kPopupZ);
 }
 
-void PlayArea1::ratingTick() {
+void PlayBoard::ratingTick() {
   ++playTicks;
   if (playTicks >= 2 && playTicks <= kLastThreeStarTick) {
-    is_star = 3;
+    earnedStars = 3;
   } else if (playTicks > kLastThreeStarTick && playTicks <= kLastTwoStarTick) {
-    is_star = 2;
+    earnedStars = 2;
   } else if (playTicks > kLastTwoStarTick) {
-    is_star = 1;
+    earnedStars = 1;
   }
 }

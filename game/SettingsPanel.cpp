@@ -1,4 +1,4 @@
-#include "Setting_panel.h"
+#include "SettingsPanel.h"
 
 #include <array>
 
@@ -22,7 +22,7 @@ constexpr const char* kMusicOffPicture = "Music_off.png";
 constexpr const char* kSharePicture = "Share.png";
 constexpr const char* kSharedPictureFile = "Image_Save.png";
 
-constexpr int kSettingTag = 1001;
+constexpr int kSettingsTag = 1001;
 constexpr int kLevelTag = 1002;
 constexpr int kVolumeTag = 1003;
 constexpr int kShareTag = 1004;
@@ -77,19 +77,19 @@ void setPictures(engine::ImageButton& button, const char* picture) {
 
 }  // namespace
 
-std::shared_ptr<Setting_panel> Setting_panel::create() {
-  return createLayer<Setting_panel>();
+std::shared_ptr<SettingsPanel> SettingsPanel::create() {
+  return createLayer<SettingsPanel>();
 }
 
-bool Setting_panel::init() {
+bool SettingsPanel::init() {
   if (!Layer::init()) return false;
-  auto setting = makeButton(kSettingPicture, kSettingTag);
+  auto setting = makeButton(kSettingPicture, kSettingsTag);
   auto level = makeButton(kLevelPicture, kLevelTag);
   auto volume = makeButton(kVolumeOnPicture, kVolumeTag);
   auto music = makeButton(kMusicOnPicture, kMusicTag);
   auto shareItem = makeButton(kSharePicture, kShareTag);
   music->setVisible(false);
-  settingButton = setting.get();
+  settingsButton = setting.get();
   levelButton = level.get();
   volumeButton = volume.get();
   musicButton = music.get();
@@ -108,35 +108,35 @@ bool Setting_panel::init() {
   return true;
 }
 
-std::shared_ptr<engine::ImageButton> Setting_panel::makeButton(const char* picture, int tag) {
+std::shared_ptr<engine::ImageButton> SettingsPanel::makeButton(const char* picture, int tag) {
   auto button = engine::ImageButton::create(
-      picture, picture, [this](engine::ImageButton& sender) { menuItemFunction(sender); });
+      picture, picture, [this](engine::ImageButton& sender) { onButtonTapped(sender); });
   button->setTag(tag);
-  button->setPosition(settingButtonPosition());
+  button->setPosition(settingsButtonPosition());
   button->setScale(0.8f * fitX(), 0.8f * fitY());
   return button;
 }
 
 // An offset from the window centre, where the menu stands: the top-left corner of the landscape
 // space every window lays out in.
-engine::Vec2 Setting_panel::settingButtonPosition() const {
-  return {-465 * fitX() - iphone5_Pos, 335 * fitY()};
+engine::Vec2 SettingsPanel::settingsButtonPosition() const {
+  return {-465 * fitX() - narrowScreenOffset, 335 * fitY()};
 }
 
-void Setting_panel::applySoundPicture() {
-  setPictures(*volumeButton, isSoundOnOff ? kVolumeOffPicture : kVolumeOnPicture);
+void SettingsPanel::applySoundPicture() {
+  setPictures(*volumeButton, effectsMuted ? kVolumeOffPicture : kVolumeOnPicture);
 }
 
-void Setting_panel::applyMusicPicture() {
-  setPictures(*musicButton, isMusicOnOff ? kMusicOffPicture : kMusicOnPicture);
+void SettingsPanel::applyMusicPicture() {
+  setPictures(*musicButton, musicMuted ? kMusicOffPicture : kMusicOnPicture);
 }
 
-void Setting_panel::menuItemFunction(engine::ImageButton& sender) {
+void SettingsPanel::onButtonTapped(engine::ImageButton& sender) {
   // While the row hops (and for 0.4 s after a Volume tap) every button is blocked.
   if (volumeButton->numberOfRunningActions() > 0) return;
   audio().playEffect(kClickSound);
   switch (sender.tag()) {
-    case kSettingTag:
+    case kSettingsTag:
       toggleFold();
       break;
     case kLevelTag:
@@ -159,24 +159,24 @@ void Setting_panel::menuItemFunction(engine::ImageButton& sender) {
   }
 }
 
-void Setting_panel::press(engine::ImageButton& button) {
+void SettingsPanel::press(engine::ImageButton& button) {
   const float m = meanFit();
   button.runAction(engine::sequence({engine::scaleTo(0.2f, m), engine::scaleTo(0.2f, 0.8f * m)}));
 }
 
-void Setting_panel::toggleFold() {
+void SettingsPanel::toggleFold() {
   if (shareButton->numberOfRunningActions() > 0) return;
   const float m = meanFit();
-  settingButton->runAction(
+  settingsButton->runAction(
       engine::sequence({engine::scaleTo(0.2f, 0.6f * m), engine::scaleTo(0.2f, 0.8f * m)}));
-  if (openState == 0) {
-    unfold();
-  } else if (openState == 1) {
+  if (unfolded) {
     fold();
+  } else {
+    unfold();
   }
 }
 
-void Setting_panel::unfold() {
+void SettingsPanel::unfold() {
   shareButton->runAction(unfoldAnimation(kShareHop));
   musicButton->runAction(unfoldAnimation(kMusicHop));
   volumeButton->runAction(unfoldAnimation(kVolumeHop));
@@ -184,10 +184,10 @@ void Setting_panel::unfold() {
   for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
     button->setEnabled(true);
   }
-  openState = 1;
+  unfolded = true;
 }
 
-void Setting_panel::fold() {
+void SettingsPanel::fold() {
   for (engine::ImageButton* button : {levelButton, volumeButton, shareButton, musicButton}) {
     button->setEnabled(false);
   }
@@ -198,12 +198,12 @@ void Setting_panel::fold() {
   // folds from where it would have landed, or each early fold would leave the row shorter.
   levelButton->stopAllActions();
   levelButton->setScale(0.8f * meanFit());
-  levelButton->setPosition(restingPlace(settingButton->position(), kLevelHop));
+  levelButton->setPosition(restingPlace(settingsButton->position(), kLevelHop));
   levelButton->runAction(foldAnimation(kLevelHop));
-  openState = 0;
+  unfolded = false;
 }
 
-void Setting_panel::goToLevelSelect() {
+void SettingsPanel::goToLevelSelect() {
   audio().stopAllEffects();
   audio().playEffect(kClickSound);
   levelButton->stopAllActions();
@@ -212,19 +212,19 @@ void Setting_panel::goToLevelSelect() {
   goToScreen(ScreenName::LevelSelect);
 }
 
-void Setting_panel::switchSound() {
+void SettingsPanel::switchSound() {
   flipEffectsSwitch();
   applySoundPicture();
 }
 
-void Setting_panel::switchMusic() {
+void SettingsPanel::switchMusic() {
   flipMusicSwitch();
   applyMusicPicture();
 }
 
 // Draws the board without the panel's buttons into a picture, saves it and, once it is on disk,
 // asks the host to offer it for sharing.
-void Setting_panel::share() {
+void SettingsPanel::share() {
   engine::Node* board = parent();
   const engine::Size window = engine::Stage::instance().view().windowSize();
   auto picture = engine::RenderPicture::create(static_cast<int>(window.width),
@@ -242,7 +242,7 @@ void Setting_panel::share() {
   picture->saveToFile(kSharedPictureFile, [](const std::string& path, bool ok) {
     // A failed save must not offer a stale or missing picture as if it were new.
     if (ok) {
-      HostBridge::ShowShareDailog();
+      HostBridge::offerShare();
     } else {
       engine::log("Share: could not save %s", path.c_str());
     }

@@ -2,24 +2,27 @@
 // Share to its right, and folds them back.
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Menu.h"
 
-class Setting_panel : public engine::Layer {
+class SettingsPanel : public engine::Layer {
  public:
+  /// "Setting_panel": the settings panel's name in scene dumps and traces, which stored replays
+  /// match.
+  std::string typeName() const override { return "Setting_panel"; }
   /// A built panel, folded, or null when building fails.
-  static std::shared_ptr<Setting_panel> create();
+  static std::shared_ptr<SettingsPanel> create();
   /// Lays out the five buttons folded under Settings and applies the two switches.
   bool init() override;
 
   /// The tap callback of all five buttons, told apart by their tags.
-  void menuItemFunction(engine::ImageButton& sender);
+  void onButtonTapped(engine::ImageButton& sender);
 
-  /// 0 folded, 1 unfolded.
-  std::int32_t openState = 0;
-  engine::ImageButton* settingButton = nullptr;
+  /// True while Level, Volume, Music and Share are unfolded beside Settings.
+  bool unfolded = false;
+  engine::ImageButton* settingsButton = nullptr;
   engine::ImageButton* volumeButton = nullptr;
   engine::ImageButton* musicButton = nullptr;
   engine::ImageButton* shareButton = nullptr;
@@ -28,7 +31,7 @@ class Setting_panel : public engine::Layer {
 
  private:
   std::shared_ptr<engine::ImageButton> makeButton(const char* picture, int tag);
-  engine::Vec2 settingButtonPosition() const;
+  engine::Vec2 settingsButtonPosition() const;
   void applySoundPicture();
   void applyMusicPicture();
   void toggleFold();
