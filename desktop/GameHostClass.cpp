@@ -1,5 +1,5 @@
 // The game's launcher answers the game's host activity class.
-#include "HostClasses.h"
+#include "HostBridge.h"
 #include "MakeApplication.h"
 
 const char* applicationHostClass() {

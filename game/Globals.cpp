@@ -5,8 +5,6 @@
 std::int32_t currentLevel = 1;
 bool isNarrowScreen = false;
 std::int32_t narrowScreenOffset = 0;
-bool effectsMuted = false;
-bool musicMuted = false;
 std::int32_t earnedStars = 0;
 
 float fitX() {

@@ -9,10 +9,6 @@ extern std::int32_t currentLevel;
 extern bool isNarrowScreen;
 /// Horizontal offset in design units for items near the edges: 168 on narrow screens, else 0.
 extern std::int32_t narrowScreenOffset;
-/// True while sound effects are switched off.
-extern bool effectsMuted;
-/// True while the background music is switched off.
-extern bool musicMuted;
 /// Stars earned by the level just played: 3, 2 or 1; 0 until a level has been rated.
 extern std::int32_t earnedStars;
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "HostClasses.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 

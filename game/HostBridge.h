@@ -8,6 +8,12 @@
 // a silent no-op.
 #pragma once
 
+/// Where the host app's Java side lives, for every host call and the host's own launchers. The
+/// activity class: exit dialog, sharing and the other host services.
+inline constexpr const char* kHostActivityClass = "com/footprinttrails/app/TrailsActivity";
+/// The host connectivity class: the network check.
+inline constexpr const char* kHostConnectivityClass = "com/footprinttrails/app/Connectivity";
+
 class HostBridge {
  public:
   /// "showExitDialog": the host's exit dialog; whether the app quits is the host's decision.

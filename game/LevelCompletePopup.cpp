@@ -7,7 +7,6 @@
 #include "Globals.h"
 #include "LevelTables.h"
 #include "Navigation.h"
-#include "Screen.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"
 

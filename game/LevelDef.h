@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "LevelTables.h"
 
@@ -39,3 +40,12 @@ std::span<const LevelDef> allLevels();
 
 /// The definition of level `number`; null outside 1 to kLevelCount.
 const LevelDef* levelDef(int number);
+
+/// The guide-point table sketched for `level` (1 to kLevelCount); empty for any other level.
+/// The level tool writes these tables into LevelGuidePoints.cpp from the sketches in
+/// assets/levels/.
+std::span<const GuidePoint> sketchedGuidePoints(int level);
+
+/// The shortest chain of guide slots of `level` from `start` to `goal`, both included, each
+/// closer than the level's step reach to the one before; empty when there is none.
+std::vector<int> shortestTrail(int level, int goal, int start = 1);

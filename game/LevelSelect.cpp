@@ -8,7 +8,6 @@
 #include "Globals.h"
 #include "LevelDef.h"
 #include "Navigation.h"
-#include "Screen.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 

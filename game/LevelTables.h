@@ -1,8 +1,6 @@
-// The level data's shared parts: guide points, design-space points, the road's measures and the
-// shortest trail. Each level's own facts are its definition (LevelDef.h).
+// The level data's shared parts: guide points, design-space points and the road's measures.
+// Each level's own facts are its definition (LevelDef.h).
 #pragma once
-
-#include <vector>
 
 /// One invisible guide point of a level: a footprint laid on `slot` stands at (x, y), turned
 /// `angle` degrees clockwise (0, 90, 180 or 270).
@@ -20,10 +18,6 @@ struct LevelPoint {
 };
 
 inline constexpr int kLevelCount = 10;
-
-/// The shortest chain of guide slots of `level` from `start` to `goal`, both included, each
-/// closer than the level's step reach to the one before; empty when there is none.
-std::vector<int> shortestTrail(int level, int goal, int start = 1);
 
 /// Width of the drawn road in design units; a finger within half of it of a guide point's line
 /// is on the road.

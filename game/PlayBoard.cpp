@@ -9,7 +9,6 @@
 #include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "Navigation.h"
-#include "Screen.h"
 #include "SettingsPanel.h"
 #include "TrailHint.h"
 #include "engine/Log.h"
@@ -150,8 +149,8 @@ void PlayBoard::createFootprints() {
   placeGuideFootprints();
   // The board's own picture sets the boxes, so the targets are what is drawn.
   const engine::Sprite* any = guideSteps[1];
-  trail_.emplace(
-      Trail::ofLevel(level_->number, any ? any->contentSize() : Trail::kFootprintPicture));
+  trail_.emplace(level_->guidePoints, level_->goalSlot, level_->stepReach,
+                 any ? any->contentSize() : Trail::kFootprintPicture);
   addFootprint(1, 1);
   trailSteps[1]->setOpacity(0);
   createHints();

@@ -1,6 +1,8 @@
 #include "ScreenLayer.h"
 
-#include "Screen.h"
+#include <utility>
+
+#include "engine/Stage.h"
 
 void ScreenLayer::onTouchMoved(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
@@ -16,4 +18,15 @@ void ScreenLayer::setTouchOn() {
 
 void ScreenLayer::setTouchOff() {
   touchListener->setEnabled(false);
+}
+
+std::shared_ptr<engine::Scene> sceneWith(std::shared_ptr<engine::Node> layer) {
+  auto scene = engine::Scene::create();
+  if (layer) scene->addChild(std::move(layer));
+  return scene;
+}
+
+engine::Vec2 layerPointOf(const engine::Node& layer, const engine::Touch& touch) {
+  return layer.convertToNodeSpace(
+      engine::Stage::instance().view().viewToDesign(touch.viewLocation));
 }

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "HostBridge.h"
 #include "Navigation.h"
-#include "Screen.h"
-#include "SoundSwitches.h"
+#include "ScreenLayer.h"
 #include "engine/Log.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"

@@ -1,10 +1,9 @@
 #include "TitleScreen.h"
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "HostBridge.h"
 #include "Navigation.h"
-#include "Screen.h"
-#include "SoundSwitches.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 

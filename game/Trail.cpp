@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "LevelDef.h"
-
 namespace {
 
 // Samples a quarter of a box apart, so a fast finger meets every box a slow one would.
@@ -47,12 +45,6 @@ void Trail::linkNeighbours() {
       }
     }
   }
-}
-
-Trail Trail::ofLevel(int level, engine::Size picture) {
-  const LevelDef* def = levelDef(level);
-  if (!def) return Trail({}, 0, 0, picture);
-  return Trail(def->guidePoints, def->goalSlot, def->stepReach, picture);
 }
 
 bool Trail::hasGuide(int slot) const {

@@ -44,8 +44,6 @@ class Trail {
   /// `reach`; boxes are `picture` scaled by kFootprintScale and turned like their point.
   Trail(std::span<const GuidePoint> points, int goalGuide, float reach,
         engine::Size picture = kFootprintPicture);
-  /// The trail of `level` (1 to 10) from its definition; no guide points for any other level.
-  static Trail ofLevel(int level, engine::Size picture = kFootprintPicture);
 
   /// The finger comes down at `point`: takes back the first laid footprint under it and all
   /// laid after it.

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "HostClasses.h"
+#include "HostBridge.h"
 #include "engine/Log.h"
 #include "engine/jni/JniEnv.h"
 

@@ -6,7 +6,7 @@
 #endif
 
 #include "GameApplication.h"
-#include "HostClasses.h"
+#include "HostBridge.h"
 #include "engine/Log.h"
 #include "engine/jni/JniHostChannel.h"
 

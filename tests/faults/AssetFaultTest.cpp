@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FaultFixture.h"
+#include "GameSounds.h"
 #include "Globals.h"
 #include "HeadlessGame.h"
 #include "LevelCompletePopup.h"

@@ -72,6 +72,9 @@ TEST_P(BoardLookTest, ShowsTheLevelsPicturesFootprintsAndMarkers) {
   EXPECT_EQ(board->trailSteps[1]->opacity(), 0);
   EXPECT_TRUE(board->trailSteps[1]->isVisible());
   EXPECT_EQ(board->trail().newestStep(), 1);
+  // The trail follows the level's own definition.
+  EXPECT_EQ(board->trail().goalGuide(), levelDef(L)->goalSlot);
+  EXPECT_EQ(board->trail().reach(), levelDef(L)->stepReach);
 
   // Markers hang from the middle of their top edge, turned as the level says.
   const LevelPoint start = levelDef(L)->start.position;

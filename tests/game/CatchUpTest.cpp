@@ -128,7 +128,7 @@ TEST_P(TrailSameWayTest, AFastFingerLeavesTheTrailASlowOneLeaves) {
   const SameWayCase c = GetParam();
   std::vector<std::vector<int>> trails;
   for (float stride : {c.slow, c.fast}) {
-    Trail trail = Trail::ofLevel(c.level);
+    Trail trail = trailOfLevel(c.level);
     trail.touchDown(trail.guidePosition(1));
     dragAlongGuides(trail, shortestTrail(c.level, levelDef(c.level)->goalSlot), stride,
                     [&] { return trail.reachedGoal(); });

@@ -28,7 +28,7 @@ TEST_P(CentreLineTest, AFingerOnTheCentreLineLaysEveryPointOfItsWay) {
   const int level = GetParam();
   const std::vector<engine::Vec2> line = roadLine(level);
   ASSERT_GE(line.size(), 2u) << "no trail to the goal";
-  Trail trail = Trail::ofLevel(level);
+  Trail trail = trailOfLevel(level);
   trail.touchDown(line.front());
   for (std::size_t k = 1; k < line.size() && !trail.reachedGoal(); ++k) {
     for (engine::Vec2 p : engine::pointsAlong(line[k - 1], line[k], 4)) {

@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "ChildFinger.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Trail.h"
 #include "TrailHelpers.h"
 
@@ -46,7 +46,7 @@ bool fingerCameNear(const Trail& trail, int guide, const std::vector<engine::Vec
 // Plays one path on a fresh trail; true when it reached the goal. Every footprint laid must be
 // near the finger's real way, though the trail saw only the sparse points.
 bool finishesOnFirstTry(int level, const ChildPath& path) {
-  Trail trail = Trail::ofLevel(level);
+  Trail trail = trailOfLevel(level);
   for (const FingerEvent& e : path.events) {
     std::vector<TrailEvent> events;
     if (e.kind == FingerEvent::Kind::Down) events = trail.touchDown(e.at);
@@ -141,7 +141,7 @@ struct WallJump {
 // off the trail laid to `from`: with `ahead`, on the road ahead of that trail but more than
 // three times as far by road; else with no way to it but back along the trail. Closest first.
 std::vector<WallJump> wallJumps(int level, bool ahead) {
-  const Trail trail = Trail::ofLevel(level);
+  const Trail trail = trailOfLevel(level);
   std::vector<WallJump> jumps;
   for (int a = 2; a <= Trail::kGuideSlots; ++a) {
     if (!trail.hasGuide(a) || a == trail.goalGuide()) continue;
@@ -178,7 +178,7 @@ TEST_P(WallJumpTest, AStraightJumpOverAWallLaysNothing) {
   const int level = GetParam().level;
   int tried = 0;
   for (const WallJump& jump : wallJumps(level, GetParam().ahead)) {
-    Trail trail = Trail::ofLevel(level);
+    Trail trail = trailOfLevel(level);
     trail.touchDown(trail.guidePosition(1));
     dragAlongGuides(trail, shortestTrail(level, jump.from), 4, [] { return false; });
     // Only trails that end where they were drawn, off the point jumped to, make a clean case (a

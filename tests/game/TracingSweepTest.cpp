@@ -8,6 +8,7 @@
 
 #include "LevelDef.h"
 #include "TracingHelpers.h"
+#include "TrailHelpers.h"
 
 namespace game_test {
 namespace {
@@ -29,7 +30,7 @@ void PrintTo(const SweepCase& c, std::ostream* os) {
 // Plays one finger path, `stride` layer units a move; empty when it reached the goal with every
 // footprint near the path, else what went wrong.
 std::string play(int level, const std::vector<engine::Vec2>& path, float stride) {
-  Trail trail = Trail::ofLevel(level);
+  Trail trail = trailOfLevel(level);
   std::string fault;
   std::vector<int> seen(Trail::kGuideSlots + 1);
   // After every move: each footprint that changed place stands near the finger's path.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LevelDef.h"
+
 namespace game_test {
 namespace {
 
@@ -36,6 +38,12 @@ std::vector<engine::Vec2> cutCorners(const std::vector<engine::Vec2>& path) {
 }
 
 }  // namespace
+
+Trail trailOfLevel(int level) {
+  const LevelDef* def = levelDef(level);
+  if (!def) return Trail({}, 0, 0);
+  return Trail(def->guidePoints, def->goalSlot, def->stepReach);
+}
 
 engine::Vec2 nearestOnPath(const std::vector<engine::Vec2>& path, engine::Vec2 p) {
   engine::Vec2 best = path.front();

@@ -23,6 +23,10 @@ float distanceToPath(const std::vector<engine::Vec2>& path, engine::Vec2 p);
 /// True when the polyline `path` passes through `box` (edges included).
 bool pathMeetsBox(const std::vector<engine::Vec2>& path, const engine::Rect& box);
 
+/// The trail of `level` (1 to kLevelCount) from its definition, boxes of the shipped picture; no
+/// guide points for any other level.
+Trail trailOfLevel(int level);
+
 /// Guide points of `slots` in order, on `trail`.
 std::vector<engine::Vec2> pointsOf(const Trail& trail, const std::vector<int>& slots);
 /// The guide slots of the trail's footprints, from trail slot 1 to the newest.

@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, TrailReachTest,
 TEST(TrailReachOfLevels, TheLevelTablesGiveSixtyOnLevelsThreeFourFiveNineAndTen) {
   for (int level = 1; level <= kLevelCount; ++level) {
     const bool wide = level == 3 || level == 4 || level == 5 || level == 9 || level == 10;
-    EXPECT_EQ(Trail::ofLevel(level).reach(), wide ? 60 : 50) << "level " << level;
-    EXPECT_EQ(Trail::ofLevel(level).goalGuide(), levelDef(level)->goalSlot);
+    EXPECT_EQ(trailOfLevel(level).reach(), wide ? 60 : 50) << "level " << level;
+    EXPECT_EQ(trailOfLevel(level).goalGuide(), levelDef(level)->goalSlot);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(TrailRules, BoxesAreTheFootprintPictureScaledAndTurnedEdgesIncluded) {
 const std::vector<int> kLevel1Road = {25, 2, 26, 27, 28};
 
 Trail level1AlongTheRoad() {
-  Trail trail = Trail::ofLevel(1);
+  Trail trail = trailOfLevel(1);
   trail.touchDown(trail.guidePosition(1));
   std::vector<int> way = {1};
   way.insert(way.end(), kLevel1Road.begin(), kLevel1Road.end());
@@ -138,7 +138,7 @@ TEST(TrailRules, TheFirstFootprintIsNeverTakenBackAndGuideOneNeverTakesAnother) 
   const std::vector<int> before = laidGuides(trail);
   EXPECT_TRUE(touchAndMove(trail, trail.guidePosition(1)).empty());
   EXPECT_EQ(laidGuides(trail), before);
-  Trail fresh = Trail::ofLevel(1);
+  Trail fresh = trailOfLevel(1);
   EXPECT_TRUE(touchAndMove(fresh, fresh.guidePosition(1)).empty());
   EXPECT_EQ(fresh.newestStep(), 1);
 }
@@ -153,7 +153,7 @@ TEST(TrailRules, RestingOnTheNewestTakesItBackAndLaysItAgainAsNothingNew) {
 }
 
 TEST(TrailRules, FootprintsLaidForwardAreFreshOnceEach) {
-  Trail trail = Trail::ofLevel(1);
+  Trail trail = trailOfLevel(1);
   trail.touchDown(trail.guidePosition(1));
   std::vector<TrailEvent> laid;
   engine::Vec2 from = trail.guidePosition(1);
@@ -173,7 +173,7 @@ TEST(TrailRules, FootprintsLaidForwardAreFreshOnceEach) {
 }
 
 TEST(TrailRules, TwoSlotsOnOnePointNeverCarryTwoFootprints) {
-  Trail trail = Trail::ofLevel(1);
+  Trail trail = trailOfLevel(1);
   const engine::Vec2 shared{521.98f, 593.66f};
   ASSERT_EQ(trail.guidePosition(10), shared);
   ASSERT_EQ(trail.guidePosition(11), shared);
@@ -231,7 +231,7 @@ TEST(TrailRules, ATrailOverEverySlotLaysThemAllAndNoMore) {
 
 TEST(TrailWayAhead, GivesTheNextSlotsOfTheRoadTowardsTheGoalFromTheNewest) {
   for (int level = 1; level <= kLevelCount; ++level) {
-    Trail trail = Trail::ofLevel(level);
+    Trail trail = trailOfLevel(level);
     const std::vector<int> road = shortestTrail(level, levelDef(level)->goalSlot);
     trail.touchDown(trail.guidePosition(1));
     dragAlongGuides(trail, std::vector<int>(road.begin(), road.begin() + 4), 4,
@@ -265,7 +265,7 @@ TEST(TrailWayAhead, GivesTheNextSlotsOfTheRoadTowardsTheGoalFromTheNewest) {
 
 TEST(TrailWayAhead, IsEmptyUpADeadEnd) {
   // Level 1's road branches east at guide 2; down past it the road ends at a dead end.
-  Trail trail = Trail::ofLevel(1);
+  Trail trail = trailOfLevel(1);
   trail.touchDown(trail.guidePosition(1));
   dragAlongGuides(trail, {1, 25, 2, 26}, 4, [] { return false; });
   ASSERT_EQ(laidGuides(trail), (std::vector<int>{1, 25, 2, 26}));

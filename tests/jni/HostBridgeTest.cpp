@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "HostBridge.h"
-#include "HostClasses.h"
 #include "JavaTestVm.h"
 #include "engine/Stage.h"
 #include "engine/jni/JniEnv.h"

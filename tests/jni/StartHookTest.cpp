@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameApplication.h"
+#include "GameSounds.h"
 #include "Globals.h"
 #include "HostBridge.h"
 #include "JavaTestVm.h"

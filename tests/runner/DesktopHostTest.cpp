@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "HostClasses.h"
+#include "HostBridge.h"
 #include "TempFolder.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"

@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "DesktopHost.h"
+#include "GameSounds.h"
 #include "Globals.h"
-#include "HostClasses.h"
+#include "HostBridge.h"
 #include "LaunchPlan.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Stage.h"

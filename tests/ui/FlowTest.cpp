@@ -1,5 +1,6 @@
 // Whole games as a child plays them: from the title through the level select and the boards to
 // the last level and home again, and the Back key on every screen.
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelCompletePopup.h"
 #include "LevelDef.h"

@@ -9,7 +9,6 @@
 #include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "LevelSelect.h"
-#include "LevelTables.h"
 #include "PlayBoard.h"
 #include "SettingsPanel.h"
 #include "TitleScreen.h"

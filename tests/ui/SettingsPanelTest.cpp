@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelDef.h"
 #include "LevelSelect.h"

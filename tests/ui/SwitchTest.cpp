@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Globals.h"
+#include "GameSounds.h"
 #include "PlayBoard.h"
 #include "SettingsPanel.h"
 #include "TitleScreen.h"

@@ -2,6 +2,7 @@
 // (their taps are in SwitchTest.cpp), Play, the Back key and the narrow-screen squeeze.
 #include <algorithm>
 
+#include "GameSounds.h"
 #include "Globals.h"
 #include "LevelSelect.h"
 #include "TitleScreen.h"

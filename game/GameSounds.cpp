@@ -1,7 +1,9 @@
-#include "SoundSwitches.h"
+#include "GameSounds.h"
 
-#include "Globals.h"
 #include "engine/Stage.h"
+
+bool effectsMuted = false;
+bool musicMuted = false;
 
 void applyEffectsSwitch() {
   engine::Stage::instance().audio().setEffectsVolume(effectsMuted ? 0.0f : 1.0f);
