@@ -1,8 +1,8 @@
-# The libraries the engine core links, compiled with emcc from Debian's source packages (Debian
-# ships them only for its own machines). scripts/web-sources fetches the packages into
-# FT_WEB_SOURCES when they are not there yet; no third-party source lives in this repository.
+# The libraries the engine core and road sharing link, compiled with emcc from Debian's source
+# packages (Debian ships them only for its own machines). scripts/web-sources fetches the packages
+# into FT_WEB_SOURCES when they are not there yet; no third-party source lives in this repository.
 set(FT_WEB_SOURCES "${CMAKE_SOURCE_DIR}/build-web-sources"
-    CACHE PATH "Debian's source packages of zlib and pugixml")
+    CACHE PATH "Debian's source packages of zlib, pugixml and qrencode")
 execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-sources" "${FT_WEB_SOURCES}"
                 RESULT_VARIABLE ft_fetch_status)
 if(NOT ft_fetch_status EQUAL 0)
@@ -42,6 +42,24 @@ add_library(ft_pugixml STATIC ${pugixml_dir}/src/pugixml.cpp)
 target_include_directories(ft_pugixml SYSTEM PUBLIC ${pugixml_dir}/src)
 target_compile_options(ft_pugixml PRIVATE -w)
 add_library(pugixml::pugixml ALIAS ft_pugixml)
+
+ft_unpack_source(qrencode qrencode_dir)
+# The library without its command-line tool, configured as its own CMake build configures it.
+string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+$" qrencode_version "${qrencode_dir}")
+string(REPLACE "." ";" qrencode_parts "${qrencode_version}")
+list(GET qrencode_parts 0 qrencode_major)
+list(GET qrencode_parts 1 qrencode_minor)
+list(GET qrencode_parts 2 qrencode_micro)
+add_library(ft_qrencode STATIC
+  ${qrencode_dir}/qrencode.c ${qrencode_dir}/qrinput.c ${qrencode_dir}/bitstream.c
+  ${qrencode_dir}/qrspec.c ${qrencode_dir}/rsecc.c ${qrencode_dir}/split.c ${qrencode_dir}/mask.c
+  ${qrencode_dir}/mqrspec.c ${qrencode_dir}/mmask.c)
+target_include_directories(ft_qrencode SYSTEM PUBLIC ${qrencode_dir})
+target_compile_definitions(ft_qrencode PRIVATE
+  MAJOR_VERSION=${qrencode_major} MINOR_VERSION=${qrencode_minor} MICRO_VERSION=${qrencode_micro}
+  VERSION="${qrencode_version}" STATIC_IN_RELEASE=static HAVE_STRDUP=1)
+target_compile_options(ft_qrencode PRIVATE -w)
+add_library(qrencode::qrencode ALIAS ft_qrencode)
 
 if(FT_BUILD_TESTS)
   # GoogleTest from the source Debian installs with libgtest-dev.

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "FootprintsFile.h"
+
 namespace desktop {
 
 namespace {
@@ -37,6 +39,14 @@ PlannedLaunch planLaunch(const LauncherOptions& options, const LaunchDefaults& d
   }
   PlannedLaunch planned;
   LaunchPlan& plan = planned.plan;
+  if (!options.importFile.empty()) {
+    sharing::FootprintsRead imported = sharing::readFootprintsFile(options.importFile);
+    if (imported.error != sharing::FootprintsError::None) {
+      return refused(
+          2, "--import: " + options.importFile + ": " + sharing::describeFootprintsFault(imported));
+    }
+    plan.importedRoads = std::move(imported.roads);
+  }
   plan.renderer = rendererFor(options);
   plan.width = options.width;
   plan.height = options.height;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "DrawnRoad.h"
 #include "LauncherOptions.h"
 #include "engine/Geometry.h"
 
@@ -28,6 +30,8 @@ struct LaunchPlan {
   int height = 768;
   std::string assets;
   std::string dataDir;
+  /// The roads of --import's file, every one checked.
+  std::vector<DrawnRoad> importedRoads;
 };
 
 /// The plan, or why there is none and the exit status that says so.
@@ -39,8 +43,9 @@ struct PlannedLaunch {
   std::string error;
 };
 
-/// The plan for `options`: a given assets folder must exist (status 2), and without
-/// --data-dir the default writable folder must be known (status 1).
+/// The plan for `options`: a given assets folder must exist and a given --import file must be a
+/// whole .footprints file (status 2), and without --data-dir the default writable folder must be
+/// known (status 1).
 PlannedLaunch planLaunch(const LauncherOptions& options, const LaunchDefaults& defaults);
 
 /// Pixels per design unit for a screen of `viewPixels`: 2 (the pictures in 2x/) when it magnifies

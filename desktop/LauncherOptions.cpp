@@ -108,6 +108,7 @@ struct Parser {
                         : name == "--trace"    ? &options.trace
                         : name == "--assets"   ? &options.assets
                         : name == "--data-dir" ? &options.dataDir
+                        : name == "--import"   ? &options.importFile
                                                : nullptr;
     if (!path) return fail("unknown option '" + name + "'");
     auto text = value(name, afterEquals,
@@ -158,6 +159,8 @@ std::string launcherUsage() {
          "  --data-dir DIR         the writable folder (default\n"
          "                         $XDG_DATA_HOME/footprint-trails or\n"
          "                         ~/.local/share/footprint-trails)\n"
+         "  --import FILE          open the roads of a .footprints file in the\n"
+         "                         grown-ups' corner\n"
          "  --seed N               seed of the random sources: the game's (default 1)\n"
          "                         and the share gate's (default: fresh entropy)\n"
          "  --quit-on-exit-dialog  answer the exit dialog with yes without showing it\n"

@@ -23,6 +23,8 @@ struct LauncherOptions {
   std::string assets;
   /// Writable folder; empty for the default.
   std::string dataDir;
+  /// A .footprints file whose roads wait in the grown-ups' corner; empty for none.
+  std::string importFile;
   /// Seed of the engine's random source.
   std::uint64_t seed = 1;
   /// Seed of the share gate's own source: --seed's when one is given (a replay that meets the

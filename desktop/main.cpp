@@ -17,6 +17,7 @@
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
 #include "QuitSignals.h"
+#include "RoadInbox.h"
 #include "TraceFile.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
                 desktop::defaultDataDirectory(names.shortName)});
   if (!planned.ok) return fail(planned.status, planned.error);
   const desktop::LaunchPlan& plan = planned.plan;
+  if (!plan.importedRoads.empty()) {
+    engine::log("Roads from %s waiting in the grown-ups' corner: %zu", options.importFile.c_str(),
+                plan.importedRoads.size());
+    sharing::RoadInbox::shared().add(plan.importedRoads);
+  }
 
   desktop::TraceFile traceFile;
   if (!options.trace.empty() && !traceFile.open(options.trace, error)) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "FootprintsFile.h"
 #include "LaunchPlan.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -77,6 +79,53 @@ TEST(LaunchPlan, AMissingAssetsFolderOrNoHomeIsRefusedWithItsStatus) {
   }
   EXPECT_TRUE(planFor({"--data-dir", "saves"}, {kDefaults.assets, ""}).ok)
       << "a given folder needs no home";
+}
+
+DrawnRoad roadOn(RoadGround ground) {
+  DrawnRoad road;
+  road.ground = ground;
+  road.strokes = {{{100, 100}, {500, 120}, {900, 400}}};
+  return road;
+}
+
+TEST(LaunchPlan, AnImportedFilesRoadsAreInThePlanInOrder) {
+  runner_test::TempFolder temp;
+  const std::string file = temp / "two.footprints";
+  runner_test::writeFile(
+      file,
+      sharing::writeFootprints({roadOn(RoadGround::Farm), roadOn(RoadGround::Winter)}).value());
+  const desktop::PlannedLaunch planned = planFor({"--import", file}, kDefaults);
+  ASSERT_TRUE(planned.ok) << planned.error;
+  ASSERT_EQ(planned.plan.importedRoads.size(), 2u);
+  EXPECT_EQ(planned.plan.importedRoads[0].ground, RoadGround::Farm);
+  EXPECT_EQ(planned.plan.importedRoads[1].ground, RoadGround::Winter);
+  EXPECT_TRUE(planFor({}, kDefaults).plan.importedRoads.empty());
+}
+
+TEST(LaunchPlan, AMissingOrDamagedImportIsRefusedWithTwoAndWhy) {
+  runner_test::TempFolder temp;
+  const std::string good = sharing::writeFootprints({roadOn(RoadGround::Meadow)}).value();
+  runner_test::writeFile(temp / "cut.footprints", good.substr(0, good.size() - 10));
+  runner_test::writeFile(temp / "picture.footprints", "\x89PNG\r\n");
+  const struct {
+    std::string path;
+    std::string error;
+  } kCases[] = {
+      {temp / "missing.footprints",
+       "--import: " + (temp / "missing.footprints") + ": cannot be read"},
+      {temp.path().string(), "--import: " + temp.path().string() + ": cannot be read"},
+      {temp / "cut.footprints",
+       "--import: " + (temp / "cut.footprints") + ": line 3: the road code is cut off"},
+      {temp / "picture.footprints", "--import: " + (temp / "picture.footprints") +
+                                        ": line 1: is not a .footprints file of roads"},
+  };
+  for (const auto& c : kCases) {
+    const desktop::PlannedLaunch planned = planFor({"--import", c.path}, kDefaults);
+    EXPECT_FALSE(planned.ok);
+    EXPECT_EQ(planned.status, 2);
+    EXPECT_EQ(planned.error, c.error);
+    EXPECT_TRUE(planned.plan.importedRoads.empty());
+  }
 }
 
 TEST(LaunchPlan, TwoXPicturesAboveAMagnificationOfOneAndAQuarterOnEitherAxis) {

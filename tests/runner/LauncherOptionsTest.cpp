@@ -16,7 +16,8 @@ using desktop::parseLauncherOptions;
 TEST(LauncherOptions, ReadsEveryOptionInBothForms) {
   auto parsed = parseLauncherOptions({"--window", "800x600", "--headless", "--replay=a.replay",
                                       "--trace", "t.txt", "--assets=/x", "--data-dir", "/d",
-                                      "--seed", "18446744073709551615", "--quit-on-exit-dialog"});
+                                      "--seed", "18446744073709551615", "--quit-on-exit-dialog",
+                                      "--import", "roads.footprints"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   const auto& o = parsed.options;
   EXPECT_EQ(o.width, 800);
@@ -30,6 +31,7 @@ TEST(LauncherOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.seed, 18446744073709551615u);
   EXPECT_EQ(o.gateSeed, 18446744073709551615u) << "a given seed fixes the share gate too";
   EXPECT_TRUE(o.quitOnExitDialog);
+  EXPECT_EQ(o.importFile, "roads.footprints");
 
   auto defaults = parseLauncherOptions({});
   ASSERT_TRUE(defaults.ok);
@@ -63,6 +65,8 @@ TEST(LauncherOptions, RefusesMistakesWithAClearMessage) {
       {{"--seed="}, "--seed needs a whole number"},
       {{"--replay"}, "--replay needs a file"},
       {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--import"}, "--import needs a file"},
+      {{"--import="}, "--import needs a file"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fullscreen", "--headless"}, "do not go together"},
       {{"--replay", "a.replay"}, "add --headless"},

@@ -13,6 +13,7 @@
 
 #include "GateDump.h"
 #include "Json.h"
+#include "RoadCode.h"
 #include "TempFolder.h"
 
 extern char** environ;
@@ -26,6 +27,7 @@ using runner_test::TempFolder;
 using runner_test::writeFile;
 
 const std::string kScripts = FT_RUNNER_SCRIPTS;
+const DrawnRoad kImportedRoad{RoadGround::Autumn, {{{100, 100}, {500, 120}, {900, 400}}}, {}};
 
 struct Outcome {
   int status = -1;
@@ -327,6 +329,30 @@ TEST(Launcher, ABadFingerNumberStopsTheRunWithItsLineNumber) {
   }
 }
 
+TEST(Launcher, AnImportedFilesRoadsWaitAndADamagedOneStopsTheStart) {
+  const std::string file = "footprint-trails roads 1\ncount 2\n" +
+                           sharing::encodeRoadCode(kImportedRoad).value() + "\n" +
+                           sharing::encodeRoadCode(kImportedRoad).value() + "\n";
+  TempFolder temp;
+  writeFile(temp / "two.footprints", file);
+  Outcome run = launch(temp, {"--headless", "--import", "two.footprints"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Roads from two.footprints waiting in the grown-ups' corner: 2"),
+            std::string::npos)
+      << run.errors;
+
+  std::string damaged = file;
+  damaged[damaged.size() - 5] = damaged[damaged.size() - 5] == 'A' ? 'B' : 'A';
+  writeFile(temp / "damaged.footprints", damaged);
+  run = launch(temp, {"--headless", "--import", "damaged.footprints", "--trace", "trace.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("--import: damaged.footprints: line 4: the road code has a wrong "
+                            "checksum"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(fs::exists(temp / "trace.txt")) << "nothing starts";
+}
+
 TEST(Launcher, BadOptionsExitWithTwoAndSayWhy) {
   struct Case {
     std::vector<std::string> arguments;
@@ -338,6 +364,8 @@ TEST(Launcher, BadOptionsExitWithTwoAndSayWhy) {
       {{"--headless", "--replay", "missing.replay"}, "--replay: cannot read missing.replay"},
       {{"--headless", "--assets", "no-such-folder"}, "--assets: no-such-folder is not a folder"},
       {{"--headless", "--trace", "no-such-folder/trace.txt"}, "--trace: cannot write"},
+      {{"--headless", "--import", "missing.footprints"},
+       "--import: missing.footprints: cannot be read"},
   };
   for (const auto& c : cases) {
     TempFolder temp;
@@ -362,9 +390,9 @@ TEST(Launcher, HelpListsEveryOption) {
   TempFolder temp;
   Outcome run = launch(temp, {"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* option :
-       {"--window WxH", "--fullscreen", "--headless", "--replay FILE", "--trace FILE",
-        "--assets DIR", "--data-dir DIR", "--seed N", "--quit-on-exit-dialog", "--help"}) {
+  for (const char* option : {"--window WxH", "--fullscreen", "--headless", "--replay FILE",
+                             "--trace FILE", "--assets DIR", "--data-dir DIR", "--import FILE",
+                             "--seed N", "--quit-on-exit-dialog", "--help"}) {
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,28 @@
+// Roads that came from outside the game (a .footprints file given to the launcher, a link the
+// page opened with), checked and decoded, waiting for a grown-up to see them in the grown-ups'
+// corner behind the gate and keep or drop each. Nothing here reaches a child's level select.
+#pragma once
+
+#include <vector>
+
+#include "DrawnRoad.h"
+
+namespace sharing {
+
+class RoadInbox {
+ public:
+  /// The inbox the launchers fill before the game starts and the grown-ups' corner empties.
+  static RoadInbox& shared();
+
+  /// Adds `roads` after those waiting already.
+  void add(std::vector<DrawnRoad> roads);
+  /// Every waiting road, in the order they came; the inbox is empty afterwards.
+  std::vector<DrawnRoad> take();
+  bool empty() const { return roads_.empty(); }
+  std::size_t size() const { return roads_.size(); }
+
+ private:
+  std::vector<DrawnRoad> roads_;
+};
+
+}  // namespace sharing
