@@ -111,7 +111,7 @@ std::uint64_t seedOf(const DrawnRoad& road) {
 LevelSummary summaryOf(const RoadRecord& record, float reach) {
   const auto& points = record.guidePoints;
   const auto count = static_cast<int>(points.size());
-  return {0,    slotRange(1, count), points.front(),      points.back(), {},
+  return {0,     slotRange(1, count),   points.front(),         points.back(), {},
           reach, record.start.position, record.finish.position, false};
 }
 
@@ -124,8 +124,7 @@ std::vector<RoadFault> checkerFaults(const RoadRecord& record, float reach) {
     for (int slot : fault.slots) {
       if (slot < 1 || slot > static_cast<int>(record.guidePoints.size())) continue;
       const GuidePoint& g = record.guidePoints[static_cast<std::size_t>(slot - 1)];
-      const RoadJoin on =
-          RoadJoins::nearest(record.road, record.road.strokes.size(), {g.x, g.y});
+      const RoadJoin on = RoadJoins::nearest(record.road, record.road.strokes.size(), {g.x, g.y});
       const std::size_t last = record.road.strokes[on.stroke].size() - 1;
       placed.places.push_back({on.stroke, on.segment, std::min(on.segment + 1, last)});
     }
@@ -215,6 +214,6 @@ const art::Theme& DrawnLevel::theme() const {
 }
 
 LevelDef DrawnLevel::definition(int number) const {
-  return {number, record_.guidePoints, goalSlot(), record_.start, record_.finish,
-          stepReach(), groundPicture(), footprints()};
+  return {number,         record_.guidePoints, goalSlot(),      record_.start,
+          record_.finish, stepReach(),         groundPicture(), footprints()};
 }

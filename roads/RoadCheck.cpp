@@ -135,8 +135,7 @@ class SampledRoad {
   std::vector<std::vector<std::pair<std::size_t, float>>> ways_;
 };
 
-void checkTooClose(const DrawnRoad& road, const RoadJoins& joins,
-                   std::vector<RoadFault>& faults) {
+void checkTooClose(const DrawnRoad& road, const RoadJoins& joins, std::vector<RoadFault>& faults) {
   const SampledRoad sampled(road, joins);
   const auto& samples = sampled.samples();
   std::set<std::pair<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>>>
@@ -171,14 +170,15 @@ void checkStroke(const DrawnRoad& road, std::size_t s, const RoadJoins& joins,
     }
     std::size_t last = k;
     while (last + 1 < stroke.size() && !inPlayArea(stroke[last + 1])) ++last;
-    faults.push_back(
-        {RoadFault::Kind::OffBoard, {{s, k == 0 ? 0 : k - 1, std::min(last + 1, stroke.size() - 1)}}});
+    faults.push_back({RoadFault::Kind::OffBoard,
+                      {{s, k == 0 ? 0 : k - 1, std::min(last + 1, stroke.size() - 1)}}});
     k = last + 1;
   }
   for (std::size_t k = 0; k < stroke.size(); ++k) {
     const LevelPoint next = k + 1 < stroke.size() ? stroke[k + 1] : stroke[k];
     if (crossesSettingsCorner(stroke[k], next)) {
-      faults.push_back({RoadFault::Kind::SettingsCorner, {{s, k, k + 1 < stroke.size() ? k + 1 : k}}});
+      faults.push_back(
+          {RoadFault::Kind::SettingsCorner, {{s, k, k + 1 < stroke.size() ? k + 1 : k}}});
     }
   }
 }
@@ -194,15 +194,16 @@ std::vector<RoadFault> checkDrawnRoad(const DrawnRoad& road) {
   if (road.finish) {
     const RoadJoin on = RoadJoins::nearest(road, road.strokes.size(), *road.finish);
     if (!(on.gap <= kJoinReach)) faults.push_back({RoadFault::Kind::FinishOffRoad, {}});
-    finishDistance = joins.startOf(on.stroke) +
-                     RoadJoins::along(road.strokes[on.stroke], on.segment, on.t);
+    finishDistance =
+        joins.startOf(on.stroke) + RoadJoins::along(road.strokes[on.stroke], on.segment, on.t);
   }
   if (finishDistance < kShortestRoad) {
     faults.push_back({RoadFault::Kind::TooShort, {wholeStroke(road, 0)}});
   }
   if (joins.totalLength() > kLongestRoad) {
     RoadFault fault{RoadFault::Kind::TooLong, {}};
-    for (std::size_t s = 0; s < road.strokes.size(); ++s) fault.places.push_back(wholeStroke(road, s));
+    for (std::size_t s = 0; s < road.strokes.size(); ++s)
+      fault.places.push_back(wholeStroke(road, s));
     faults.push_back(fault);
   }
   checkTooClose(road, joins, faults);

@@ -71,8 +71,8 @@ class Reader {
   int count(int least, int most, const char* what) {
     const int value = byte();
     if (ok() && (value < least || value > most)) {
-      refuse(std::string(what) + " " + std::to_string(value) + " outside " +
-             std::to_string(least) + " to " + std::to_string(most));
+      refuse(std::string(what) + " " + std::to_string(value) + " outside " + std::to_string(least) +
+             " to " + std::to_string(most));
     }
     return value;
   }
@@ -81,9 +81,7 @@ class Reader {
     if (ok() && !onBoard(p)) refuse(std::string(what) + " off the board");
     return p;
   }
-  int angle(const char* what) {
-    return count(0, 3, what) * 90;
-  }
+  int angle(const char* what) { return count(0, 3, what) * 90; }
 
  private:
   float coordinate() {

@@ -21,7 +21,8 @@ float distanceToSegment(LevelPoint p, LevelPoint a, LevelPoint b) {
   const float dx = b.x - a.x;
   const float dy = b.y - a.y;
   const float span = dx * dx + dy * dy;
-  const float t = span == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / span, 0.0f, 1.0f);
+  const float t =
+      span == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / span, 0.0f, 1.0f);
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 

@@ -28,7 +28,8 @@ void resum(Bytes& bytes) {
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   crc = ~crc;
-  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
 }
 
 TEST(RoadRecordTest, ARecordReadsBackAsWritten) {
@@ -85,60 +86,59 @@ TEST_P(DamagedRecordTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, DamagedRecordTest,
-    testing::Values(
-        Damage{"empty", [](Bytes& b) { b.clear(); }, "not a road record"},
-        Damage{"another file", [](Bytes& b) { b[0] = 'X'; }, "not a road record"},
-        Damage{"a later version",
-               [](Bytes& b) {
-                 b[4] = 2;
-                 resum(b);
-               },
-               "version 2"},
-        Damage{"a flipped bit", [](Bytes& b) { b[20] ^= 0x10; }, "checksum"},
-        Damage{"cut short",
-               [](Bytes& b) {
-                 b.resize(b.size() - 9);
-                 resum(b);
-               },
-               "cut short"},
-        Damage{"bytes after the end",
-               [](Bytes& b) {
-                 b.insert(b.end() - 4, 7);
-                 resum(b);
-               },
-               "after the record"},
-        Damage{"an unknown ground",
-               [](Bytes& b) {
-                 b[5] = 9;
-                 resum(b);
-               },
-               "ground"},
-        Damage{"no strokes",
-               [](Bytes& b) {
-                 b[6] = 0;
-                 resum(b);
-               },
-               "strokes"},
-        Damage{"too many strokes",
-               [](Bytes& b) {
-                 b[6] = 17;
-                 resum(b);
-               },
-               "strokes"},
-        Damage{"a stroke of one point",
-               [](Bytes& b) {
-                 b[7] = 1;
-                 resum(b);
-               },
-               "stroke points"},
-        Damage{"a point off the top of the board",
-               [](Bytes& b) {
-                 b[10] = 0xFF;
-                 resum(b);
-               },
-               "off the board"},
-        Damage{"larger than a record", [](Bytes& b) { b.resize(RoadRecord::kMaxBytes + 1); },
-               "larger"}));
+    testing::Values(Damage{"empty", [](Bytes& b) { b.clear(); }, "not a road record"},
+                    Damage{"another file", [](Bytes& b) { b[0] = 'X'; }, "not a road record"},
+                    Damage{"a later version",
+                           [](Bytes& b) {
+                             b[4] = 2;
+                             resum(b);
+                           },
+                           "version 2"},
+                    Damage{"a flipped bit", [](Bytes& b) { b[20] ^= 0x10; }, "checksum"},
+                    Damage{"cut short",
+                           [](Bytes& b) {
+                             b.resize(b.size() - 9);
+                             resum(b);
+                           },
+                           "cut short"},
+                    Damage{"bytes after the end",
+                           [](Bytes& b) {
+                             b.insert(b.end() - 4, 7);
+                             resum(b);
+                           },
+                           "after the record"},
+                    Damage{"an unknown ground",
+                           [](Bytes& b) {
+                             b[5] = 9;
+                             resum(b);
+                           },
+                           "ground"},
+                    Damage{"no strokes",
+                           [](Bytes& b) {
+                             b[6] = 0;
+                             resum(b);
+                           },
+                           "strokes"},
+                    Damage{"too many strokes",
+                           [](Bytes& b) {
+                             b[6] = 17;
+                             resum(b);
+                           },
+                           "strokes"},
+                    Damage{"a stroke of one point",
+                           [](Bytes& b) {
+                             b[7] = 1;
+                             resum(b);
+                           },
+                           "stroke points"},
+                    Damage{"a point off the top of the board",
+                           [](Bytes& b) {
+                             b[10] = 0xFF;
+                             resum(b);
+                           },
+                           "off the board"},
+                    Damage{"larger than a record",
+                           [](Bytes& b) { b.resize(RoadRecord::kMaxBytes + 1); }, "larger"}));
 
 TEST(RoadRecordTest, ARecordWhoseLevelBreaksARuleDoesNotOpen) {
   RoadRecord record = builtRecord();
