@@ -25,11 +25,13 @@ engine::Color3 colourOf(const char* svgColour) {
 std::shared_ptr<engine::Sprite> disc(float diameter, float density) {
   const float radius = diameter * density / 2;
   const int side = static_cast<int>(std::ceil(diameter * density)) + 2;
-  engine::PixelImage image{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side) * 4, 255)};
+  engine::PixelImage image{
+      side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side) * 4, 255)};
   const float centre = static_cast<float>(side) / 2;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
       const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
       image.rgba[static_cast<std::size_t>(y * side + x) * 4 + 3] =
           static_cast<std::uint8_t>(std::lround(cover * 255));
@@ -56,7 +58,8 @@ void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, const art:
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kStampSpacing)));
     for (int i = 0; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
-      stampAt(picture, stamp, {edge.a.x + t * (edge.b.x - edge.a.x), edge.a.y + t * (edge.b.y - edge.a.y)},
+      stampAt(picture, stamp,
+              {edge.a.x + t * (edge.b.x - edge.a.x), edge.a.y + t * (edge.b.y - edge.a.y)},
               density);
     }
   }
@@ -68,8 +71,9 @@ void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, const art:
 std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Theme& theme,
                                          float density) {
   if (!engine::Stage::instance().renderDevice()) return nullptr;
-  auto picture = engine::RenderPicture::create(static_cast<int>(std::lround(kBoardWidth * density)),
-                                               static_cast<int>(std::lround(kBoardHeight * density)));
+  auto picture =
+      engine::RenderPicture::create(static_cast<int>(std::lround(kBoardWidth * density)),
+                                    static_cast<int>(std::lround(kBoardHeight * density)));
   auto rim = disc(kRoadWidth, density);
   auto fill = disc(kRoadWidth - kRimWidth, density);
   if (!picture || !rim || !fill) return nullptr;

@@ -76,7 +76,8 @@ std::string RoadShelf::pathOf(int place) const {
 
 bool RoadShelf::write(int place, const std::vector<std::uint8_t>& bytes) {
   std::string error;
-  if (!storage_->makeFolder(folder_, error) || !storage_->replaceFile(pathOf(place), bytes, error)) {
+  if (!storage_->makeFolder(folder_, error) ||
+      !storage_->replaceFile(pathOf(place), bytes, error)) {
     engine::log("roads: cannot write %s: %s", pathOf(place).c_str(), error.c_str());
     return false;
   }
