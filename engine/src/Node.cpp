@@ -401,6 +401,17 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
   return sprite->initWithFile(file) ? sprite : nullptr;
 }
 
+std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture,
+                                                  const std::string& name) {
+  auto sprite = std::make_shared<Sprite>();
+  if (!texture || !sprite->Node::init()) return nullptr;
+  sprite->setAnchorPoint({0.5f, 0.5f});
+  sprite->file_ = name;
+  sprite->setContentSize(texture->size());
+  sprite->texture_ = std::move(texture);
+  return sprite;
+}
+
 bool Sprite::initWithFile(const std::string& file) {
   if (!Node::init()) return false;
   setAnchorPoint({0.5f, 0.5f});

@@ -97,4 +97,12 @@ PixelImage RenderPicture::pixels() {
   return device ? device->readPixels(*target_) : PixelImage{};
 }
 
+std::shared_ptr<Texture> RenderPicture::texture(float density) {
+  RenderDevice* device = Stage::instance().renderDevice();
+  if (!device) return nullptr;
+  auto made = device->createTextureFromPixels(device->readPixels(*target_));
+  if (made) made->setDensity(density);
+  return made;
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "LevelCheck.h"
 #include "Sketch.h"
+#include "TableSource.h"
 
 namespace {
 

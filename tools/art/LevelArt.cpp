@@ -10,29 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "Decorations.h"
 #include "LevelDef.h"
 #include "LevelGeometry.h"
+#include "SplitMix.h"
 
 namespace art {
 namespace {
-
-// Design radius of a drawing in motifs.svg: drawn within a circle of 50, outlines included.
-constexpr double kMotifRadius = 52.0;
-// Decorations keep this far from the centre line: half the footprint's 48-unit tap box plus air.
-constexpr double kRoadClearance = 24.0 + 6.0;
-constexpr double kMarkerClearance = 6.0;
-// Air between two decorations, so each reads as its own shape.
-constexpr double kDecorationGap = 4.0;
-// The objects picture covers layer x 0 to 1024 and y 0 to 768; the screen shows the layer from
-// y 9 up (it stands 9 units low). Decorations stay whole inside both, this far from the edges.
-constexpr double kBoardWidth = 1024.0;
-constexpr double kBoardTop = 768.0;
-constexpr double kBoardBottom = -kLayerOffsetY;
-constexpr double kEdgeMargin = 4.0;
-// The settings row unfolds along the top-left of the screen: 64-unit buttons centred at layer
-// y 719 from x 47 to 399. Decorations keep out of the strip around it.
-constexpr double kSettingsStripRight = 440.0;
-constexpr double kSettingsStripBottom = 664.0;
 
 std::string num(double value) {
   char text[32];
@@ -55,86 +39,8 @@ std::string svgOpen(int width, int height) {
          " " + std::to_string(height) + "\">\n";
 }
 
-// splitmix64: the same numbers on every platform and standard library.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  double uniform(double low, double high) {
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return low + (high - low) * static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-
- private:
-  uint64_t state_;
-};
-
-struct Decoration {
-  LevelPoint centre;  // play-layer coordinates
-  double radius;
-  const char* motif;
-};
-
-const char* pickMotif(const Theme& theme, Random& random, double radius) {
-  int total = 0;
-  for (const auto& motif : theme.motifs) {
-    if (radius >= motif.minRadius) total += motif.weight;
-  }
-  double pick = random.uniform(0, total);
-  for (const auto& motif : theme.motifs) {
-    if (radius < motif.minRadius) continue;
-    pick -= motif.weight;
-    if (pick < 0) return motif.id;
-  }
-  return nullptr;
-}
-
-// How far a decoration centred at `p` may reach before it leaves the visible board.
-double roomInsideBoard(LevelPoint p) {
-  return std::min({p.x - kEdgeMargin, kBoardWidth - kEdgeMargin - p.x,
-                   kBoardTop - kEdgeMargin - p.y, p.y - kBoardBottom - kEdgeMargin});
-}
-
-// Distance from `p` to the settings strip (negative inside it).
-double distanceToSettingsStrip(LevelPoint p) {
-  const double dx = std::max(0.0, p.x - kSettingsStripRight);
-  const double dy = std::max(0.0, kSettingsStripBottom - p.y);
-  if (dx == 0 && dy == 0) return -1;
-  return std::hypot(dx, dy);
-}
-
-std::vector<Decoration> placeDecorations(int level) {
-  const Theme& theme = themeOfLevel(level);
-  const Road road = roadOfLevel(level);
-  Random random(0xF007u * static_cast<uint64_t>(level) + 17);
-  std::vector<Decoration> placed;
-  for (int attempt = 0; attempt < 6000 && placed.size() < 26; ++attempt) {
-    const LevelPoint p{static_cast<float>(random.uniform(20, 1004)),
-                       static_cast<float>(random.uniform(24, 770))};
-    double room = std::min({distanceToRoadCentre(road, p) - kRoadClearance,
-                            distanceToMarkers(level, p) - kMarkerClearance, roomInsideBoard(p),
-                            distanceToSettingsStrip(p) - kEdgeMargin});
-    for (const auto& other : placed) {
-      room = std::min(room, std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius -
-                                kDecorationGap);
-    }
-    const double radius = std::min(room, random.uniform(32, 54));
-    if (radius < 18) continue;
-    if (const char* motif = pickMotif(theme, random, radius)) {
-      placed.push_back({p, radius, motif});
-    }
-  }
-  // Lower decorations stand in front of higher ones.
-  std::sort(placed.begin(), placed.end(),
-            [](const Decoration& a, const Decoration& b) { return a.centre.y > b.centre.y; });
-  return placed;
-}
-
 std::string groundFragment(const Theme& theme, uint64_t seed) {
-  Random random(seed);
+  SplitMix random(seed);
   std::ostringstream out;
   out << "<rect width=\"1024\" height=\"768\" fill=\"" << theme.ground << "\"/>\n";
   for (int i = 0; i < 26; ++i) {
@@ -190,7 +96,7 @@ std::string roadFragment(int level, const PictureFrame& frame) {
 
 std::string decorationsFragment(int level, const PictureFrame& frame) {
   std::ostringstream out;
-  for (const auto& d : placeDecorations(level)) {
+  for (const auto& d : decorationsOfLevel(level)) {
     out << "<use href=\"#" << d.motif << "\" transform=\"translate(" << num(frame.px(d.centre.x))
         << " " << num(frame.py(d.centre.y)) << ") scale(" << num(d.radius / kMotifRadius)
         << ")\"/>\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Sketch.h"
+#include "TableSource.h"
 
 namespace {
 

@@ -210,6 +210,10 @@ class Sprite : public Node {
  public:
   /// A sprite of `file`; a missing or broken picture shows a placeholder (and logs once).
   static std::shared_ptr<Sprite> create(const std::string& file);
+  /// A sprite of a picture made at run time (`texture`, never null), shown in the scene dump as
+  /// `name`.
+  static std::shared_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture,
+                                                   const std::string& name);
   /// Builds the sprite of `file` after construction (for subclasses); false on failure.
   bool initWithFile(const std::string& file);
   /// Changes the picture; the content size follows.

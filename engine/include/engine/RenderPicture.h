@@ -27,6 +27,9 @@ class RenderPicture : public Node {
                   std::function<void(const std::string& fullPath, bool ok)> done);
   /// The picture's pixels now (row 0 at the top).
   PixelImage pixels();
+  /// A texture of the picture's pixels now, `density` pixels per design unit (a sprite's
+  /// picture); null when there is no device or it cannot hold them.
+  std::shared_ptr<Texture> texture(float density);
 
  private:
   std::unique_ptr<RenderTarget> target_;

@@ -45,6 +45,16 @@ inline constexpr float kCornerCutMargin = 4.0f;
 /// box is about 48 units wide.
 inline constexpr float kRoadClearance = 60.0f;
 
+/// Authored and drawn roads keep inside this play area (design units) so the footprints and
+/// markers stay inside the picture.
+inline constexpr float kPlayLeft = 30.0f;
+inline constexpr float kPlayRight = 994.0f;
+inline constexpr float kPlayBottom = 60.0f;
+inline constexpr float kPlayTop = 740.0f;
+/// The settings button covers the top-left corner: left of kSettingsRight, above kSettingsBottom.
+inline constexpr float kSettingsRight = 110.0f;
+inline constexpr float kSettingsBottom = 660.0f;
+
 /// Checks `points` against `summary` and the playability rules (among them that a finger on the
 /// road steps over no point); authored levels also against the authoring rules (play area,
 /// spacing, walking angles, shuffled numbers, corners that can be cut).

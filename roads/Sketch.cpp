@@ -1,11 +1,11 @@
 #include "Sketch.h"
 
 #include "LevelCheck.h"
+#include "SplitMix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -159,9 +159,8 @@ int pointCount(const std::vector<SketchRoad>& roads, const std::vector<Segment>&
 }
 
 // Splits every segment into steps near the preferred spacing, with enough steps to keep the steps
-// next to a turn short, then adds steps where they are widest or removes them where they are
-// narrowest until the level's count is met exactly.
-std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, int wanted, double reach) {
+// next to a turn short.
+std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, double reach) {
   std::vector<Segment> segments;
   for (size_t r = 0; r < roads.size(); ++r) {
     for (size_t k = 0; k + 1 < roads[r].knots.size(); ++k) {
@@ -177,6 +176,13 @@ std::vector<Segment> planSteps(const std::vector<SketchRoad>& roads, int wanted,
       segments.push_back(segment);
     }
   }
+  return segments;
+}
+
+// Adds steps where they are widest or removes them where they are narrowest until the level's
+// count is met exactly.
+std::vector<Segment> fitSteps(const std::vector<SketchRoad>& roads, std::vector<Segment> segments,
+                              int wanted) {
   int count = pointCount(roads, segments);
   while (count < wanted) {
     auto widest = std::max_element(
@@ -249,29 +255,14 @@ std::vector<RoadPoint> sampleRoads(const std::vector<SketchRoad>& roads,
   return points;
 }
 
-// A small seeded generator whose sequence is the same on every platform.
-class SplitMix64 {
- public:
-  explicit SplitMix64(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
- private:
-  uint64_t state_;
-};
-
-std::vector<int> shuffledSlots(const LevelSummary& summary) {
+std::vector<int> shuffledSlots(const LevelSummary& summary, uint64_t seed) {
   std::vector<int> slots;
   for (int slot : summary.slots) {
     const bool parked = std::any_of(summary.parked.begin(), summary.parked.end(),
                                     [&](const GuidePoint& p) { return p.slot == slot; });
     if (slot != summary.first.slot && slot != summary.goal.slot && !parked) slots.push_back(slot);
   }
-  SplitMix64 random(static_cast<uint64_t>(summary.level));
+  SplitMix random(seed);
   for (size_t i = slots.size(); i > 1; --i) {
     std::swap(slots[i - 1], slots[random.next() % i]);
   }
@@ -319,10 +310,11 @@ void numberBelowGoal(std::vector<int>& slots, const std::vector<int>& before, si
 // Slot of every road point: slot 1 and the goal at the road's ends, the shuffled numbers on the
 // rest, traded where `numberedBefore` asks for a lower number first. A trade puts the lower of two
 // numbers on the point nearer slot 1, so the trades come to an end.
-std::vector<int> numberRoad(const std::vector<RoadPoint>& road, const LevelSummary& summary) {
+std::vector<int> numberRoad(const std::vector<RoadPoint>& road, const LevelSummary& summary,
+                            uint64_t seed) {
   std::vector<int> slots(road.size(), 0);
   std::vector<bool> fixed(road.size(), true);
-  const std::vector<int> shuffled = shuffledSlots(summary);
+  const std::vector<int> shuffled = shuffledSlots(summary, seed);
   size_t next = 0;
   size_t goal = 0;
   for (size_t i = 0; i < road.size(); ++i) {
@@ -351,15 +343,6 @@ std::vector<int> numberRoad(const std::vector<RoadPoint>& road, const LevelSumma
   return slots;
 }
 
-std::string number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-  std::string result = text;
-  while (result.back() == '0') result.pop_back();
-  if (result.back() == '.') result.push_back('0');
-  return result;
-}
-
 LevelPoint parsePoint(const std::string& text, const std::string& where) {
   std::istringstream fields(text);
   LevelPoint point{};
@@ -381,6 +364,23 @@ GuidePoint parseGuidePoint(const std::string& text, const std::string& where) {
     fail(where + ": the angle must be 0, 90, 180 or 270");
   }
   return point;
+}
+
+// The road points with their slots, in road order.
+std::vector<GuidePoint> numberedPoints(const std::vector<RoadPoint>& road,
+                                       const LevelSummary& summary, uint64_t seed) {
+  const std::vector<int> slots = numberRoad(road, summary, seed);
+  std::vector<GuidePoint> points;
+  for (size_t i = 0; i < road.size(); ++i) {
+    points.push_back({slots[i], road[i].at.x, road[i].at.y, road[i].angle});
+  }
+  return points;
+}
+
+std::vector<GuidePoint> sortedBySlot(std::vector<GuidePoint> points) {
+  std::sort(points.begin(), points.end(),
+            [](const GuidePoint& a, const GuidePoint& b) { return a.slot < b.slot; });
+  return points;
 }
 
 }  // namespace
@@ -456,69 +456,34 @@ std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& su
   for (size_t branch = 1; branch < roads.size(); ++branch) joinBranch(roads, branch);
 
   const int wanted = static_cast<int>(summary.slots.size() - summary.parked.size());
-  const std::vector<RoadPoint> road = sampleRoads(roads, planSteps(roads, wanted, summary.reach));
-  const std::vector<int> slots = numberRoad(road, summary);
-
-  std::vector<GuidePoint> points;
-  for (size_t i = 0; i < road.size(); ++i) {
-    points.push_back({slots[i], road[i].at.x, road[i].at.y, road[i].angle});
-  }
+  const std::vector<RoadPoint> road =
+      sampleRoads(roads, fitSteps(roads, planSteps(roads, summary.reach), wanted));
+  std::vector<GuidePoint> points =
+      numberedPoints(road, summary, static_cast<uint64_t>(summary.level));
   points.insert(points.end(), summary.parked.begin(), summary.parked.end());
-  std::sort(points.begin(), points.end(),
-            [](const GuidePoint& a, const GuidePoint& b) { return a.slot < b.slot; });
-  return points;
+  return sortedBySlot(std::move(points));
 }
 
-std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels) {
-  std::string text =
-      "// Generated by level_tool from the road sketches in assets/levels/; edit the sketches,\n"
-      "// not this file.\n"
-      "#include \"LevelDef.h\"\n\nnamespace {\n\n// clang-format off\n";
-  for (size_t i = 0; i < levels.size(); ++i) {
-    text += std::string(i == 0 ? "" : "\n") + "constexpr GuidePoint kLevel" +
-            std::to_string(i + 1) + "GuidePoints[] = {\n";
-    for (const GuidePoint& p : levels[i]) {
-      text += "    {" + std::to_string(p.slot) + ", " + number(p.x) + "f, " + number(p.y) + "f, " +
-              std::to_string(p.angle) + "},\n";
-    }
-    text += "};\n";
+DrawnLayout layOutDrawnRoads(std::vector<SketchRoad> roads, LevelPoint goal, float reach,
+                             uint64_t seed) {
+  if (roads.empty() || !roads.front().main || roads.front().knots.size() < 2) {
+    fail("a road needs a main road of at least two points");
   }
-  text +=
-      "// clang-format on\n\n}  // namespace\n\nstd::span<const GuidePoint> "
-      "sketchedGuidePoints(int level) {\n"
-      "  switch (level) {\n";
-  for (size_t i = 0; i < levels.size(); ++i) {
-    text += "    case " + std::to_string(i + 1) + ":\n      return kLevel" + std::to_string(i + 1) +
-            "GuidePoints;\n";
-  }
-  text += "    default:\n      return {};\n  }\n}\n";
-  return text;
-}
-
-std::string levelPreviewSvg(const LevelSummary& summary, const std::vector<GuidePoint>& points) {
-  auto flip = [](float y) { return number(768.0f - y); };
-  std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024\" height=\"768\">\n"
-      "<rect width=\"1024\" height=\"768\" fill=\"#f4f0e0\"/>\n"
-      "<rect x=\"0\" y=\"0\" width=\"110\" height=\"108\" fill=\"#d8d0c0\"/>\n";
-  for (size_t a = 0; a < points.size(); ++a) {
-    for (size_t b = a + 1; b < points.size(); ++b) {
-      if (std::hypot(points[a].x - points[b].x, points[a].y - points[b].y) >= summary.reach)
-        continue;
-      svg += "<line x1=\"" + number(points[a].x) + "\" y1=\"" + flip(points[a].y) + "\" x2=\"" +
-             number(points[b].x) + "\" y2=\"" + flip(points[b].y) +
-             "\" stroke=\"#b08850\" stroke-width=\"3\"/>\n";
-    }
-  }
-  for (const GuidePoint& p : points) {
-    const bool special = p.slot == summary.first.slot || p.slot == summary.goal.slot;
-    svg += "<circle cx=\"" + number(p.x) + "\" cy=\"" + flip(p.y) + "\" r=\"5\" fill=\"" +
-           (special ? "#d02020" : "#404040") + "\"/>\n<text x=\"" + number(p.x + 6) + "\" y=\"" +
-           flip(p.y + 6) + "\" font-size=\"11\">" + std::to_string(p.slot) + "</text>\n";
-  }
-  for (const LevelPoint marker : {summary.start, summary.finish}) {
-    svg += "<rect x=\"" + number(marker.x - 6) + "\" y=\"" + flip(marker.y) +
-           "\" width=\"12\" height=\"12\" fill=\"#2060d0\"/>\n";
-  }
-  return svg + "</svg>\n";
+  for (size_t branch = 1; branch < roads.size(); ++branch) joinBranch(roads, branch);
+  const std::vector<RoadPoint> road = sampleRoads(roads, planSteps(roads, reach));
+  if (indexOf(road, goal) < 0) fail("the goal is not a point of the road");
+  const auto count = static_cast<int>(road.size());
+  const LevelPoint first = roads.front().knots.front();
+  const int goalSlot = count;
+  const LevelSummary summary{
+      0,
+      slotRange(1, count),
+      {1, first.x, first.y, road.front().angle},
+      {goalSlot, goal.x, goal.y, road[static_cast<size_t>(indexOf(road, goal))].angle},
+      {},
+      reach,
+      first,
+      goal,
+      false};
+  return {sortedBySlot(numberedPoints(road, summary, seed)), goalSlot};
 }

@@ -2,8 +2,10 @@
 // walkable road graph, the markers, and the mapping of a sprite's picture onto the layer.
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "LevelDef.h"
 #include "LevelTables.h"
 
 namespace art {
@@ -17,28 +19,26 @@ struct RoadEdge {
   LevelPoint b;
 };
 
-/// Every pair of distinct guide points of `level` closer than its step reach: exactly where a
-/// footprint can step, so exactly where road is drawn.
-std::vector<RoadEdge> roadEdgesOfLevel(int level);
-
-/// The distinct guide point positions of `level` on the board (the visible design space).
-std::vector<LevelPoint> guidePositionsOfLevel(int level);
-
 /// A level's road: its guide point positions and the edges between them.
 struct Road {
   std::vector<LevelPoint> points;
   std::vector<RoadEdge> edges;
 };
 
-/// The road of `level`.
+/// The road of `level`: every pair of its distinct on-board guide points closer than its step
+/// reach, exactly where a footprint can step, so exactly where road is drawn.
 Road roadOfLevel(int level);
+
+/// The road through the distinct on-board positions of `guidePoints` with an edge between every
+/// two closer than `reach`.
+Road roadOfPoints(std::span<const GuidePoint> guidePoints, double reach);
 
 /// Distance from `p` to the nearest guide point or edge centre line of `road`.
 double distanceToRoadCentre(const Road& road, LevelPoint p);
 
-/// Distance from `p` to the Start or Finish marker of `level` (0 inside one), allowing for the
-/// marker's vertical pulse to 1.2.
-double distanceToMarkers(int level, LevelPoint p);
+/// Distance from `p` to the nearest of `markers` (0 inside one), allowing for the marker's
+/// vertical pulse to 1.2.
+double distanceToMarkers(std::span<const LevelMarker> markers, LevelPoint p);
 
 /// Maps play-layer coordinates to the pixels (1x, y down) of a picture `width` x `height` whose
 /// sprite is centred at `centre` in the layer.

@@ -44,33 +44,9 @@ double distanceToMarker(LevelPoint p, LevelPoint anchor, int rotation) {
 
 }  // namespace
 
-std::vector<LevelPoint> guidePositionsOfLevel(int level) {
-  std::vector<LevelPoint> points;
-  for (const auto& guide : levelDef(level)->guidePoints) {
-    const LevelPoint p{guide.x, guide.y};
-    // A guide point parked off the board is never walked: no road leads there.
-    if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 777) continue;
-    const bool seen = std::any_of(points.begin(), points.end(),
-                                  [&](LevelPoint q) { return q.x == p.x && q.y == p.y; });
-    if (!seen) points.push_back(p);
-  }
-  return points;
-}
-
-std::vector<RoadEdge> roadEdgesOfLevel(int level) {
-  const auto points = guidePositionsOfLevel(level);
-  const double reach = levelDef(level)->stepReach;
-  std::vector<RoadEdge> edges;
-  for (size_t i = 0; i < points.size(); ++i) {
-    for (size_t j = i + 1; j < points.size(); ++j) {
-      if (distance(points[i], points[j]) < reach) edges.push_back({points[i], points[j]});
-    }
-  }
-  return edges;
-}
-
 Road roadOfLevel(int level) {
-  return {guidePositionsOfLevel(level), roadEdgesOfLevel(level)};
+  const LevelDef& def = *levelDef(level);
+  return roadOfPoints(def.guidePoints, def.stepReach);
 }
 
 double distanceToRoadCentre(const Road& road, LevelPoint p) {
@@ -82,10 +58,32 @@ double distanceToRoadCentre(const Road& road, LevelPoint p) {
   return best;
 }
 
-double distanceToMarkers(int level, LevelPoint p) {
-  const LevelDef& def = *levelDef(level);
-  return std::min(distanceToMarker(p, def.start.position, def.start.angle),
-                  distanceToMarker(p, def.finish.position, def.finish.angle));
+double distanceToMarkers(std::span<const LevelMarker> markers, LevelPoint p) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const LevelMarker& marker : markers) {
+    best = std::min(best, distanceToMarker(p, marker.position, marker.angle));
+  }
+  return best;
+}
+
+Road roadOfPoints(std::span<const GuidePoint> guidePoints, double reach) {
+  Road road;
+  for (const auto& guide : guidePoints) {
+    const LevelPoint p{guide.x, guide.y};
+    // A guide point parked off the board is never walked: no road leads there.
+    if (p.x < 0 || p.x > 1024 || p.y < 0 || p.y > 777) continue;
+    const bool seen = std::any_of(road.points.begin(), road.points.end(),
+                                  [&](LevelPoint q) { return q.x == p.x && q.y == p.y; });
+    if (!seen) road.points.push_back(p);
+  }
+  for (size_t i = 0; i < road.points.size(); ++i) {
+    for (size_t j = i + 1; j < road.points.size(); ++j) {
+      if (distance(road.points[i], road.points[j]) < reach) {
+        road.edges.push_back({road.points[i], road.points[j]});
+      }
+    }
+  }
+  return road;
 }
 
 }  // namespace art

@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kPictureWidth = 1024.0f;
 constexpr float kPictureHeight = 768.0f;
-// Authored roads keep this margin so the footprints and markers stay inside the picture.
-constexpr float kPlayLeft = 30.0f;
-constexpr float kPlayRight = 994.0f;
-constexpr float kPlayBottom = 60.0f;
-constexpr float kPlayTop = 740.0f;
-// The settings button covers the top-left corner.
-constexpr float kSettingsRight = 110.0f;
-constexpr float kSettingsBottom = 660.0f;
 constexpr float kSpacingLow = 27.0f;
 constexpr float kSpacingHigh = 44.0f;
 constexpr float kMedianLow = 31.0f;

@@ -1,6 +1,8 @@
-// Road sketches: the polylines from which the level tool lays out a level's guide points.
+// Road sketches: the polylines from which the level tool lays out a level's guide points, and
+// drawn roads laid out the same way.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -34,8 +36,16 @@ Sketch parseSketch(std::istream& in, const std::string& source);
 /// Throws std::runtime_error when the sketch does not fit the summary.
 std::vector<GuidePoint> layOutLevel(const Sketch& sketch, const LevelSummary& summary);
 
-/// The C++ source of the guide-point tables; `levels[i]` holds level i + 1.
-std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels);
+/// Guide points laid along drawn roads, and the slot whose footprint completes them.
+struct DrawnLayout {
+  std::vector<GuidePoint> points;
+  int goalSlot = 0;
+};
 
-/// An SVG picture of a laid-out level (roads, slot numbers, markers) for authors to look at.
-std::string levelPreviewSvg(const LevelSummary& summary, const std::vector<GuidePoint>& points);
+/// Samples `roads` (the main road first, each branch starting on an earlier road) at the level
+/// tool's spacing into as many guide points as the spacing asks for, turns each the way the child
+/// walks, puts slot 1 at the main road's start and the highest slot on `goal` (a knot of a road),
+/// and numbers the rest as `layOutLevel` does, shuffled by `seed`. Sorted by slot. Throws
+/// std::runtime_error when the roads cannot be laid out.
+DrawnLayout layOutDrawnRoads(std::vector<SketchRoad> roads, LevelPoint goal, float reach,
+                             std::uint64_t seed);

@@ -1,0 +1,89 @@
+#include "RoadPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/RenderPicture.h"
+#include "engine/Stage.h"
+
+namespace road_pictures {
+namespace {
+
+constexpr float kBoardWidth = 1024.0f;
+constexpr float kBoardHeight = 768.0f;
+// The fill band is this much narrower than the rim band, as on the built roads.
+constexpr float kRimWidth = 8.0f;
+
+engine::Color3 colourOf(const char* svgColour) {
+  const unsigned long value = std::strtoul(svgColour + 1, nullptr, 16);
+  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value)};
+}
+
+// A white disc `diameter` design units across at `density`, its edge smoothed over a pixel.
+std::shared_ptr<engine::Sprite> disc(float diameter, float density) {
+  const float radius = diameter * density / 2;
+  const int side = static_cast<int>(std::ceil(diameter * density)) + 2;
+  engine::PixelImage image{
+      side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side) * 4, 255)};
+  const float centre = static_cast<float>(side) / 2;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - centre, static_cast<float>(y) + 0.5f - centre);
+      const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+      image.rgba[static_cast<std::size_t>(y * side + x) * 4 + 3] =
+          static_cast<std::uint8_t>(std::lround(cover * 255));
+    }
+  }
+  auto texture = engine::Stage::instance().renderDevice()->createTextureFromPixels(image);
+  if (!texture) return nullptr;
+  texture->setDensity(density);
+  auto sprite = engine::Sprite::createWithTexture(texture, "road stamp");
+  if (sprite) sprite->setScale(density);
+  return sprite;
+}
+
+void stampAt(engine::RenderPicture& picture, engine::Sprite& stamp, LevelPoint p, float density) {
+  stamp.setPosition(p.x * density, p.y * density);
+  picture.drawNode(stamp);
+}
+
+// One band: the stamp along every path and on every point.
+void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, const art::Road& paths,
+               float density) {
+  for (const art::RoadEdge& edge : paths.edges) {
+    const float length = std::hypot(edge.b.x - edge.a.x, edge.b.y - edge.a.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / kStampSpacing)));
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      stampAt(picture, stamp,
+              {edge.a.x + t * (edge.b.x - edge.a.x), edge.a.y + t * (edge.b.y - edge.a.y)},
+              density);
+    }
+  }
+  for (LevelPoint p : paths.points) stampAt(picture, stamp, p, density);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Theme& theme,
+                                         float density) {
+  if (!engine::Stage::instance().renderDevice()) return nullptr;
+  auto picture =
+      engine::RenderPicture::create(static_cast<int>(std::lround(kBoardWidth * density)),
+                                    static_cast<int>(std::lround(kBoardHeight * density)));
+  auto rim = disc(kRoadWidth, density);
+  auto fill = disc(kRoadWidth - kRimWidth, density);
+  if (!picture || !rim || !fill) return nullptr;
+  rim->setColor(colourOf(theme.roadRim));
+  fill->setColor(colourOf(theme.roadFill));
+  picture->begin();
+  stampBand(*picture, *rim, paths, density);
+  stampBand(*picture, *fill, paths, density);
+  picture->end();
+  return engine::Sprite::createWithTexture(picture->texture(density), "drawn road");
+}
+
+}  // namespace road_pictures

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DrawnLevel.h"
+#include "RoadDrawings.h"
+#include "RoadPicture.h"
+#include "RoadShelf.h"
+#include "engine/RenderPicture.h"
+#include "engine/Stage.h"
+#include "engine/posix/PosixStorage.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace roads_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RoadRuntimeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string pattern = (fs::temp_directory_path() / "roads-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    storage_ = engine::posix::createStorage();
+    const DrawnLevelBuild build = DrawnLevel::build(branchingRoad());
+    ASSERT_TRUE(build.level);
+    record_ = build.level->record();
+  }
+  void TearDown() override {
+    engine::Stage::instance().reset();
+    fs::remove_all(root_);
+  }
+  std::string folder() const { return (root_ / RoadShelf::kFolderName).string() + "/"; }
+
+  fs::path root_;
+  std::unique_ptr<engine::Storage> storage_;
+  RoadRecord record_;
+};
+
+TEST_F(RoadRuntimeTest, KeptRoadsAreThereAfterAReopen) {
+  RoadShelf shelf;
+  shelf.open(*storage_, folder());
+  EXPECT_TRUE(shelf.roads().empty());
+  EXPECT_EQ(shelf.keep(record_), 1);
+  EXPECT_EQ(shelf.keep(record_), 2);
+  RoadShelf again;
+  again.open(*storage_, folder());
+  ASSERT_EQ(again.roads().size(), 2u);
+  EXPECT_EQ(again.roads()[1].place, 2);
+  EXPECT_EQ(again.roads()[1].record.encode(), record_.encode());
+}
+
+TEST_F(RoadRuntimeTest, ARemovedRoadFreesItsPlace) {
+  RoadShelf shelf;
+  shelf.open(*storage_, folder());
+  shelf.keep(record_);
+  shelf.keep(record_);
+  EXPECT_TRUE(shelf.remove(1));
+  EXPECT_FALSE(shelf.remove(1));
+  RoadShelf again;
+  again.open(*storage_, folder());
+  ASSERT_EQ(again.roads().size(), 1u);
+  EXPECT_EQ(again.roads()[0].place, 2);
+  EXPECT_EQ(again.keep(record_), 1);
+}
+
+TEST_F(RoadRuntimeTest, TheShelfHoldsTwelve) {
+  RoadShelf shelf;
+  shelf.open(*storage_, folder());
+  for (std::size_t i = 0; i < kMaxKeptRoads; ++i) ASSERT_TRUE(shelf.keep(record_));
+  EXPECT_TRUE(shelf.isFull());
+  EXPECT_FALSE(shelf.keep(record_));
+}
+
+TEST_F(RoadRuntimeTest, ADamagedRecordIsSetAsideAndTheRestRead) {
+  RoadShelf shelf;
+  shelf.open(*storage_, folder());
+  shelf.keep(record_);
+  shelf.keep(record_);
+  std::ofstream(folder() + "road1.bin", std::ios::binary | std::ios::trunc) << "FTRD garbage";
+  RoadShelf again;
+  again.open(*storage_, folder());
+  ASSERT_EQ(again.roads().size(), 1u);
+  EXPECT_EQ(again.roads()[0].place, 2);
+  EXPECT_FALSE(fs::exists(folder() + "road1.bin"));
+  EXPECT_EQ(again.keep(record_), 1);
+}
+
+TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) {
+  engine::Stage& stage = engine::Stage::instance();
+  stage.reset();
+  std::string error;
+  auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
+  ASSERT_TRUE(device) << error;
+  stage.setRenderDevice(std::move(device));
+  const DrawnLevelOpen opened = DrawnLevel::open(record_);
+  ASSERT_TRUE(opened.level);
+  for (float density : {1.0f, 2.0f}) {
+    auto sprite = road_pictures::drawRoad(opened.level->paths(), opened.level->theme(), density);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->contentSize().width, 1024);
+    EXPECT_EQ(sprite->contentSize().height, 768);
+    // Read it back through another picture at one pixel per unit: the main road runs along
+    // y 200 (row 568) from x 150 to 850.
+    auto check = engine::RenderPicture::create(1024, 768);
+    sprite->setPosition(512, 384);
+    check->begin();
+    check->drawNode(*sprite);
+    check->end();
+    const engine::PixelImage pixels = check->pixels();
+    auto at = [&](int x, int y) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)) * 4;
+      return engine::Color4{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2],
+                            pixels.rgba[i + 3]};
+    };
+    // Farm: fill #FFF3C4 in the middle, rim #B07A33 near the edge, grass clear.
+    const engine::Color4 middle = at(400, 568);
+    EXPECT_NEAR(middle.r, 0xFF, 3);
+    EXPECT_NEAR(middle.g, 0xF3, 3);
+    EXPECT_NEAR(middle.b, 0xC4, 3);
+    const engine::Color4 rim = at(400, 568 - 16);
+    EXPECT_NEAR(rim.r, 0xB0, 3);
+    EXPECT_NEAR(rim.g, 0x7A, 3);
+    EXPECT_EQ(at(400, 568 - 30).a, 0);
+    EXPECT_EQ(at(900, 100).a, 0);
+  }
+}
+
+}  // namespace
+}  // namespace roads_test
