@@ -86,4 +86,18 @@ std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Them
   return engine::Sprite::createWithTexture(picture->texture(density), "drawn road");
 }
 
+std::shared_ptr<engine::Node> decorate(const std::vector<art::Decoration>& placed) {
+  auto board = engine::Node::create();
+  board->setContentSize({kBoardWidth, kBoardHeight});
+  board->setAnchorPoint({0.5f, 0.5f});
+  for (const art::Decoration& decoration : placed) {
+    auto sprite = engine::Sprite::create(art::motifPictureName(decoration.motif));
+    if (!sprite) continue;
+    sprite->setPosition(decoration.centre.x, decoration.centre.y);
+    sprite->setScale(static_cast<float>(decoration.radius / art::kMaxDecorationRadius));
+    board->addChild(sprite);
+  }
+  return board;
+}
+
 }  // namespace road_pictures

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "Decorations.h"
 #include "LevelGeometry.h"
 #include "Theme.h"
 #include "engine/Node.h"
@@ -19,5 +21,9 @@ inline constexpr float kStampSpacing = 2.0f;
 /// null without a render device.
 std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Theme& theme,
                                          float density);
+
+/// The decorations `placed` as sprites of their motif pictures, in a node covering the board as
+/// drawRoad's sprite does; later ones stand in front.
+std::shared_ptr<engine::Node> decorate(const std::vector<art::Decoration>& placed);
 
 }  // namespace road_pictures

@@ -130,5 +130,24 @@ TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) 
   }
 }
 
+TEST_F(RoadRuntimeTest, TheDecorationsStandWhereTheLevelPlacedThemAtTheirSize) {
+  const DrawnLevelOpen opened = DrawnLevel::open(record_);
+  ASSERT_TRUE(opened.level);
+  const auto& placed = opened.level->decorations();
+  ASSERT_FALSE(placed.empty());
+  auto board = road_pictures::decorate(placed);
+  EXPECT_EQ(board->contentSize().width, 1024);
+  EXPECT_EQ(board->contentSize().height, 768);
+  ASSERT_EQ(board->children().size(), placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const engine::Node& sprite = *board->children()[i];
+    EXPECT_EQ(sprite.pictureName(), art::motifPictureName(placed[i].motif));
+    EXPECT_EQ(sprite.position().x, placed[i].centre.x);
+    EXPECT_EQ(sprite.position().y, placed[i].centre.y);
+    // A motif picture shows the motif at the largest radius.
+    EXPECT_FLOAT_EQ(sprite.scaleX(), static_cast<float>(placed[i].radius / 54.0));
+  }
+}
+
 }  // namespace
 }  // namespace roads_test
