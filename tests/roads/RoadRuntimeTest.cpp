@@ -61,6 +61,7 @@ TEST_F(RoadRuntimeTest, ARemovedRoadFreesItsPlace) {
   shelf.keep(record_);
   EXPECT_TRUE(shelf.remove(1));
   EXPECT_FALSE(shelf.remove(1));
+  EXPECT_FALSE(fs::exists(folder() + "road1.bin")) << "the record's file is gone";
   RoadShelf again;
   again.open(*storage_, folder());
   ASSERT_EQ(again.roads().size(), 1u);
