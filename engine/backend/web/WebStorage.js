@@ -21,6 +21,11 @@ mergeInto(LibraryManager.library, {
     saves: 0,
     // Writes of this page not yet in IndexedDB.
     unsaved: false,
+    // `path` (a C string) made plain, or null when it is outside the writable folder.
+    inFolder: function (path) {
+      var normal = PATH.normalize(UTF8ToString(path));
+      return normal.indexOf(FtStorage.folder + "/") === 0 ? normal : null;
+    },
     // The paths this page wrote since they were last saved.
     written: {},
     // The paths this page removed since that was last saved.
@@ -309,15 +314,15 @@ mergeInto(LibraryManager.library, {
   },
   ft_storage_written__deps: ["$FtStorage"],
   ft_storage_written: function (path) {
-    var normal = PATH.normalize(UTF8ToString(path));
-    if (normal.indexOf(FtStorage.folder + "/") !== 0) return;
+    var normal = FtStorage.inFolder(path);
+    if (!normal) return;
     FtStorage.written[normal] = true;
     delete FtStorage.removed[normal];
   },
   ft_storage_removed__deps: ["$FtStorage"],
   ft_storage_removed: function (path) {
-    var normal = PATH.normalize(UTF8ToString(path));
-    if (normal.indexOf(FtStorage.folder + "/") !== 0) return;
+    var normal = FtStorage.inFolder(path);
+    if (!normal) return;
     FtStorage.removed[normal] = true;
     delete FtStorage.written[normal];
   },
