@@ -105,4 +105,19 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readAsset(const std::string
   return storage_->readAsset(*path, maxBytes);
 }
 
+std::optional<FileSystem::PictureFile> FileSystem::pictureFile(const std::string& name,
+                                                               float density) const {
+  std::string file = density >= 2 ? "2x/" + name : name;
+  auto path = fullPathFor(file);
+  if (!path) return std::nullopt;
+  return PictureFile{std::move(file), std::move(*path), density >= 2 ? 2.0f : 1.0f};
+}
+
+std::optional<FileSystem::PictureFile> FileSystem::preferredPicture(const std::string& name) const {
+  if (pictureDensity_ >= 2) {
+    if (auto sharp = pictureFile(name, 2)) return sharp;
+  }
+  return pictureFile(name, 1);
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
+#include "engine/TextureCache.h"
 
 namespace enginetest {
 namespace {
@@ -224,6 +225,32 @@ TEST_F(StorageSeam, AssetsAreLookedUpAndReadThroughTheStorage) {
                                       "asset packaged/only.png"}));
   EXPECT_FALSE(stage().files().readAsset("only.png", 1));
   EXPECT_FALSE(stage().files().fullPathFor("missing.png"));
+}
+
+TEST_F(StorageSeam, APictureIsLookedUpOnceAndReadByThatPathWhenCheckedAndWhenDrawn) {
+  storage->files["packaged/only.png"] = pngPicture(4, 2);
+  storage->files["first/2x/sharp.png"] = pngPicture(8, 4);
+  stage().files().setSearchPaths({"first"});
+  stage().files().setAssetsDirectory("packaged");
+  stage().files().setPictureDensity(2);
+  const struct {
+    const char* name;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"only.png",
+       {"exists first/2x/only.png", "exists packaged/2x/only.png", "exists first/only.png",
+        "exists packaged/only.png", "asset packaged/only.png", "asset packaged/only.png"}},
+      {"sharp.png",
+       {"exists first/2x/sharp.png", "asset first/2x/sharp.png", "asset first/2x/sharp.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage->calls.clear();
+    auto texture = stage().textures().get(c.name);
+    ASSERT_FALSE(texture->isPlaceholder());
+    stage().renderDevice()->drawTexture(*texture, Affine::identity(), {255, 255, 255, 255}, {});
+    EXPECT_EQ(storage->calls, c.calls);
+  }
 }
 
 TEST_F(StorageSeam, APictureSaveReplacesTheFileAndThenMakesItDurable) {
