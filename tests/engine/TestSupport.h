@@ -32,6 +32,7 @@ class FakeDevice : public engine::RenderDevice {
       const engine::PixelImage& image) override;
   std::shared_ptr<engine::Texture> createTextureFromSource(int width, int height,
                                                            engine::PixelSource source) override;
+  bool replacePixels(const engine::Texture& texture, const engine::PixelImage& image) override;
   void beginFrame(engine::Color4) override;
   void endFrame() override {}
   void drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
@@ -44,7 +45,8 @@ class FakeDevice : public engine::RenderDevice {
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
 
-  /// Every image handed to createTextureFromPixels or taken from a source, in order.
+  /// Every image handed to createTextureFromPixels or replacePixels or taken from a source, in
+  /// order.
   std::vector<engine::PixelImage> uploaded;
 
  private:

@@ -13,6 +13,7 @@
 #include "TestPictures.h"
 #include "engine/Application.h"
 #include "engine/Node.h"
+#include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -329,6 +330,50 @@ TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureBackFromItsFileAsItIsThen)
   EXPECT_EQ(sdltest::pixelAt(before, 100, 75), red);
   // A copy of the pixels kept from before would show red again.
   EXPECT_EQ(sdltest::pixelAt(after, 100, 75), blue);
+}
+
+TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureDrawnAtRunTimeBackAsDrawn) {
+  const engine::Color4 green{0, 200, 0, 255};
+  engine::Stage& stage = engine::Stage::instance();
+  engine::PictureDrawing drawing = [green](engine::RenderPicture& picture) {
+    auto fill = engine::Sprite::createWithTexture(
+        engine::Stage::instance().renderDevice()->createTextureFromPixels(
+            sdltest::solidImage(200, 150, green)),
+        "green");
+    if (!fill) return false;
+    fill->setAnchorPoint({0, 0});
+    picture.begin();
+    picture.drawNode(*fill);
+    picture.end();
+    return true;
+  };
+  auto picture = engine::RenderPicture::create(200, 150);
+  ASSERT_TRUE(picture && drawing(*picture));
+  auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
+  ASSERT_TRUE(drawn);
+  drawn->setAnchorPoint({0, 0});
+  scene_->addChild(drawn);
+
+  RecordingApp app;
+  engine::PixelImage before, after;
+  scene_->scheduleOnce(
+      [&](float) {
+        before = stage.renderDevice()->readViewPixels();
+        pushType(SDL_RENDER_DEVICE_RESET);
+      },
+      0.05f, "reset");
+  scene_->scheduleOnce(
+      [&](float) {
+        after = stage.renderDevice()->readViewPixels();
+        window_->requestQuit();
+      },
+      0.2f, "look");
+  EXPECT_EQ(window_->run(app), 0);
+  ASSERT_EQ(after.width, 200);
+  EXPECT_EQ(sdltest::pixelAt(before, 100, 75), green);
+  // The stand-in's checks would show magenta or white here.
+  EXPECT_EQ(sdltest::pixelAt(after, 100, 75), green);
+  EXPECT_EQ(sdltest::pixelAt(after, 4, 4), green);
 }
 
 }  // namespace

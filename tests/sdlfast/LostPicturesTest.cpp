@@ -1,6 +1,6 @@
 // Pictures on an SDL renderer that loses its textures (a render device or targets reset): each
 // comes back from its file as the file is at that moment, since no copy of its pixels is kept,
-// and the stand-ins come back as they were.
+// the stand-ins come back as they were, and a picture drawn at run time is drawn again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "SdlRenderDevice.h"
 #include "TestPictures.h"
 #include "engine/Node.h"
+#include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -90,6 +91,35 @@ TEST_F(LostPictures, AFileGoneBadMeanwhileComesBackAsTheStandInOfTheSameSize) {
   // The checks stretched over the picture's place: its top-left cell is magenta.
   EXPECT_EQ(sdltest::pixelAt(after, 1, 1), kMagenta);
   EXPECT_EQ(sdltest::pixelAt(after, kSide / 2 - 1, 1), (engine::Color4{255, 255, 255, 255}));
+}
+
+TEST_F(LostPictures, APictureDrawnAtRunTimeComesBackAsDrawnNotAsTheStandIn) {
+  // Drawn from pixels of its own, as a road is stamped: there is no file to read again.
+  engine::PictureDrawing drawing = [](engine::RenderPicture& picture) {
+    engine::RenderDevice& device = *engine::Stage::instance().renderDevice();
+    auto red = engine::Sprite::createWithTexture(
+        device.createTextureFromPixels(sdltest::solidImage(kSide / 2, kSide, kRed)), "red");
+    if (!red) return false;
+    red->setAnchorPoint({0, 0});
+    picture.begin();
+    picture.drawNode(*red);
+    picture.end();
+    return true;
+  };
+  auto picture = engine::RenderPicture::create(kSide / 2, kSide);
+  ASSERT_TRUE(picture && drawing(*picture));
+  auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
+  ASSERT_TRUE(drawn);
+  drawn->setAnchorPoint({0, 0});
+  auto scene = engine::Scene::create();
+  scene->addChild(drawn);
+  engine::Stage::instance().runWithScene(scene);
+  EXPECT_EQ(sdltest::pixelAt(frame(), 10, 10), kRed);
+
+  sdl_->picturesLost();
+  const engine::PixelImage after = frame();
+  EXPECT_EQ(sdltest::pixelAt(after, 10, 10), kRed);
+  EXPECT_EQ(sdltest::pixelAt(after, 1, 1), kRed);
 }
 
 }  // namespace
