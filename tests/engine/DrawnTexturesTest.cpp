@@ -31,7 +31,8 @@ class LosingDevice : public enginetest::FakeDevice {
   }
   PixelImage readPixels(RenderTarget& target) override {
     const auto& t = static_cast<Target&>(target);
-    return {t.width, t.height, std::vector<std::uint8_t>(std::size_t(t.width) * t.height * 4, shade)};
+    return {t.width, t.height,
+            std::vector<std::uint8_t>(std::size_t(t.width) * t.height * 4, shade)};
   }
   /// The pictures' pixels are gone, and the device can take them again.
   void lose() { countPictureLoss(); }

@@ -60,9 +60,9 @@ class RecordingStorage : public Storage {
     files[path].assign(bytes.begin(), bytes.end());
     return true;
   }
-  bool setAside(const std::string& path, std::string&) override {
+  std::optional<std::string> setAside(const std::string& path, std::string&) override {
     calls.push_back("aside " + path);
-    return true;
+    return path + ".aside";
   }
   bool removeFile(const std::string& path, std::string&) override {
     calls.push_back("remove " + path);
