@@ -8,36 +8,20 @@
 
 namespace {
 
-using engine::PixelImage;
 using engine::RenderPicture;
 using engine::RenderTarget;
 
-/// Render targets whose pixels are all `shade`; what it is asked to do, in order, in `events`.
-class LosingDevice : public enginetest::FakeDevice {
+/// What it is asked to do, in order, in `events`; it can lose its pictures.
+class LosingDevice : public enginetest::PictureDevice {
  public:
-  struct Target : RenderTarget {
-    Target(int w, int h) : width(w), height(h) {}
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return height; }
-    int width, height;
-  };
-  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override {
-    return std::make_unique<Target>(width, height);
-  }
   void beginTarget(RenderTarget&) override { events.push_back("target"); }
   void beginFrame(engine::Color4 clear) override {
     events.push_back("frame");
-    FakeDevice::beginFrame(clear);
-  }
-  PixelImage readPixels(RenderTarget& target) override {
-    const auto& t = static_cast<Target&>(target);
-    return {t.width, t.height,
-            std::vector<std::uint8_t>(std::size_t(t.width) * t.height * 4, shade)};
+    PictureDevice::beginFrame(clear);
   }
   /// The pictures' pixels are gone, and the device can take them again.
   void lose() { countPictureLoss(); }
 
-  std::uint8_t shade = 0;
   std::vector<std::string> events;
 };
 

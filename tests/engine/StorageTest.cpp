@@ -16,6 +16,7 @@ namespace enginetest {
 namespace {
 
 using namespace engine;
+using enginetest::PictureDevice;
 
 /// Files in memory, and every call as a line: "exists P", "asset P", "read P", "folder P",
 /// "replace P", "durable".
@@ -76,25 +77,6 @@ class RecordingStorage : public Storage {
   bool diskFull = false;
   bool readOnly = false;
   mutable std::vector<std::string> calls;
-};
-
-/// Off-screen pictures of one colour, so a test can tell which picture reached the storage.
-class PictureDevice : public FakeDevice {
- public:
-  struct Target : RenderTarget {
-    Target(int w, int h) : width(w), height(h) {}
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return height; }
-    int width, height;
-  };
-  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override {
-    return std::make_unique<Target>(width, height);
-  }
-  PixelImage readPixels(RenderTarget& target) override {
-    const auto& t = static_cast<Target&>(target);
-    return {t.width, t.height, std::vector<std::uint8_t>(t.width * t.height * 4, shade)};
-  }
-  std::uint8_t shade = 200;
 };
 
 class NamedApp : public Application {

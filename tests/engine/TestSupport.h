@@ -53,6 +53,26 @@ class FakeDevice : public engine::RenderDevice {
   std::vector<DrawCall>* draws_;
 };
 
+/// Off-screen pictures whose pixels are all `shade`, so a test can tell which picture it has.
+class PictureDevice : public FakeDevice {
+ public:
+  struct Target : engine::RenderTarget {
+    Target(int w, int h) : width(w), height(h) {}
+    int pixelWidth() const override { return width; }
+    int pixelHeight() const override { return height; }
+    int width, height;
+  };
+  std::unique_ptr<engine::RenderTarget> createRenderTarget(int width, int height) override {
+    return std::make_unique<Target>(width, height);
+  }
+  engine::PixelImage readPixels(engine::RenderTarget& target) override {
+    const auto& t = static_cast<Target&>(target);
+    return {t.width, t.height,
+            std::vector<std::uint8_t>(std::size_t(t.width) * t.height * 4, shade)};
+  }
+  std::uint8_t shade = 200;
+};
+
 /// A whole PNG of `width` x `height` transparent pixels.
 std::vector<std::uint8_t> pngPicture(int width, int height);
 /// The bytes of a PNG signature and header alone, claiming `width` x `height` pixels.

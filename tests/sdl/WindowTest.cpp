@@ -114,6 +114,29 @@ class SdlWindowLoop : public ::testing::Test {
     event.type = type;
     SDL_PushEvent(&event);
   }
+  /// Runs the window loop: the view as drawn, then `meanwhile` and a render device reset, then
+  /// the view as drawn a few frames later.
+  std::pair<engine::PixelImage, engine::PixelImage> viewAroundReset(
+      const std::function<void()>& meanwhile) {
+    engine::Stage& stage = engine::Stage::instance();
+    RecordingApp app;
+    engine::PixelImage before, after;
+    scene_->scheduleOnce(
+        [&](float) {
+          before = stage.renderDevice()->readViewPixels();
+          meanwhile();
+          pushType(SDL_RENDER_DEVICE_RESET);
+        },
+        0.05f, "reset");
+    scene_->scheduleOnce(
+        [&](float) {
+          after = stage.renderDevice()->readViewPixels();
+          window_->requestQuit();
+        },
+        0.2f, "look");
+    EXPECT_EQ(window_->run(app), 0);
+    return {before, after};
+  }
 
   struct Seen {
     char what;
@@ -308,23 +331,10 @@ TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureBackFromItsFileAsItIsThen)
   picture->setAnchorPoint({0, 0});
   scene_->addChild(picture);
 
-  RecordingApp app;
-  engine::PixelImage before, after;
-  scene_->scheduleOnce(
-      [&](float) {
-        before = stage.renderDevice()->readViewPixels();
-        // The renderer drops its textures; the file has changed meanwhile.
-        sdltest::writePng(sdltest::solidImage(200, 150, blue), assets / "whole.png");
-        pushType(SDL_RENDER_DEVICE_RESET);
-      },
-      0.05f, "reset");
-  scene_->scheduleOnce(
-      [&](float) {
-        after = stage.renderDevice()->readViewPixels();
-        window_->requestQuit();
-      },
-      0.2f, "look");
-  EXPECT_EQ(window_->run(app), 0);
+  const auto [before, after] = viewAroundReset([&] {
+    // The file changes while the renderer holds the picture.
+    sdltest::writePng(sdltest::solidImage(200, 150, blue), assets / "whole.png");
+  });
   ASSERT_EQ(before.width, 200);
   ASSERT_EQ(after.width, 200);
   EXPECT_EQ(sdltest::pixelAt(before, 100, 75), red);
@@ -334,19 +344,7 @@ TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureBackFromItsFileAsItIsThen)
 
 TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureDrawnAtRunTimeBackAsDrawn) {
   const engine::Color4 green{0, 200, 0, 255};
-  engine::Stage& stage = engine::Stage::instance();
-  engine::PictureDrawing drawing = [green](engine::RenderPicture& picture) {
-    auto fill = engine::Sprite::createWithTexture(
-        engine::Stage::instance().renderDevice()->createTextureFromPixels(
-            sdltest::solidImage(200, 150, green)),
-        "green");
-    if (!fill) return false;
-    fill->setAnchorPoint({0, 0});
-    picture.begin();
-    picture.drawNode(*fill);
-    picture.end();
-    return true;
-  };
+  const engine::PictureDrawing drawing = sdltest::solidDrawing(200, 150, green);
   auto picture = engine::RenderPicture::create(200, 150);
   ASSERT_TRUE(picture && drawing(*picture));
   auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
@@ -354,21 +352,8 @@ TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureDrawnAtRunTimeBackAsDrawn)
   drawn->setAnchorPoint({0, 0});
   scene_->addChild(drawn);
 
-  RecordingApp app;
-  engine::PixelImage before, after;
-  scene_->scheduleOnce(
-      [&](float) {
-        before = stage.renderDevice()->readViewPixels();
-        pushType(SDL_RENDER_DEVICE_RESET);
-      },
-      0.05f, "reset");
-  scene_->scheduleOnce(
-      [&](float) {
-        after = stage.renderDevice()->readViewPixels();
-        window_->requestQuit();
-      },
-      0.2f, "look");
-  EXPECT_EQ(window_->run(app), 0);
+  const auto [before, after] = viewAroundReset([] {});
+  ASSERT_EQ(before.width, 200);
   ASSERT_EQ(after.width, 200);
   EXPECT_EQ(sdltest::pixelAt(before, 100, 75), green);
   // The stand-in's checks would show magenta or white here.

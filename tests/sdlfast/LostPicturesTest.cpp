@@ -94,18 +94,7 @@ TEST_F(LostPictures, AFileGoneBadMeanwhileComesBackAsTheStandInOfTheSameSize) {
 }
 
 TEST_F(LostPictures, APictureDrawnAtRunTimeComesBackAsDrawnNotAsTheStandIn) {
-  // Drawn from pixels of its own, as a road is stamped: there is no file to read again.
-  engine::PictureDrawing drawing = [](engine::RenderPicture& picture) {
-    engine::RenderDevice& device = *engine::Stage::instance().renderDevice();
-    auto red = engine::Sprite::createWithTexture(
-        device.createTextureFromPixels(sdltest::solidImage(kSide / 2, kSide, kRed)), "red");
-    if (!red) return false;
-    red->setAnchorPoint({0, 0});
-    picture.begin();
-    picture.drawNode(*red);
-    picture.end();
-    return true;
-  };
+  const engine::PictureDrawing drawing = sdltest::solidDrawing(kSide / 2, kSide, kRed);
   auto picture = engine::RenderPicture::create(kSide / 2, kSide);
   ASSERT_TRUE(picture && drawing(*picture));
   auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
