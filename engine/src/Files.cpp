@@ -24,7 +24,10 @@ class NoStorage : public Storage {
   bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
     return refuse(error);
   }
-  bool setAside(const std::string&, std::string& error) override { return refuse(error); }
+  std::optional<std::string> setAside(const std::string&, std::string& error) override {
+    refuse(error);
+    return std::nullopt;
+  }
   bool removeFile(const std::string&, std::string& error) override { return refuse(error); }
   void makeDurable() override {}
 

@@ -17,6 +17,7 @@ namespace enginetest {
 namespace {
 
 using namespace engine;
+using enginetest::PictureDevice;
 
 /// Files in memory, and every call as a line: "exists P", "asset P", "read P", "folder P",
 /// "replace P", "durable".
@@ -61,9 +62,9 @@ class RecordingStorage : public Storage {
     files[path].assign(bytes.begin(), bytes.end());
     return true;
   }
-  bool setAside(const std::string& path, std::string&) override {
+  std::optional<std::string> setAside(const std::string& path, std::string&) override {
     calls.push_back("aside " + path);
-    return true;
+    return path + ".aside";
   }
   bool removeFile(const std::string& path, std::string&) override {
     calls.push_back("remove " + path);
@@ -77,25 +78,6 @@ class RecordingStorage : public Storage {
   bool diskFull = false;
   bool readOnly = false;
   mutable std::vector<std::string> calls;
-};
-
-/// Off-screen pictures of one colour, so a test can tell which picture reached the storage.
-class PictureDevice : public FakeDevice {
- public:
-  struct Target : RenderTarget {
-    Target(int w, int h) : width(w), height(h) {}
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return height; }
-    int width, height;
-  };
-  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override {
-    return std::make_unique<Target>(width, height);
-  }
-  PixelImage readPixels(RenderTarget& target) override {
-    const auto& t = static_cast<Target&>(target);
-    return {t.width, t.height, std::vector<std::uint8_t>(t.width * t.height * 4, shade)};
-  }
-  std::uint8_t shade = 200;
 };
 
 class NamedApp : public Application {
