@@ -309,7 +309,7 @@ TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTh
             environmentWith(temp, {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"}));
   ASSERT_GT(child, 0);
   const auto limit = std::chrono::seconds(60);
-  ASSERT_TRUE(trace.waitFor("scene Mainscreen", 1, limit));
+  ASSERT_TRUE(trace.waitFor("scene Mainscreen", 1, limit)) << readFile(temp / "stderr.txt");
   ASSERT_TRUE(display.xdotool("search --sync --name 'Footprint Trails'"));
   const std::string window = "$(xdotool search --name 'Footprint Trails' | head -1)";
   const auto key = [&](const char* name) {
