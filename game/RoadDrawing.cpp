@@ -85,7 +85,8 @@ void RoadDrawing::clear() {
 }
 
 std::optional<LevelPoint> RoadDrawing::startPoint() const {
-  if (!road_.strokes.empty() && !road_.strokes.front().empty()) return road_.strokes.front().front();
+  if (!road_.strokes.empty() && !road_.strokes.front().empty())
+    return road_.strokes.front().front();
   if (tracer_ && !tracer_->rawPoints().empty()) return tracer_->rawPoints().front();
   return std::nullopt;
 }
