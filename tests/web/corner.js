@@ -1,8 +1,7 @@
 // The grown-ups' corner played on the page as a grown-up does: the view's places of its canvas,
 // the board and its buttons on a page of any shape, and the way in through the pencil and the gate.
 "use strict";
-const assert = require("node:assert/strict");
-const { traced, tap, sleep, shown } = require("./play.js");
+const { traced, tap, sleep, gateOf } = require("./play.js");
 
 // The corner's canvas: the board at 0.72, its lower-left corner at (20, 196) of the view.
 const onCanvas = ([x, y]) => ({ x: 20 + 0.72 * x, y: 768 - (196 + 0.72 * y) });
@@ -52,38 +51,18 @@ async function toLevelPage(page, screen, title, pageNumber) {
   return select;
 }
 
-/// The gate's sum and keys read off the running scene, as a grown-up reads the screen.
-async function cornerGateOf(page) {
-  const overlay = (await page.evaluate(() => window.ftDump())).children.find((node) =>
-    node.children.some((child) => child.picture === "CornerPencil.png"),
-  );
-  assert.ok(overlay, "the gate shows the pencil");
-  const glyphs = overlay.children
-    .filter((child) => /^Host(Digit\d|Plus)\.png$/.test(child.picture))
-    .sort((a, b) => a.x - b.x)
-    .map((child) => (child.picture === "HostPlus.png" ? "+" : child.picture[9]));
-  const [first, second] = glyphs.join("").split("+").map(Number);
-  const keys = {};
-  for (const key of await shown(page, "HostKey.png")) {
-    const digit = key.children.find((child) => /^HostDigit\d\.png$/.test(child.picture));
-    keys[digit.picture[9]] = key.view;
-  }
-  return { total: first + second, keys };
-}
-
 /// From the title through the pencil and the gate into the corner; its scene's trace index.
 async function openCorner(page, screen, title) {
   const select = await toLevelPage(page, screen, title, 11);
   await tapView(page, screen, { x: 512, y: 358 });
   await page.waitForFunction(() => window.ftDump().children.length > 1, { polling: 50 });
-  const gate = await cornerGateOf(page);
+  const gate = await gateOf(page, "CornerPencil.png");
   for (const digit of String(gate.total)) {
     await tapView(page, screen, gate.keys[digit]);
     await sleep(150);
   }
   return traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
 }
-
 
 module.exports = {
   onCanvas,
@@ -92,7 +71,6 @@ module.exports = {
   way,
   tapView,
   toLevelPage,
-  cornerGateOf,
   openCorner,
   kUndo,
   kTry,

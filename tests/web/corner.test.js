@@ -5,7 +5,16 @@
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const { openBrowser, openLastingBrowser } = require("./browser.js");
-const { kTouchScreen, traced, drag, sleep, shown, openTitle, titleStands } = require("./play.js");
+const {
+  kTouchScreen,
+  traced,
+  drag,
+  sleep,
+  shown,
+  openTitle,
+  titleStands,
+  keptOffline,
+} = require("./play.js");
 const {
   onCanvas,
   onBoard,
@@ -67,16 +76,6 @@ async function playKeptRoad(page, screen, title) {
   await sleep(500);
   await drag(page, way(screen, kToFinish, onBoard));
   await traced(page, /^[\d.]+ effect play medalFlyToLock\.mp3$/, board);
-}
-
-async function keptOffline(page) {
-  await page.waitForFunction(
-    async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return registration && registration.active && registration.active.state === "activated";
-    },
-    { timeout: 60000, polling: 100 },
-  );
 }
 
 const kLandscape = { ...kTouchScreen, deviceScaleFactor: 2 };
