@@ -35,6 +35,7 @@ struct PageHostSettings {
 /// time where the browser cannot share files.
 class PageHost : public engine::HostChannel {
  public:
+  /// Also hands the stage the launch's gate sums, which the game's gates ask too.
   explicit PageHost(PageHostSettings settings);
   bool callStaticVoid(const std::string& classPath, const std::string& method,
                       const std::string& signature) override;

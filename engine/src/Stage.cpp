@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/DrawnTextures.h"
+#include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextureCache.h"
@@ -509,6 +510,7 @@ void Stage::reset() {
   files_ = FileSystem{};
   store_ = KeyValueStore{};
   random_.reseed(1);
+  gateSums_.reset();
   trace_.setSink({});
 }
 
