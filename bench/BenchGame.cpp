@@ -12,7 +12,7 @@
 #include "GameApplication.h"
 #include "Globals.h"
 #include "LaunchPlan.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "PlayBoard.h"
 #include "SdlCallLog.h"
 #include "SdlRenderDevice.h"

@@ -4,6 +4,7 @@
 #include "GameSounds.h"
 #include "Globals.h"
 #include "GrownUpsCorner.h"
+#include "LevelCompletePopup.h"
 #include "LevelSelect.h"
 #include "Navigation.h"
 #include "PlayBoard.h"
@@ -45,6 +46,8 @@ void setScreenBuilders() {
   setScreenBuilder(ScreenName::LevelSelect, LevelSelect::createScene);
   setScreenBuilder(ScreenName::Board, PlayBoard::createScene);
   setScreenBuilder(ScreenName::Corner, GrownUpsCorner::createScene);
+  setLevelCompleteBuilder(
+      []() -> std::shared_ptr<engine::Node> { return LevelCompletePopup::create(); });
 }
 
 }  // namespace

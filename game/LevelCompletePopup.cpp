@@ -6,7 +6,7 @@
 #include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Navigation.h"
 #include "engine/Particles.h"
 #include "engine/Stage.h"

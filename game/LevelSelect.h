@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "ScreenLayer.h"
 #include "engine/Input.h"
 #include "engine/Node.h"

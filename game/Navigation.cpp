@@ -15,6 +15,11 @@ std::array<Builder, 4>& builders() {
   return table;
 }
 
+std::function<std::shared_ptr<engine::Node>()>& levelCompleteBuilder() {
+  static std::function<std::shared_ptr<engine::Node>()> build;
+  return build;
+}
+
 }  // namespace
 
 void setScreenBuilder(ScreenName name, Builder build) {
@@ -30,4 +35,14 @@ std::shared_ptr<engine::Scene> buildScreen(ScreenName name) {
 
 void goToScreen(ScreenName name) {
   engine::Stage::instance().replaceScene(buildScreen(name));
+}
+
+void setLevelCompleteBuilder(std::function<std::shared_ptr<engine::Node>()> build) {
+  levelCompleteBuilder() = std::move(build);
+}
+
+std::shared_ptr<engine::Node> buildLevelComplete() {
+  if (levelCompleteBuilder()) return levelCompleteBuilder()();
+  engine::log("No level-complete popup to show");
+  return nullptr;
 }

@@ -16,3 +16,9 @@ void setScreenBuilder(ScreenName name, std::function<std::shared_ptr<engine::Sce
 std::shared_ptr<engine::Scene> buildScreen(ScreenName name);
 /// Replaces the running scene with a new one of `name` (at the frame boundary).
 void goToScreen(ScreenName name);
+
+/// Sets what builds the popup a finished level lays over the board; set at launch like the
+/// screens, so the board does not include the popup.
+void setLevelCompleteBuilder(std::function<std::shared_ptr<engine::Node>()> build);
+/// A new level-complete popup; null, with a log line, when no builder was set.
+std::shared_ptr<engine::Node> buildLevelComplete();

@@ -7,7 +7,6 @@
 #include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
-#include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "Navigation.h"
 #include "RoadPicture.h"
@@ -360,7 +359,7 @@ void PlayBoard::showLevelCompletePopup() {
     goToScreen(ScreenName::Corner);
     return;
   }
-  auto popup = LevelCompletePopup::create();
+  auto popup = buildLevelComplete();
   if (!popup) return;
   popup->setPositionY(kPopupY);
   addChild(popup, kPopupZ);

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "engine/Geometry.h"
 
 /// Something the trail did in answer to a finger point.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "engine/Node.h"
 
 class TrailHint : public engine::Node {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 
 /// The grounds a drawn road can lie on, in the order the corner offers them. The numbers are
 /// stored in kept records and road codes: never renumber one.

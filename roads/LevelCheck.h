@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelDef.h"
 #include "LevelSummary.h"
-#include "LevelTables.h"
 
 /// One broken rule: the slots involved and what is wrong with them.
 struct LevelFault {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "LevelDef.h"
-#include "LevelTables.h"
 
 namespace art {
 

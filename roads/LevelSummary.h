@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 
 /// The fixed facts of one level's guide-point table.
 struct LevelSummary {

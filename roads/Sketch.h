@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelDef.h"
 #include "LevelSummary.h"
-#include "LevelTables.h"
 
 /// One road: the main road from slot 1 to the goal, or a branch whose first point lies on an
 /// earlier road.

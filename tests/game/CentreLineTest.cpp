@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ChildFinger.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "TrailHelpers.h"
 
 namespace game_test {

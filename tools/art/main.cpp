@@ -14,7 +14,7 @@
 #include "Decorations.h"
 #include "HostArt.h"
 #include "LevelArt.h"
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "Theme.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelDef.h"
 #include "LevelSummary.h"
-#include "LevelTables.h"
 
 /// The C++ source of the guide-point tables; `levels[i]` holds level i + 1.
 std::string guidePointSource(const std::vector<std::vector<GuidePoint>>& levels);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelTables.h"
+#include "LevelDef.h"
 #include "engine/Node.h"
 
 class PlayBoard;
