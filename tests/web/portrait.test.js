@@ -139,7 +139,8 @@ for (const deviceScaleFactor of [1, 2]) {
       await whenReady(page, "Pop_level.png"),
       /^[\d.]+ scene LevelScreen$/,
     );
-    for (let level = 2; level <= 10; ++level) {
+    // Levels 2 to 10, then the grown-ups' corner's page (a fresh profile keeps no roads).
+    for (let shown = 2; shown <= 11; ++shown) {
       const next = await whenReady(page, "Nextbutton.png", [
         ["Nextbutton.png", { actions: 0, opacity: 255 }],
         ["Previousbutton.png", { actions: 0 }],
@@ -147,8 +148,8 @@ for (const deviceScaleFactor of [1, 2]) {
       await tapAndTrace(page, upright, next, /^[\d.]+ effect play click\.mp3$/);
     }
     // The last panel comes to the middle and Next dims.
-    await whenReady(page, "Level10panel.png", [
-      ["Level10panel.png", { actions: 0, x: 512 }],
+    await whenReady(page, "CornerPanel.png", [
+      ["CornerPanel.png", { actions: 0, x: 512 }],
       ["Nextbutton.png", { actions: 0, opacity: 150 }],
     ]);
 
