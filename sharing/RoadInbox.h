@@ -3,6 +3,7 @@
 // corner behind the gate and keep or drop each. Nothing here reaches a child's level select.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "DrawnRoad.h"
@@ -20,9 +21,15 @@ class RoadInbox {
   std::vector<DrawnRoad> take();
   bool empty() const { return roads_.empty(); }
   std::size_t size() const { return roads_.size(); }
+  /// Notes that a road from outside was refused (a broken link or file), for the corner to
+  /// show once.
+  void noteRefused() { refused_ = true; }
+  /// Whether a refusal was noted since the last time this was asked.
+  bool takeRefused() { return std::exchange(refused_, false); }
 
  private:
   std::vector<DrawnRoad> roads_;
+  bool refused_ = false;
 };
 
 }  // namespace sharing
