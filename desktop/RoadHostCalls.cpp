@@ -123,16 +123,14 @@ std::string saveRoadsFile(const std::string& fileText) {
 }
 
 void addRoadHostCalls(DesktopHost& host, const std::string& classPath, RoadHostSettings settings) {
-  host.addText(classPath, "shareRoadLink", kTextSignature,
-               [headless = settings.headless](const std::string& link) {
-                 shareRoadLink(link, headless);
-               });
+  host.addText(
+      classPath, "shareRoadLink", kTextSignature,
+      [headless = settings.headless](const std::string& link) { shareRoadLink(link, headless); });
   host.addText(classPath, "saveRoadsFile", kTextSignature,
                [](const std::string& fileText) { saveRoadsFile(fileText); });
   // A window of SDL's has no file picker: the file is given to the launcher instead.
-  host.addVoid(classPath, "chooseRoadsFile", "()V", [] {
-    engine::log("Roads files are opened with: footprint-trails --import FILE");
-  });
+  host.addVoid(classPath, "chooseRoadsFile", "()V",
+               [] { engine::log("Roads files are opened with: footprint-trails --import FILE"); });
   host.addString(classPath, "appAddress", "()Ljava/lang/String;",
                  [address = std::move(settings.pageAddress)] { return address; });
 }

@@ -1,0 +1,110 @@
+#include "RoadSharePanel.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "GameSounds.h"
+#include "QrPicture.h"
+#include "RoadSending.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Stage.h"
+
+namespace {
+
+constexpr engine::Vec2 kQrCentre{384, 384};
+// The white square of the backdrop the code stands on, in design units.
+constexpr float kQrRoom = 620;
+constexpr engine::Vec2 kSendPosition{850, 500};
+constexpr engine::Vec2 kSavePosition{850, 300};
+constexpr engine::Vec2 kClosePosition{930, 680};
+
+}  // namespace
+
+std::shared_ptr<RoadSharePanel> RoadSharePanel::create(const DrawnRoad& road) {
+  auto panel = std::make_shared<RoadSharePanel>();
+  panel->road_ = road;
+  if (!panel->init()) return nullptr;
+  return panel;
+}
+
+bool RoadSharePanel::init() {
+  if (!Layer::init()) return false;
+  link_ = RoadSending::linkOf(road_);
+  if (link_.empty()) {
+    engine::log("Share: no road code holds this road");
+    return false;
+  }
+  const engine::Size window = engine::Stage::instance().view().windowSize();
+  addSprite("RoadShareBackdrop.png", {window.width / 2, window.height / 2});
+  // A link too long for any QR symbol still goes by Send and Save.
+  if (!addQrCode()) engine::log("Share: the link is too long for a QR code");
+  sendButton = addSprite("RoadShareLink.png", kSendPosition);
+  saveButton = addSprite("RoadSaveFile.png", kSavePosition);
+  closeButton = addSprite("RoadShareClose.png", kClosePosition);
+  registerScreenListeners(*this);
+  return true;
+}
+
+engine::Sprite* RoadSharePanel::addSprite(const std::string& file, engine::Vec2 position) {
+  auto sprite = engine::Sprite::create(file);
+  sprite->setPosition(position);
+  addChild(sprite, 0);
+  return sprite.get();
+}
+
+bool RoadSharePanel::addQrCode() {
+  engine::RenderDevice* device = engine::Stage::instance().renderDevice();
+  const float density = engine::Stage::instance().files().pictureDensity();
+  std::optional<engine::PixelImage> image = sharing::qrPicture(link_, density);
+  if (!device || !image) return false;
+  auto texture = device->createTextureFromPixels(*image);
+  if (!texture) return false;
+  texture->setDensity(density);
+  auto sprite = engine::Sprite::createWithTexture(texture, "road QR code");
+  sprite->setPosition(kQrCentre);
+  // The largest symbols shrink to the white square; a typical road's stays at full size.
+  const float side = std::max(sprite->contentSize().width, sprite->contentSize().height);
+  sprite->setScale(std::min(1.0f, kQrRoom / side));
+  addChild(sprite, 1);
+  qrCode = sprite.get();
+  return true;
+}
+
+bool RoadSharePanel::isTapped(const engine::Sprite* button) const {
+  return button->boundingBox().contains(touchPoint);
+}
+
+bool RoadSharePanel::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
+  pressed_ = isTapped(sendButton)   ? sendButton
+             : isTapped(saveButton) ? saveButton
+             : isTapped(closeButton) ? closeButton
+                                     : nullptr;
+  return true;
+}
+
+void RoadSharePanel::onTouchEnded(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
+  engine::Sprite* pressed = std::exchange(pressed_, nullptr);
+  // A press counts where it ends on the button it began on. The browser lets a page share or
+  // save only in answer to a finger's lift, so the host is asked at once, not after a pause.
+  if (!pressed || !isTapped(pressed)) return;
+  engine::Stage::instance().audio().playEffect(kClickSound);
+  if (pressed == sendButton) {
+    RoadSending::shareLink(road_);
+  } else if (pressed == saveButton) {
+    RoadSending::saveFile({road_});
+  } else {
+    close();
+  }
+}
+
+void RoadSharePanel::onKeyReleased(engine::KeyCode key) {
+  if (key == engine::KeyCode::Back) close();
+}
+
+void RoadSharePanel::close() {
+  removeFromParent();
+}
