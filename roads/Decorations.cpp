@@ -57,6 +57,10 @@ double distanceToSettingsStrip(LevelPoint p) {
 
 }  // namespace
 
+std::string motifPictureName(const char* id) {
+  return std::string("Motif") + id + ".png";
+}
+
 std::vector<Decoration> placeDecorations(const Theme& theme, const Road& road,
                                          std::span<const LevelMarker> markers, std::uint64_t seed) {
   SplitMix random(seed);
@@ -71,7 +75,7 @@ std::vector<Decoration> placeDecorations(const Theme& theme, const Road& road,
       room = std::min(room, std::hypot(p.x - other.centre.x, p.y - other.centre.y) - other.radius -
                                 kDecorationGap);
     }
-    const double radius = std::min(room, random.uniform(32, 54));
+    const double radius = std::min(room, random.uniform(32, kMaxDecorationRadius));
     if (radius < 18) continue;
     if (const char* motif = pickMotif(theme, random, radius)) {
       placed.push_back({p, radius, motif});

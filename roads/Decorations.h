@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "LevelDef.h"
@@ -14,6 +15,13 @@ namespace art {
 
 /// Design radius of a drawing in motifs.svg: drawn within a circle of 50, outlines included.
 inline constexpr double kMotifRadius = 52.0;
+
+/// The largest radius (design units) a decoration is given.
+inline constexpr double kMaxDecorationRadius = 54.0;
+
+/// The picture of motif `id` by itself, as the game loads it ("Motif" + id + ".png"): the motif
+/// centred in a square whose side is twice kMaxDecorationRadius, drawn at that radius.
+std::string motifPictureName(const char* id);
 
 /// One decoration: its centre in play-layer coordinates, its radius (design units) and the id
 /// of its drawing in motifs.svg.

@@ -14,6 +14,16 @@ constexpr float kBoardWidth = 1024.0f;
 constexpr float kBoardHeight = 768.0f;
 // The fill band is this much narrower than the rim band, as on the built roads.
 constexpr float kRimWidth = 8.0f;
+// Between two stamps a band's edge dips in by at most this much (pixels): under the pixel over
+// which the disc's edge is smoothed, so it never shows.
+constexpr float kMostDip = 0.25f;
+
+// How far apart (design units) stamps of `diameter` stand at `density`: the chord of the disc at
+// kMostDip inside its edge.
+float stampSpacing(float diameter, float density) {
+  const float radius = diameter * density / 2;
+  return 2 * std::sqrt(2 * radius * kMostDip - kMostDip * kMostDip) / density;
+}
 
 engine::Color3 colourOf(const char* svgColour) {
   const unsigned long value = std::strtoul(svgColour + 1, nullptr, 16);
@@ -50,12 +60,13 @@ void stampAt(engine::RenderPicture& picture, engine::Sprite& stamp, LevelPoint p
   picture.drawNode(stamp);
 }
 
-// One band: the stamp along every path and on every point.
-void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, const art::Road& paths,
-               float density) {
+// One band: the stamp, `diameter` across, along every path and on every point.
+void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, float diameter,
+               const art::Road& paths, float density) {
+  const float spacing = stampSpacing(diameter, density);
   for (const art::RoadEdge& edge : paths.edges) {
     const float length = std::hypot(edge.b.x - edge.a.x, edge.b.y - edge.a.y);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / kStampSpacing)));
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / spacing)));
     for (int i = 0; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       stampAt(picture, stamp,
@@ -80,10 +91,24 @@ std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Them
   rim->setColor(colourOf(theme.roadRim));
   fill->setColor(colourOf(theme.roadFill));
   picture->begin();
-  stampBand(*picture, *rim, paths, density);
-  stampBand(*picture, *fill, paths, density);
+  stampBand(*picture, *rim, kRoadWidth, paths, density);
+  stampBand(*picture, *fill, kRoadWidth - kRimWidth, paths, density);
   picture->end();
   return engine::Sprite::createWithTexture(picture->texture(density), "drawn road");
+}
+
+std::shared_ptr<engine::Node> decorate(const std::vector<art::Decoration>& placed) {
+  auto board = engine::Node::create();
+  board->setContentSize({kBoardWidth, kBoardHeight});
+  board->setAnchorPoint({0.5f, 0.5f});
+  for (const art::Decoration& decoration : placed) {
+    auto sprite = engine::Sprite::create(art::motifPictureName(decoration.motif));
+    if (!sprite) continue;
+    sprite->setPosition(decoration.centre.x, decoration.centre.y);
+    sprite->setScale(static_cast<float>(decoration.radius / art::kMaxDecorationRadius));
+    board->addChild(sprite);
+  }
+  return board;
 }
 
 }  // namespace road_pictures

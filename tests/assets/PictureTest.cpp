@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssetSupport.h"
+#include "Decorations.h"
+#include "Theme.h"
 
 namespace assets_test {
 namespace {
@@ -57,6 +60,37 @@ std::vector<std::string> picturesTheGameLoads() {
 TEST(Pictures, EveryPictureTheGameLoadsIsInTheTable) {
   for (const auto& name : picturesTheGameLoads()) {
     EXPECT_NE(assets::findPicture(pictureTable(), name), nullptr) << name;
+  }
+}
+
+TEST(Pictures, EveryMotifHasAPictureAsWideAsTheLargestDecoration) {
+  for (const art::Theme& theme : art::allThemes()) {
+    for (const art::Motif& motif : theme.motifs) {
+      const auto* entry = assets::findPicture(pictureTable(), art::motifPictureName(motif.id));
+      ASSERT_NE(entry, nullptr) << motif.id;
+      EXPECT_EQ(entry->width, 2 * art::kMaxDecorationRadius) << motif.id;
+      EXPECT_EQ(entry->height, entry->width) << motif.id;
+    }
+  }
+}
+
+// A motif picture is the motif alone: drawn about its middle, clear in its corners.
+TEST(Pictures, AMotifPictureShowsItsMotifCentredAndNothingElse) {
+  for (const art::Theme& theme : art::allThemes()) {
+    for (const art::Motif& motif : theme.motifs) {
+      const Picture picture = loadPicture(assetPath("2x/" + art::motifPictureName(motif.id)));
+      ASSERT_GT(picture.width, 0) << motif.id;
+      const int side = picture.width;
+      int drawnNearTheMiddle = 0;
+      for (int y = side / 4; y < side * 3 / 4; ++y) {
+        for (int x = side / 4; x < side * 3 / 4; ++x) drawnNearTheMiddle += picture.at(x, y).a > 0;
+      }
+      EXPECT_GT(drawnNearTheMiddle, side * side / 16) << motif.id;
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{side - 1, 0}, std::pair{0, side - 1},
+                                 std::pair{side - 1, side - 1}}) {
+        EXPECT_EQ(picture.at(x, y).a, 0) << motif.id << " at (" << x << ", " << y << ")";
+      }
+    }
   }
 }
 

@@ -130,5 +130,62 @@ TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) 
   }
 }
 
+// Seen at its own pixels, a straight road's edge stays as straight as a ruled line: the band
+// reaches out as far (pixel coverage summed across the edge) all along it, at the rim's radius.
+TEST_F(RoadRuntimeTest, AStraightRoadsEdgeShowsNoScallops) {
+  engine::Stage& stage = engine::Stage::instance();
+  std::string error;
+  auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
+  ASSERT_TRUE(device) << error;
+  stage.setRenderDevice(std::move(device));
+  const DrawnLevelOpen opened = DrawnLevel::open(record_);
+  ASSERT_TRUE(opened.level);
+  for (int density : {1, 2}) {
+    auto sprite = road_pictures::drawRoad(opened.level->paths(), opened.level->theme(),
+                                          static_cast<float>(density));
+    ASSERT_TRUE(sprite);
+    const int width = 1024 * density;
+    auto check = engine::RenderPicture::create(width, 768 * density);
+    sprite->setScale(static_cast<float>(density));
+    sprite->setPosition(512.0f * density, 384.0f * density);
+    check->begin();
+    check->drawNode(*sprite);
+    check->end();
+    const engine::PixelImage pixels = check->pixels();
+    // The main road's centre line, y 200, is this row; its lower edge lies below it.
+    const int centreRow = (768 - 200) * density;
+    double least = 1e9, most = 0;
+    for (int x = 200 * density; x < 800 * density; ++x) {
+      double reach = 0;
+      for (int row = centreRow; row < centreRow + 25 * density; ++row) {
+        reach += pixels.rgba[(static_cast<std::size_t>(row) * width + x) * 4 + 3] / 255.0;
+      }
+      least = std::min(least, reach);
+      most = std::max(most, reach);
+    }
+    EXPECT_LT(most - least, 0.3) << density << "x";
+    EXPECT_NEAR(least, 18.0 * density, 1.0) << density << "x";
+  }
+}
+
+TEST_F(RoadRuntimeTest, TheDecorationsStandWhereTheLevelPlacedThemAtTheirSize) {
+  const DrawnLevelOpen opened = DrawnLevel::open(record_);
+  ASSERT_TRUE(opened.level);
+  const auto& placed = opened.level->decorations();
+  ASSERT_FALSE(placed.empty());
+  auto board = road_pictures::decorate(placed);
+  EXPECT_EQ(board->contentSize().width, 1024);
+  EXPECT_EQ(board->contentSize().height, 768);
+  ASSERT_EQ(board->children().size(), placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const engine::Node& sprite = *board->children()[i];
+    EXPECT_EQ(sprite.pictureName(), art::motifPictureName(placed[i].motif));
+    EXPECT_EQ(sprite.position().x, placed[i].centre.x);
+    EXPECT_EQ(sprite.position().y, placed[i].centre.y);
+    // A motif picture shows the motif at the largest radius.
+    EXPECT_FLOAT_EQ(sprite.scaleX(), static_cast<float>(placed[i].radius / 54.0));
+  }
+}
+
 }  // namespace
 }  // namespace roads_test

@@ -243,6 +243,14 @@ std::string objectsSvg(int level, int width, int height, const std::string& moti
          decorationsFragment(level, frame) + "</svg>\n";
 }
 
+std::string motifSvg(const char* id, int width, int height, const std::string& motifDefs) {
+  std::ostringstream out;
+  out << svgOpen(width, height) << "<defs>" << motifDefs << "</defs>\n"
+      << "<use href=\"#" << id << "\" transform=\"translate(" << num(width / 2.0) << " "
+      << num(height / 2.0) << ") scale(" << num(width / (2 * kMotifRadius)) << ")\"/>\n</svg>\n";
+  return out.str();
+}
+
 std::string panelSvg(int level, int width, int height, const std::string& motifDefs) {
   const Theme& theme = themeOfLevel(level);
   // The miniature shows the screen: the layer's content 9 units lower than its coordinates.

@@ -24,4 +24,8 @@ std::string objectsSvg(int level, int width, int height, const std::string& moti
 /// The level-select panel of `level`: its board in miniature and its number, large.
 std::string panelSvg(int level, int width, int height, const std::string& motifDefs);
 
+/// Motif `id` by itself, centred in a `width` x `height` picture and as wide as it, for the game
+/// to place at run time.
+std::string motifSvg(const char* id, int width, int height, const std::string& motifDefs);
+
 }  // namespace art

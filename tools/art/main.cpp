@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AssetTable.h"
+#include "Decorations.h"
 #include "HostArt.h"
 #include "LevelArt.h"
 #include "LevelTables.h"
@@ -40,6 +41,11 @@ std::string drawingOf(const assets::PictureEntry& entry, const std::string& moti
   for (const auto& theme : art::allThemes()) {
     if (entry.name == theme.backgroundName) {
       return art::backgroundSvg(theme, entry.width, entry.height);
+    }
+    for (const art::Motif& motif : theme.motifs) {
+      if (entry.name == art::motifPictureName(motif.id)) {
+        return art::motifSvg(motif.id, entry.width, entry.height, motifs);
+      }
     }
   }
   for (int level = 1; level <= kLevelCount; ++level) {

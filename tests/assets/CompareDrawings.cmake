@@ -1,0 +1,38 @@
+# Compares the drawings in DIR with the pinned digests in DIGESTS (lines "sha256  name", as
+# sha256sum writes them): every pinned drawing must be there unchanged and none may be unpinned.
+# The drawings come from the art tool alone, so rasteriser versions never move them; after a
+# deliberate change to the art, write the list again with `sha256sum *.svg` in DIR.
+#
+#   cmake -DDIR=... -DDIGESTS=... -P CompareDrawings.cmake
+cmake_minimum_required(VERSION 3.20)
+file(STRINGS "${DIGESTS}" lines)
+set(pinned)
+set(failures 0)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
+    message(FATAL_ERROR "${DIGESTS}: malformed line: ${line}")
+  endif()
+  set(expected "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  list(APPEND pinned "${name}")
+  if(NOT EXISTS "${DIR}/${name}")
+    message(SEND_ERROR "${name}: not drawn")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  file(SHA256 "${DIR}/${name}" actual)
+  if(NOT actual STREQUAL expected)
+    message(SEND_ERROR "${name}: drawn differently (sha256 ${actual})")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+file(GLOB drawn RELATIVE "${DIR}" "${DIR}/*.svg")
+foreach(name IN LISTS drawn)
+  if(NOT name IN_LIST pinned)
+    message(SEND_ERROR "${name}: drawn but not pinned")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} drawing(s) differ from ${DIGESTS}")
+endif()
