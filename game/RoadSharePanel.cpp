@@ -78,8 +78,8 @@ bool RoadSharePanel::isTapped(const engine::Sprite* button) const {
 
 bool RoadSharePanel::onTouchBegan(const engine::Touch& touch) {
   touchPoint = layerPointOf(*this, touch);
-  pressed_ = isTapped(sendButton)   ? sendButton
-             : isTapped(saveButton) ? saveButton
+  pressed_ = isTapped(sendButton)    ? sendButton
+             : isTapped(saveButton)  ? saveButton
              : isTapped(closeButton) ? closeButton
                                      : nullptr;
   return true;

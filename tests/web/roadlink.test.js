@@ -1,0 +1,128 @@
+// Roads arriving in the page on a tablet (pixel ratio 2): a #road= link opened with the page or
+// moved to while it runs waits for the grown-ups' corner and leaves the address at once, without
+// a history entry; a broken one is refused; a .footprints file chosen in the file picker; and a
+// road's link handed to the share sheet, else to the clipboard (the browser's own stubbed in the
+// test page only, recording what the page passed).
+"use strict";
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const path = require("path");
+const { test } = require("node:test");
+const { browserForTests } = require("./browser.js");
+const { kTouchScreen, traced, openTitle } = require("./play.js");
+
+const held = browserForTests();
+const kTablet = { ...kTouchScreen, deviceScaleFactor: 2 };
+const kRoadFile = path.join(__dirname, "meadow-road.footprints");
+const kCode = fs.readFileSync(kRoadFile, "utf8").trim().split("\n")[2];
+const kWaiting = (from) =>
+  new RegExp(`^[\\d.]+ log Roads from ${from} waiting in the grown-ups' corner: 1$`);
+
+test("a #road= link opened with the page waits for the corner and leaves the address", async () => {
+  const { page } = await openTitle(held.browser, `?trace#road=${kCode}`, kTablet);
+  await traced(page, kWaiting("a link"));
+  assert.equal(await page.evaluate(() => window.location.hash), "");
+  assert.equal(await page.evaluate(() => window.location.search), "?trace");
+  // A reload opens the page, not the road again.
+  await page.reload();
+  await traced(page, /^[\d.]+ scene Mainscreen$/);
+  const trace = await page.evaluate(() => window.ftTrace);
+  assert.ok(!trace.some((line) => / log Roads from /.test(line)), trace.join("\n"));
+  await page.close();
+});
+
+test("a link moved to while the game runs is taken in place; a broken one is refused", async () => {
+  const { page } = await openTitle(held.browser, "?trace", kTablet);
+  const cases = [
+    { hash: `#road=${kCode}`, line: kWaiting("a link") },
+    {
+      hash: `#road=${kCode.slice(0, 10)}${kCode[10] === "A" ? "B" : "A"}${kCode.slice(11)}`,
+      line: /^[\d.]+ log Roads from a link refused: the road code has a wrong checksum/,
+    },
+    { hash: "#road=x", line: /^[\d.]+ log Roads from a link refused: the road code / },
+  ];
+  for (const { hash, line } of cases) {
+    const from = await page.evaluate(() => window.ftTrace.length);
+    // The hash set by hand is the one history entry; taking the road adds none.
+    const entries = await page.evaluate((hash) => {
+      window.location.hash = hash;
+      return history.length;
+    }, hash);
+    await traced(page, line, from);
+    assert.equal(await page.evaluate(() => window.location.hash), "", hash);
+    assert.equal(await page.evaluate(() => history.length), entries, hash);
+  }
+  await page.close();
+});
+
+test("a .footprints file chosen in the file picker waits for the corner", async () => {
+  const { page } = await openTitle(held.browser, "?trace", kTablet);
+  const [chooser] = await Promise.all([
+    page.waitForFileChooser(),
+    page.evaluate(() => window.Module.ftChooseRoadsFile()),
+  ]);
+  assert.equal(await chooser.isMultiple(), false);
+  await chooser.accept([kRoadFile]);
+  await traced(page, kWaiting("a file"));
+  await page.close();
+});
+
+test("a road's link goes to the share sheet where there is one, else to the clipboard", async () => {
+  const link = `http://127.0.0.1/#road=${kCode}`;
+  const stubs = {
+    "share sheet": () => {
+      window.ftPassed = [];
+      navigator.share = (data) => {
+        window.ftPassed.push({ share: data });
+        return Promise.resolve();
+      };
+    },
+    "no share sheet": () => {
+      window.ftPassed = [];
+      delete Navigator.prototype.share;
+      Object.defineProperty(navigator, "clipboard", {
+        value: {
+          writeText: (text) => {
+            window.ftPassed.push({ clipboard: text });
+            return Promise.resolve();
+          },
+        },
+      });
+    },
+    "a sheet that refuses": () => {
+      window.ftPassed = [];
+      navigator.share = (data) => {
+        window.ftPassed.push({ share: data });
+        return Promise.reject(new DOMException("no gesture", "NotAllowedError"));
+      };
+      Object.defineProperty(navigator, "clipboard", {
+        value: {
+          writeText: (text) => {
+            window.ftPassed.push({ clipboard: text });
+            return Promise.resolve();
+          },
+        },
+      });
+    },
+  };
+  const expected = {
+    "share sheet": [{ share: { url: link } }],
+    "no share sheet": [{ clipboard: link }],
+    "a sheet that refuses": [{ share: { url: link } }, { clipboard: link }],
+  };
+  for (const [name, stub] of Object.entries(stubs)) {
+    const page = await held.browser.browser.newPage();
+    await page.evaluateOnNewDocument(stub);
+    await page.setViewport(kTablet);
+    await page.goto(`${held.browser.origin}/?trace`);
+    await traced(page, /^[\d.]+ scene Mainscreen$/);
+    await page.evaluate((link) => window.Module.ftShareLink(link), link);
+    const passed = await page.waitForFunction(
+      (count) => window.ftPassed.length >= count && window.ftPassed,
+      { polling: 50 },
+      expected[name].length,
+    );
+    assert.deepEqual(await passed.jsonValue(), expected[name], name);
+    await page.close();
+  }
+});
