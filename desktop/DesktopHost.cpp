@@ -199,8 +199,10 @@ std::optional<std::string> DesktopHost::callStaticString(const std::string& clas
 
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
   host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
-  // Nothing leaves the game before a grown-up has passed the gate.
+  // Nothing leaves the game before a grown-up has passed the gate; the game's own gates ask
+  // the same sums.
   auto sums = std::make_shared<engine::GateSums>(settings.gateSeed.value_or(entropySeed()));
+  engine::Stage::instance().setGateSums(sums);
   host.addVoid(classPath, "ShowShareDailog", "()V", [headless = settings.headless, sums] {
     engine::showShareGate(sums, [headless] { sendSharedPicture(headless); });
   });

@@ -64,7 +64,8 @@ struct GameHostSettings {
 
 /// Registers on the application's host class `classPath` "showExitDialog" "()V" (the engine's
 /// exit dialog; yes calls `settings.quit`) and "ShowShareDailog" "()V" (the engine's share gate;
-/// passed, it sends the shared picture).
+/// passed, it sends the shared picture), and hands the stage the launch's gate sums, which the
+/// share gate and the game's gates ask.
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings);
 
 /// Copies "Image_Save.png" from the writable folder into the user's pictures folder and, unless

@@ -1,10 +1,13 @@
 #include "GameApplication.h"
 
+#include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "GrownUpsCorner.h"
 #include "LevelSelect.h"
 #include "Navigation.h"
 #include "PlayBoard.h"
+#include "RoadShelf.h"
 #include "TitleScreen.h"
 #include "engine/Stage.h"
 
@@ -41,6 +44,7 @@ void setScreenBuilders() {
   setScreenBuilder(ScreenName::Title, createTitleScene);
   setScreenBuilder(ScreenName::LevelSelect, LevelSelect::createScene);
   setScreenBuilder(ScreenName::Board, PlayBoard::createScene);
+  setScreenBuilder(ScreenName::Corner, GrownUpsCorner::createScene);
 }
 
 }  // namespace
@@ -67,6 +71,8 @@ bool GameApplication::launched() {
   stage.files().setSearchPaths({stage.files().writablePath()});
   stage.store().setFloat("AdScaleRatio", 1.0f);
   stage.store().flush();
+  DrawnLevels::shared().open(stage.files().storage(),
+                             stage.files().writablePath() + RoadShelf::kFolderName + "/");
   const engine::Size screen = stage.view().frameSize();
   isNarrowScreen = isNarrow(screen);
   stage.audio().playMusic(kBackgroundMusic, true);

@@ -12,8 +12,8 @@ class GameApplication : public engine::Application {
   engine::ApplicationNames names() const override;
   /// Asks for 8-bit RGBA colour, a 24-bit depth and an 8-bit stencil buffer.
   void configureContext(engine::ContextAttributes& attributes) override;
-  /// Sets up the view, the frame loop, the design space and the music, then runs the first
-  /// scene. Always true.
+  /// Sets up the view, the frame loop, the design space and the music, opens the kept roads,
+  /// then runs the first scene. Always true.
   bool launched() override;
   /// Stops the frame loop, then pauses the music and the effects.
   void enteredBackground() override;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-/// The level being played or shown, 1 to 10.
+/// The level being played or shown: 1 to 10, the kept roads after them (the level select's last
+/// page, the corner's, after those), or kTriedRoadLevel.
 extern std::int32_t currentLevel;
 /// True on a narrow screen (shorter side / longer side at most 0.7); set once at launch.
 extern bool isNarrowScreen;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
 #include "LevelTables.h"
@@ -135,6 +136,11 @@ void LevelCompletePopup::restartLevel() {
 }
 
 void LevelCompletePopup::playNextLevel() {
+  // After the last kept road the level select shows it again.
+  if (!DrawnLevels::shared().levelToPlay(currentLevel + 1)) {
+    goToScreen(ScreenName::LevelSelect);
+    return;
+  }
   ++currentLevel;
   goToScreen(ScreenName::Board);
 }

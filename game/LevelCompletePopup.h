@@ -27,7 +27,8 @@ class LevelCompletePopup : public ScreenLayer {
 
   /// A new board of the same level.
   void restartLevel();
-  /// A new board of the next level.
+  /// A new board of the next level (level 10, then the kept roads in turn); after the last kept
+  /// road, the level select.
   void playNextLevel();
   /// The level select.
   void goToLevelSelect();

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "KeptRoadPanel.h"
 #include "LevelDef.h"
 #include "Navigation.h"
+#include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -31,6 +34,9 @@ constexpr float kPlayDelay = 0.5f;
 constexpr float kNarrowSqueeze = 0.75f;
 constexpr float kNarrowBackgroundWidth = 1.35f;
 constexpr const char* kPanelSound = "object_tap_sparkle.mp3";
+constexpr const char* kCornerPanel = "CornerPanel.png";
+// What the grown-ups' gate shows lies behind it.
+constexpr const char* kCornerGatePicture = "CornerPencil.png";
 
 // The edge items move outward by the narrow-screen offset; the sum is formed in double.
 float edgeX(double x, int offset) {
@@ -58,17 +64,22 @@ std::shared_ptr<LevelSelect> LevelSelect::create() {
 
 bool LevelSelect::init() {
   if (!Layer::init()) return false;
-  // Only ever 1 to 10; anything else would leave no panel to show and index past the panels.
-  if (currentLevel < 1 || currentLevel > kLevelCount) {
-    engine::log("Level %d does not exist; showing the nearest", currentLevel);
-    currentLevel = std::clamp(currentLevel, 1, kLevelCount);
-  }
   const engine::Size window = engine::Stage::instance().view().windowSize();
   background = addSprite("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
+  levelPanels.push_back(nullptr);
   for (const LevelDef& level : allLevels()) {
     char name[32];
     std::snprintf(name, sizeof name, "Level%dpanel.png", level.number);
-    levelPanels[level.number] = addSprite(name, {kRightParkingX, kPanelY}, 1);
+    levelPanels.push_back(addSprite(name, {kRightParkingX, kPanelY}, 1));
+  }
+  addKeptRoadPanels();
+  levelPanels.push_back(addSprite(kCornerPanel, {kRightParkingX, kPanelY}, 1));
+  // Back from the tried road: the corner's page. Anything else outside the pages would leave no
+  // panel to show.
+  if (currentLevel == kTriedRoadLevel) currentLevel = pageCount();
+  if (currentLevel < 1 || currentLevel > pageCount()) {
+    engine::log("Level %d does not exist; showing the nearest", currentLevel);
+    currentLevel = std::clamp(currentLevel, 1, pageCount());
   }
   previousButton = addSprite("Previousbutton.png",
                              {edgeX(kPreviousX, -narrowScreenOffset), window.height / 2}, 1);
@@ -78,7 +89,7 @@ bool LevelSelect::init() {
   for (int n = 1; n < currentLevel; ++n)
     levelPanels[n]->setPosition(kLeftParkingX * fitX(), kPanelY);
   if (currentLevel == 1) previousButton->setOpacity(kDimmed);
-  if (currentLevel == kLevelCount) nextButton->setOpacity(kDimmed);
+  if (currentLevel == pageCount()) nextButton->setOpacity(kDimmed);
   slideInCurrentPanel();
   registerScreenListeners(*this);
   if (isNarrowScreen) {
@@ -97,6 +108,17 @@ engine::Sprite* LevelSelect::addSprite(const std::string& file, engine::Vec2 pos
   return sprite.get();
 }
 
+void LevelSelect::addKeptRoadPanels() {
+  const DrawnLevels& drawn = DrawnLevels::shared();
+  for (std::size_t k = 0; k < drawn.keptCount(); ++k) {
+    auto panel = createKeptRoadPanel(drawn.keptLevel(k));
+    panel->setPosition(kRightParkingX, kPanelY);
+    panel->setScale(fitX(), fitY());
+    levelPanels.push_back(panel.get());
+    addChild(std::move(panel), 0);
+  }
+}
+
 void LevelSelect::slideInCurrentPanel() {
   engine::Sprite* panel = levelPanels[currentLevel];
   const float middle = engine::Stage::instance().view().windowSize().width / 2;
@@ -106,6 +128,10 @@ void LevelSelect::slideInCurrentPanel() {
 
 void LevelSelect::playChosenLevel() {
   goToScreen(ScreenName::Board);
+}
+
+void LevelSelect::openCornerGate() {
+  engine::showGrownUpsGate(kCornerGatePicture, [] { goToScreen(ScreenName::Corner); });
 }
 
 void LevelSelect::goToTitle() {
@@ -137,7 +163,7 @@ bool LevelSelect::tryNext() {
   nextButton->runAction(press(0.8f, 1.0f));
   previousButton->setOpacity(kEnabled);
   ++currentLevel;
-  if (currentLevel == kLevelCount) nextButton->setOpacity(kDimmed);
+  if (currentLevel == pageCount()) nextButton->setOpacity(kDimmed);
   const int level = currentLevel;
   const float middle = engine::Stage::instance().view().windowSize().width / 2;
   levelPanels[level - 1]->runAction(engine::moveTo(kSlideSeconds, {kLeftParkingX, kPanelY}));
@@ -165,11 +191,15 @@ bool LevelSelect::tryPrevious() {
 }
 
 void LevelSelect::tryPanels() {
-  for (const LevelDef& level : allLevels()) {
-    const int n = level.number;
+  for (int n = 1; n <= pageCount(); ++n) {
     engine::Sprite* panel = levelPanels[n];
     if (!panel->boundingBox().contains(touchPoint) || panel->numberOfRunningActions() != 0) {
       continue;
+    }
+    if (n == pageCount()) {
+      playEffect(kClickSound);
+      openCornerGate();
+      return;
     }
     playEffect(kPanelSound);
     currentLevel = n;

@@ -1,9 +1,11 @@
-// The level select: one big panel per level, paged with the arrows; a tap on it starts it.
+// The level select: one big panel per level, then one per kept road (drawn from the road), paged
+// with the arrows; a tap on it starts it. The last page's pencil opens the grown-ups' gate to the
+// corner.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LevelTables.h"
 #include "ScreenLayer.h"
@@ -30,17 +32,23 @@ class LevelSelect : public ScreenLayer {
   void slideInCurrentPanel();
   /// A new board of `currentLevel`.
   void playChosenLevel();
+  /// The grown-ups' gate, and behind it the corner.
+  void openCornerGate();
+  /// Pages: the ten levels, the kept roads, the corner's.
+  int pageCount() const { return static_cast<int>(levelPanels.size()) - 1; }
   /// The title screen.
   void goToTitle();
 
   engine::Sprite* background = nullptr;
   engine::Sprite* nextButton = nullptr;
   engine::Sprite* previousButton = nullptr;
-  std::array<engine::Sprite*, kLevelCount + 1> levelPanels{};
+  /// The panels by page (1 on; none at 0): the levels', the kept roads', the corner's pencil.
+  std::vector<engine::Sprite*> levelPanels;
   engine::Sprite* homeButton = nullptr;
 
  private:
   engine::Sprite* addSprite(const std::string& file, engine::Vec2 position, float scale);
+  void addKeptRoadPanels();
   bool arrowsIdle() const;
   bool tryNext();
   bool tryPrevious();

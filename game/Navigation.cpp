@@ -10,8 +10,8 @@ namespace {
 
 using Builder = std::function<std::shared_ptr<engine::Scene>()>;
 
-std::array<Builder, 3>& builders() {
-  static std::array<Builder, 3> table;
+std::array<Builder, 4>& builders() {
+  static std::array<Builder, 4> table;
   return table;
 }
 

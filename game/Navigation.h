@@ -7,8 +7,8 @@
 
 #include "engine/Node.h"
 
-/// The screens a child moves between.
-enum class ScreenName { Title, LevelSelect, Board };
+/// The screens a child moves between, and the grown-ups' corner.
+enum class ScreenName { Title, LevelSelect, Board, Corner };
 
 /// Sets what builds the scene of `name`; the application sets every name at launch.
 void setScreenBuilder(ScreenName name, std::function<std::shared_ptr<engine::Scene>()> build);

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "DemoHand.h"
+#include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
 #include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "Navigation.h"
+#include "RoadPicture.h"
 #include "SettingsPanel.h"
 #include "TrailHint.h"
 #include "engine/Log.h"
@@ -78,23 +80,20 @@ std::shared_ptr<PlayBoard> PlayBoard::create() {
 
 bool PlayBoard::init() {
   if (!Layer::init()) return false;
-  level_ = levelDef(currentLevel);
+  level_ = DrawnLevels::shared().levelToPlay(currentLevel);
   if (!level_) {
     engine::log("No board for level %d", currentLevel);
     return false;
   }
-  const int level = level_->number;
   const engine::Size window = engine::Stage::instance().view().windowSize();
   const engine::Vec2 centre{window.width / 2, window.height / 2};
   auto panel = SettingsPanel::create();
   settingsPanel = panel.get();
   if (panel) addChild(panel, kSettingsPanelZ);
   addPicture(background, level_->ground, centre, 0);
-  addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);
-  if (isNarrowScreen) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
   startMarker = addMarker("Start.png", level_->start);
   finishMarker = addMarker("Finish.png", level_->finish);
-  addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
+  addRoadPictures(centre);
   createFootprints();
   registerScreenListeners(*this);
   // A hand resting on the board must not keep the tracing finger out.
@@ -103,7 +102,7 @@ bool PlayBoard::init() {
   setPositionY(-kBoardDrop);
   background->setPositionY(background->position().y + kBoardDrop);
   if (isNarrowScreen) {
-    roadBorder->setPositionY(roadBorder->position().y + kBoardDrop);
+    if (roadBorder) roadBorder->setPositionY(roadBorder->position().y + kBoardDrop);
     setScaleX(kNarrowSqueeze);
     background->setScaleX(kNarrowBackgroundWidth);
   }
@@ -119,6 +118,31 @@ void PlayBoard::addPicture(engine::Sprite*& member, const std::string& file, eng
   sprite->setScale(fitX(), fitY());
   member = sprite.get();
   addChild(sprite, z);
+}
+
+void PlayBoard::addRoadPictures(engine::Vec2 centre) {
+  const DrawnLevel* drawn = DrawnLevels::shared().drawnLevel(level_->number);
+  if (!drawn) {
+    const int level = level_->number;
+    addPicture(road, levelPicture("Level%droad.png", level), kRoadPosition, 1);
+    if (isNarrowScreen) addPicture(roadBorder, levelPicture("road%dborder.png", level), centre, 1);
+    addPicture(objects, levelPicture("Level%dobjects.png", level), centre, 1);
+    return;
+  }
+  // A drawn road's pictures are drawn from it here, covering the board; on a narrow screen the
+  // road's own rim outlines it.
+  auto& stage = engine::Stage::instance();
+  if (auto picture =
+          road_pictures::drawRoad(drawn->paths(), drawn->theme(), stage.files().pictureDensity())) {
+    picture->setPosition(centre);
+    road = picture.get();
+    addChild(std::move(picture), 1);
+  } else {
+    engine::log("No picture of the drawn road of level %d", level_->number);
+  }
+  auto decorations = road_pictures::decorate(drawn->decorations());
+  decorations->setPosition(centre);
+  addChild(std::move(decorations), 1);
 }
 
 engine::Sprite* PlayBoard::addMarker(const std::string& file, LevelMarker at) {
@@ -169,9 +193,8 @@ void PlayBoard::createHints() {
 }
 
 void PlayBoard::placeGuideFootprints() {
-  const LevelDef* def = levelDef(currentLevel);
-  if (!def) return;
-  for (const GuidePoint& point : def->guidePoints) {
+  if (!level_) return;
+  for (const GuidePoint& point : level_->guidePoints) {
     // A table may only place the slots the board has.
     if (point.slot < 1 || point.slot > kStepSlots) continue;
     guideSteps[point.slot]->setPosition(point.x, point.y);
@@ -225,7 +248,7 @@ void PlayBoard::onTouchCancelled(const engine::Touch& touch) {
 void PlayBoard::onKeyReleased(engine::KeyCode key) {
   if (key != engine::KeyCode::Back) return;
   engine::Stage::instance().audio().playEffect(kClickSound);
-  goToScreen(ScreenName::LevelSelect);
+  goToScreen(level_->number == kTriedRoadLevel ? ScreenName::Corner : ScreenName::LevelSelect);
 }
 
 void PlayBoard::mirror(const std::vector<TrailEvent>& events) {
@@ -313,6 +336,7 @@ void PlayBoard::layFootprint(const TrailEvent& laid) {
 void PlayBoard::reachGoal() {
   auto& stage = engine::Stage::instance();
   scheduleOnce([this](float) { markLevelComplete(); }, kCompleteDelay, "markLevelComplete");
+  if (level_->number == kTriedRoadLevel) DrawnLevels::shared().triedToTheFinish();
   stage.audio().playEffect(kGoalSound);
   unschedule("tick");
   unschedule("hint");
@@ -331,6 +355,11 @@ void PlayBoard::markLevelComplete() {
 }
 
 void PlayBoard::showLevelCompletePopup() {
+  // A road being tried goes back to the corner, where it can now be kept.
+  if (level_->number == kTriedRoadLevel) {
+    goToScreen(ScreenName::Corner);
+    return;
+  }
   auto popup = LevelCompletePopup::create();
   if (!popup) return;
   popup->setPositionY(kPopupY);

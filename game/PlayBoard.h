@@ -27,27 +27,27 @@ class PlayBoard : public ScreenLayer {
   static constexpr int kArraySlots = 500;
   static constexpr int kStepSlots = 190;
 
-  /// A new scene holding the board of `currentLevel`; the level select when no board can be
-  /// built for it.
+  /// A new scene holding the board of `currentLevel` (a built level, a kept road or the road
+  /// tried in the grown-ups' corner); the level select when no board can be built for it.
   static std::shared_ptr<engine::Scene> createScene();
-  /// A new board of `currentLevel`, or null when it cannot be built (a level outside 1-10).
+  /// A new board of `currentLevel`, or null when it cannot be built (no such level).
   static std::shared_ptr<PlayBoard> create();
 
-  /// Builds the board; false for a level outside 1-10 or when the base layer fails.
+  /// Builds the board; false for no such level or when the base layer fails.
   bool init() override;
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
   /// A finger the platform took away lays nothing; the board only forgets it.
   void onTouchCancelled(const engine::Touch& touch);
-  /// Back leaves for the level select.
+  /// Back leaves for the level select (for the grown-ups' corner from a tried road).
   void onKeyReleased(engine::KeyCode key);
 
   /// The trail the finger lays; the footprint sprites mirror it.
   const Trail& trail() const { return *trail_; }
   /// Marks the level complete.
   void markLevelComplete();
-  /// Lays the level-complete popup over the board.
+  /// Lays the level-complete popup over the board; a tried road goes back to the corner instead.
   void showLevelCompletePopup();
   /// Moves and turns the guide footprints listed for `currentLevel`.
   void placeGuideFootprints();
@@ -73,6 +73,8 @@ class PlayBoard : public ScreenLayer {
 
  private:
   void addPicture(engine::Sprite*& member, const std::string& file, engine::Vec2 position, int z);
+  /// The road and decorations of a built level, or of a drawn one drawn from its road.
+  void addRoadPictures(engine::Vec2 centre);
   engine::Sprite* addMarker(const std::string& file, LevelMarker at);
   void createFootprints();
   /// Shows on the board what the trail did.
@@ -94,7 +96,7 @@ class PlayBoard : public ScreenLayer {
   void ratingTick();
 
   /// The definition of the level on the board.
-  const LevelDef* level_ = nullptr;
+  std::optional<LevelDef> level_;
   std::optional<Trail> trail_;
   // Which finger on the board the trail follows.
   TracingFinger tracingFinger_;

@@ -4,14 +4,6 @@
 
 #include "engine/Log.h"
 
-namespace {
-
-// The platforms' storage cannot delete: a removed road's file is left empty, which reads as a
-// free place.
-const std::vector<std::uint8_t> kFreePlace;
-
-}  // namespace
-
 void RoadShelf::open(engine::Storage& storage, std::string folder) {
   storage_ = &storage;
   folder_ = std::move(folder);
@@ -19,10 +11,7 @@ void RoadShelf::open(engine::Storage& storage, std::string folder) {
   for (int place = 1; place <= static_cast<int>(kMaxKeptRoads); ++place) {
     const std::string path = pathOf(place);
     const engine::StoredFile file = storage.readFile(path, RoadRecord::kMaxBytes + 1);
-    if (file.status == engine::StoredFile::Status::Missing ||
-        (file.status == engine::StoredFile::Status::Read && file.bytes.empty())) {
-      continue;
-    }
+    if (file.status == engine::StoredFile::Status::Missing) continue;
     RoadRecordRead read{std::nullopt, file.error};
     if (file.status == engine::StoredFile::Status::Read) read = decodeRoadRecord(file.bytes);
     if (read.record) {
@@ -65,7 +54,12 @@ bool RoadShelf::remove(int place) {
     engine::log("roads: no road kept in place %d", place);
     return false;
   }
-  if (!write(place, kFreePlace)) return false;
+  std::string error;
+  if (!storage_->removeFile(pathOf(place), error)) {
+    engine::log("roads: cannot remove %s: %s", pathOf(place).c_str(), error.c_str());
+    return false;
+  }
+  storage_->makeDurable();
   roads_.erase(kept);
   return true;
 }

@@ -53,7 +53,10 @@ std::string playAgainPicture() {
 PageHost::PageHost(PageHostSettings settings)
     : settings_(std::move(settings)),
       gateSums_(std::make_shared<engine::GateSums>(
-          settings_.gateSeed.value_or(static_cast<std::uint64_t>(cryptoSeed())))) {}
+          settings_.gateSeed.value_or(static_cast<std::uint64_t>(cryptoSeed())))) {
+  // The game's own gates ask the same sums as the share gate.
+  engine::Stage::instance().setGateSums(gateSums_);
+}
 
 bool PageHost::callStaticVoid(const std::string& classPath, const std::string& method,
                               const std::string& signature) {

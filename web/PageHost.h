@@ -39,6 +39,7 @@ struct PageHostSettings {
 /// sends and opens nothing.
 class PageHost : public engine::HostChannel {
  public:
+  /// Also hands the stage the launch's gate sums, which the game's gates ask too.
   explicit PageHost(PageHostSettings settings);
   bool callStaticVoid(const std::string& classPath, const std::string& method,
                       const std::string& signature) override;

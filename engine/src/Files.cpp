@@ -25,6 +25,7 @@ class NoStorage : public Storage {
     return refuse(error);
   }
   bool setAside(const std::string&, std::string& error) override { return refuse(error); }
+  bool removeFile(const std::string&, std::string& error) override { return refuse(error); }
   void makeDurable() override {}
 
  private:

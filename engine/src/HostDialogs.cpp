@@ -7,6 +7,7 @@
 
 #include "engine/Action.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -218,16 +219,19 @@ void showExitDialog(std::function<void(bool yes)> answer) {
   Stage::instance().showOverlay(std::move(layer));
 }
 
-void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send) {
+namespace {
+
+void showGate(GateSums& sums, const std::string& picture, std::function<void()> passed) {
   auto gate = std::make_shared<Gate>();
-  gate->sum = sums->next();
-  gate->reply = std::make_shared<std::function<void(bool)>>([send = std::move(send)](bool passed) {
-    if (passed) send();
-  });
+  gate->sum = sums.next();
+  gate->reply =
+      std::make_shared<std::function<void(bool)>>([passed = std::move(passed)](bool right) {
+        if (right) passed();
+      });
   auto layer = dialogLayer(closeWith(gate->reply, false));
   if (!layer) return;
-  if (Sprite* picture = addSprite(*layer, kSend, fromCentre(kSendAt))) {
-    picture->setScale(kSendScale);
+  if (Sprite* shown = addSprite(*layer, picture.c_str(), fromCentre(kSendAt))) {
+    shown->setScale(kSendScale);
   }
   std::vector<std::string> question = digitsOf(gate->sum.first);
   question.push_back(kPlus);
@@ -243,6 +247,21 @@ void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send) {
   buttons.push_back(std::move(cross));
   if (auto menu = Menu::create(std::move(buttons))) layer->addChild(std::move(menu));
   Stage::instance().showOverlay(std::move(layer));
+}
+
+}  // namespace
+
+void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send) {
+  if (sums) showGate(*sums, kSend, std::move(send));
+}
+
+void showGrownUpsGate(const std::string& picture, std::function<void()> passed) {
+  const std::shared_ptr<GateSums>& sums = Stage::instance().gateSums();
+  if (!sums) {
+    log("No gate sums from the host: the grown-ups' gate stays shut");
+    return;
+  }
+  showGate(*sums, picture, std::move(passed));
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TextureCache.h"
@@ -512,6 +513,7 @@ void Stage::reset() {
   files_ = FileSystem{};
   store_ = KeyValueStore{};
   random_.reseed(1);
+  gateSums_.reset();
   trace_.setSink({});
 }
 

@@ -64,6 +64,11 @@ class RecordingStorage : public Storage {
     calls.push_back("aside " + path);
     return true;
   }
+  bool removeFile(const std::string& path, std::string&) override {
+    calls.push_back("remove " + path);
+    files.erase(path);
+    return true;
+  }
   void makeDurable() override { calls.push_back("durable"); }
 
   std::map<std::string, std::vector<std::uint8_t>> files;

@@ -12,15 +12,19 @@
 #include <set>
 #include <vector>
 
+#include "DrawnLevels.h"
 #include "FaultFixture.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "GrownUpsCorner.h"
 #include "HeadlessGame.h"
 #include "LevelCompletePopup.h"
 #include "LevelSelect.h"
 #include "PlayBoard.h"
+#include "RoadCanvas.h"
 #include "SettingsPanel.h"
 #include "TitleScreen.h"
+#include "engine/HostDialogs.h"
 #include "engine/TextureCache.h"
 
 namespace faults {
@@ -35,7 +39,7 @@ constexpr std::size_t kHeadBytes = 16;
 
 /// The screens, each played from its opening to the next screen, and the share gate, opened
 /// from the panel and closed again.
-enum class Screen { Title, LevelSelect, Board, Panel, Popup, ShareGate };
+enum class Screen { Title, LevelSelect, Board, Panel, Popup, ShareGate, Corner, DrawnBoard };
 
 // The screen that loads each file; the level pictures are placed by their names (levelScreen).
 const std::map<std::string, Screen> kScreenOfFile = {
@@ -120,6 +124,10 @@ std::optional<Screen> screenOf(const std::string& name) {
   const auto found = kScreenOfFile.find(name);
   if (found != kScreenOfFile.end()) return found->second;
   if (name.rfind("HostDigit", 0) == 0) return Screen::ShareGate;
+  // The level select's corner page and kept road panels, the gate's pencil and the corner.
+  if (name.rfind("Corner", 0) == 0 || name == "KeptRoadFrame.png") return Screen::Corner;
+  // A drawn road's decorations, on its board.
+  if (name.rfind("Motif", 0) == 0) return Screen::DrawnBoard;
   return levelScreen(name);
 }
 
@@ -130,6 +138,16 @@ const engine::Node* find(const engine::Node& node, const std::string& picture) {
     if (const engine::Node* found = find(*child, picture)) return found;
   }
   return nullptr;
+}
+
+/// The nodes under `node` that show `picture`.
+std::vector<const engine::Node*> findAll(const engine::Node& node, const std::string& picture) {
+  std::vector<const engine::Node*> found;
+  if (node.pictureName() == picture) found.push_back(&node);
+  for (const auto& child : node.children()) {
+    for (const engine::Node* under : findAll(*child, picture)) found.push_back(under);
+  }
+  return found;
 }
 
 /// The level whose board shows `name` ("Level345background.png" is shown on levels 3 to 5);
@@ -367,6 +385,88 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     EXPECT_EQ(currentLevel, 2);
   }
 
+  /// Keeps a road with a branch on `ground` whose Finish stands at `finishX`; false when that
+  /// road breaks a rule.
+  static bool keepRoad(RoadGround ground, float mainY, float branchX) {
+    DrawnRoad road;
+    road.ground = ground;
+    road.strokes = {{{150, mainY}, {500, mainY}, {850, mainY}},
+                    {{branchX, mainY}, {branchX, mainY + 200}, {branchX + 150, mainY + 350}}};
+    DrawnLevels& levels = DrawnLevels::shared();
+    levels.setDraft(road);
+    if (!levels.tryDraft().empty()) return false;
+    levels.triedToTheFinish();
+    return levels.keepDraft().has_value();
+  }
+
+  /// A road kept, then the level select's last page: its pencil opens the gate, the right sum
+  /// opens the corner, where a finger draws and Undo takes the stroke back.
+  void playCorner() {
+    ASSERT_TRUE(keepRoad(RoadGround::Meadow, 200, 500)) << "the road breaks a rule";
+    engine::Stage& stage = engine::Stage::instance();
+    stage.setGateSums(std::make_shared<engine::GateSums>(7));
+    const int total = engine::GateSums(7).next().total();
+    currentLevel = 12;
+    stage.replaceScene(LevelSelect::createScene());
+    frames(1);
+    auto* levels = screen<LevelSelect>();
+    ASSERT_NE(levels, nullptr);
+    wait(0.6);
+    tap(*levels->levelPanels[levels->pageCount()]);
+    frames(1);
+    const engine::Node* gate = stage.overlay();
+    ASSERT_NE(gate, nullptr) << "the pencil opened no gate";
+    for (int digit : {total / 10, total % 10}) {
+      const std::string glyph = "HostDigit" + std::to_string(digit) + ".png";
+      const engine::Node* key = nullptr;
+      for (const engine::Node* node : findAll(*gate, "HostKey.png")) {
+        if (find(*node, glyph)) key = node;
+      }
+      ASSERT_NE(key, nullptr) << "no key of " << digit;
+      tap(*key);
+      frames(1);
+    }
+    wait(0.3);
+    auto* corner = screen<GrownUpsCorner>();
+    ASSERT_NE(corner, nullptr) << "the gate did not open the corner";
+    EXPECT_EQ(corner->keptRoads.size(), 1u);
+    const engine::Vec2 from = toView(*corner->canvas, {300, 300});
+    const engine::Vec2 to = toView(*corner->canvas, {600, 300});
+    stage.touchBegan(from);
+    for (int s = 1; s <= 20; ++s) {
+      stage.touchMoved(from + (to - from) * (static_cast<float>(s) / 20));
+      frames(1);
+    }
+    stage.touchEnded(to);
+    frames(1);
+    EXPECT_EQ(corner->drawing().road().strokes.size(), 1u) << "the finger drew nothing";
+    tap(*corner->undoButton);
+    frames(1);
+  }
+
+  /// The board of a drawn road whose decorations show `picture`.
+  void playDrawnBoard(const std::string& picture) {
+    for (RoadGround ground :
+         {RoadGround::Meadow, RoadGround::Farm, RoadGround::Autumn, RoadGround::Winter}) {
+      for (float mainY : {200.0f, 300.0f}) {
+        for (float branchX : {400.0f, 500.0f, 600.0f}) {
+          if (!keepRoad(ground, mainY, branchX)) continue;
+          const DrawnLevel& kept = DrawnLevels::shared().keptLevel(0);
+          bool shown = false;
+          for (const art::Decoration& d : kept.decorations()) {
+            shown = shown || art::motifPictureName(d.motif) == picture;
+          }
+          if (shown) {
+            ASSERT_NE(openBoard(DrawnLevels::keptLevelNumber(0)), nullptr);
+            return;
+          }
+          DrawnLevels::shared().removeKept(0);
+        }
+      }
+    }
+    FAIL() << "no drawn road shows " << picture;
+  }
+
   void play(Screen shown, const AssetCase& c) {
     switch (shown) {
       case Screen::Title:
@@ -384,6 +484,10 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
         return playPopup();
       case Screen::ShareGate:
         return playShareGate(c.name());
+      case Screen::Corner:
+        return playCorner();
+      case Screen::DrawnBoard:
+        return playDrawnBoard(c.name());
     }
   }
 

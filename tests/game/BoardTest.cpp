@@ -190,17 +190,14 @@ TEST_F(GameTest, NarrowScreenSqueezesTheBoardAndShowsTheRoadBorder) {
   EXPECT_NEAR(view.y, 1080 - (guide.y - 9) * 1080 / 768, 0.01);
 }
 
-TEST_F(GameTest, GuidePlacementForALevelOutsideTheTenChangesNothing) {
+TEST_F(GameTest, GuidePlacementFollowsTheBoardsOwnLevel) {
   launch();
   PlayBoard* board = openBoard(2);
   const engine::Vec2 before = board->guideSteps[1]->position();
   board->guideSteps[1]->setPosition(5, 5);
   currentLevel = 11;
   board->placeGuideFootprints();
-  EXPECT_EQ(board->guideSteps[1]->position(), (engine::Vec2{5, 5}));
-  currentLevel = 2;
-  board->placeGuideFootprints();
-  EXPECT_EQ(board->guideSteps[1]->position(), before);
+  EXPECT_EQ(board->guideSteps[1]->position(), before) << "the shown level is not the board's";
 }
 
 TEST_F(GameTest, BackKeyClicksAndOpensTheLevelSelectAtOnce) {
@@ -217,7 +214,7 @@ TEST_F(GameTest, BackKeyClicksAndOpensTheLevelSelectAtOnce) {
   EXPECT_EQ(currentLevel, 3);
 }
 
-TEST_F(GameTest, NoBoardForALevelOutsideOneToTenTheLevelSelectOpensInstead) {
+TEST_F(GameTest, NoBoardForALevelThatIsNeitherBuiltNorKeptTheLevelSelectOpensInstead) {
   launch();
   for (int level : {0, 11, -3}) {
     currentLevel = level;
@@ -228,7 +225,7 @@ TEST_F(GameTest, NoBoardForALevelOutsideOneToTenTheLevelSelectOpensInstead) {
     EXPECT_EQ(screenType(), "LevelScreen") << level;
     EXPECT_EQ(count("log No board for level " + std::to_string(level)), 1);
     EXPECT_GE(currentLevel, 1);
-    EXPECT_LE(currentLevel, 10);
+    EXPECT_LE(currentLevel, 11) << "the ten levels' pages and the corner's";
   }
 }
 

@@ -32,11 +32,12 @@ TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {
   // Back-in-out first pulls the panel back (further right) before it slides in.
   EXPECT_GT(screen->levelPanels[c.level]->position().x, 1700);
   wait(0.5);
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= 11; ++n) {
     const float x = n < c.level ? -700 : n == c.level ? 512 : 1700;
     EXPECT_NEAR(screen->levelPanels[n]->position().x, x, 1e-3) << n;
     EXPECT_EQ(screen->levelPanels[n]->position().y, kPanelY) << n;
-    EXPECT_EQ(screen->levelPanels[n]->pictureName(), "Level" + std::to_string(n) + "panel.png");
+    EXPECT_EQ(screen->levelPanels[n]->pictureName(),
+              n == 11 ? "CornerPanel.png" : "Level" + std::to_string(n) + "panel.png");
   }
   EXPECT_EQ(screen->previousButton->position(), (engine::Vec2{32, 384}));
   EXPECT_EQ(screen->nextButton->position(), (engine::Vec2{992, 384}));
@@ -46,7 +47,7 @@ TEST_P(LevelSelectOpenTest, ParksThePanelsAndSlidesTheCurrentOneIn) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSelectOpenTest,
                          ::testing::Values(OpenCase{1, 150, 255}, OpenCase{5, 255, 255},
-                                           OpenCase{10, 255, 150}));
+                                           OpenCase{10, 255, 255}, OpenCase{11, 255, 150}));
 
 TEST_F(GameTest, ArrowsPageClampAndIgnoreASecondTapWithinTheirPress) {
   launch();
@@ -63,21 +64,26 @@ TEST_F(GameTest, ArrowsPageClampAndIgnoreASecondTapWithinTheirPress) {
   wait(0.1);
   tap(*screen->nextButton);
   EXPECT_EQ(currentLevel, 10);
+  EXPECT_EQ(screen->nextButton->opacity(), 255) << "the corner's page follows";
+  wait(0.5);
+  tap(*screen->nextButton);
+  EXPECT_EQ(currentLevel, 11);
   EXPECT_EQ(screen->nextButton->opacity(), 150);
   EXPECT_EQ(screen->previousButton->opacity(), 255);
   wait(0.5);
-  EXPECT_NEAR(screen->levelPanels[9]->position().x, -700, 1e-3);
-  EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[10]->position().x, -700, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[11]->position().x, 512, 1e-3);
+  EXPECT_EQ(screen->levelPanels[11]->pictureName(), "CornerPanel.png");
   tap(*screen->nextButton);
-  EXPECT_EQ(currentLevel, 10) << "no wrap past the last level";
-  EXPECT_EQ(count("effect play click.mp3"), 2);
+  EXPECT_EQ(currentLevel, 11) << "no wrap past the last page";
+  EXPECT_EQ(count("effect play click.mp3"), 3);
   wait(0.5);
   tap(*screen->previousButton);
-  EXPECT_EQ(currentLevel, 9);
+  EXPECT_EQ(currentLevel, 10);
   EXPECT_EQ(screen->nextButton->opacity(), 255);
   wait(0.5);
-  EXPECT_NEAR(screen->levelPanels[10]->position().x, 1700, 1e-3);
-  EXPECT_NEAR(screen->levelPanels[9]->position().x, 512, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[11]->position().x, 1700, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
 }
 
 // A small finger lands beside the arrow's middle: anywhere in its box pages, just past its
@@ -294,14 +300,14 @@ TEST_F(GameTest, NarrowScreenMovesTheEdgeItemsOutAndSqueezesTheLayer) {
   EXPECT_NEAR(screen->levelPanels[4]->position().x, 512, 1e-3);
 }
 
-TEST_F(GameTest, ALevelOutsideTheTenOpensOnTheNearestEnd) {
+TEST_F(GameTest, APageOutsideThePagesOpensOnTheNearestEnd) {
   launch();
-  LevelSelect* screen = openLevelSelect(11);
+  LevelSelect* screen = openLevelSelect(12);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(currentLevel, 10);
+  EXPECT_EQ(currentLevel, 11);
   EXPECT_EQ(screen->nextButton->opacity(), 150);
   wait(0.5);
-  EXPECT_NEAR(screen->levelPanels[10]->position().x, 512, 1e-3);
+  EXPECT_NEAR(screen->levelPanels[11]->position().x, 512, 1e-3);
 }
 
 }  // namespace

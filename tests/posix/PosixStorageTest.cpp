@@ -243,4 +243,30 @@ TEST_F(PosixStorage, FoldersAreMadeWithTheirParentsOrTheReasonIsGiven) {
   EXPECT_FALSE(error.empty());
 }
 
+// What stands at a path before it is removed, and what is left after.
+TEST_F(PosixStorage, ARemovedFileIsGoneAndWhatIsNotAFileStays) {
+  write("target", "kept");
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& at);
+    bool removed;
+  } cases[] = {
+      {"a file", [](const fs::path& at) { std::ofstream(at) << "bytes"; }, true},
+      {"nothing", [](const fs::path&) {}, true},
+      {"a link", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "target", at); },
+       true},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path at = root_ / "place";
+    c.make(at);
+    std::string error;
+    EXPECT_EQ(storage_->removeFile(at.string(), error), c.removed) << c.what << ": " << error;
+    EXPECT_EQ(fs::exists(fs::symlink_status(at)), !c.removed) << c.what;
+    EXPECT_EQ(error.empty(), c.removed) << c.what;
+    EXPECT_EQ(read("target"), "kept") << c.what << ": only the path itself is removed";
+    fs::remove_all(at);
+  }
+}
+
 }  // namespace

@@ -35,6 +35,13 @@ class RoadRuntimeTest : public testing::Test {
     fs::remove_all(root_);
   }
   std::string folder() const { return (root_ / RoadShelf::kFolderName).string() + "/"; }
+  // Puts a headless render device on the stage; the road pictures need one.
+  static void useHeadlessDevice() {
+    std::string error;
+    auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
+    ASSERT_TRUE(device) << error;
+    engine::Stage::instance().setRenderDevice(std::move(device));
+  }
 
   fs::path root_;
   std::unique_ptr<engine::Storage> storage_;
@@ -61,6 +68,7 @@ TEST_F(RoadRuntimeTest, ARemovedRoadFreesItsPlace) {
   shelf.keep(record_);
   EXPECT_TRUE(shelf.remove(1));
   EXPECT_FALSE(shelf.remove(1));
+  EXPECT_FALSE(fs::exists(folder() + "road1.bin")) << "the record's file is gone";
   RoadShelf again;
   again.open(*storage_, folder());
   ASSERT_EQ(again.roads().size(), 1u);
@@ -91,12 +99,7 @@ TEST_F(RoadRuntimeTest, ADamagedRecordIsSetAsideAndTheRestRead) {
 }
 
 TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) {
-  engine::Stage& stage = engine::Stage::instance();
-  stage.reset();
-  std::string error;
-  auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
-  ASSERT_TRUE(device) << error;
-  stage.setRenderDevice(std::move(device));
+  ASSERT_NO_FATAL_FAILURE(useHeadlessDevice());
   const DrawnLevelOpen opened = DrawnLevel::open(record_);
   ASSERT_TRUE(opened.level);
   for (float density : {1.0f, 2.0f}) {
@@ -133,11 +136,7 @@ TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) 
 // Seen at its own pixels, a straight road's edge stays as straight as a ruled line: the band
 // reaches out as far (pixel coverage summed across the edge) all along it, at the rim's radius.
 TEST_F(RoadRuntimeTest, AStraightRoadsEdgeShowsNoScallops) {
-  engine::Stage& stage = engine::Stage::instance();
-  std::string error;
-  auto device = engine::sdl::createHeadlessDevice(1024, 768, error);
-  ASSERT_TRUE(device) << error;
-  stage.setRenderDevice(std::move(device));
+  ASSERT_NO_FATAL_FAILURE(useHeadlessDevice());
   const DrawnLevelOpen opened = DrawnLevel::open(record_);
   ASSERT_TRUE(opened.level);
   for (int density : {1, 2}) {

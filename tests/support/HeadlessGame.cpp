@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DesktopHost.h"
+#include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
 #include "HostBridge.h"
@@ -22,6 +23,7 @@ void resetGlobals() {
   effectsMuted = false;
   musicMuted = false;
   earnedStars = 0;
+  DrawnLevels::shared().close();
 }
 
 std::filesystem::path makeTemporaryFolder(const std::string& prefix) {

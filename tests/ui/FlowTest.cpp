@@ -93,7 +93,7 @@ TEST_F(FlowTest, FromTheTitleToLevelTenAndHomeAgain) {
   ASSERT_NE(levels, nullptr);
   wait(0.5);
   EXPECT_NEAR(levels->levelPanels[10]->position().x, 512, 1e-3);
-  EXPECT_EQ(levels->nextButton->opacity(), 150);
+  EXPECT_EQ(levels->nextButton->opacity(), 255) << "the corner's page follows level 10";
   tap(*levels->homeButton);
   wait(0.4);
   ASSERT_EQ(screenType(), "Mainscreen");

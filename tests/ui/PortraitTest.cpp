@@ -117,15 +117,15 @@ TEST_P(PortraitTest, EveryScreenLiesOnTheWindowAndTakesTapsThere) {
   LevelSelect* levels = screen<LevelSelect>();
   ASSERT_NE(levels, nullptr);
 
-  for (int level = 2; level <= 10; ++level) {
+  for (int level = 2; level <= 11; ++level) {
     wait(0.6);
     tapOnWindow(*levels->nextButton);
     ASSERT_EQ(currentLevel, level);
   }
   wait(0.6);
-  EXPECT_EQ(levels->nextButton->opacity(), 150) << "dimmed on the last level";
+  EXPECT_EQ(levels->nextButton->opacity(), 150) << "dimmed on the corner's page, the last";
   for (const engine::Node* sprite :
-       {levels->homeButton, levels->previousButton, levels->levelPanels[10]}) {
+       {levels->homeButton, levels->previousButton, levels->levelPanels[11]}) {
     EXPECT_TRUE(wholeOnWindow(*sprite)) << sprite->pictureName();
   }
   tapOnWindow(*levels->homeButton);

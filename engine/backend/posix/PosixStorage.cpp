@@ -160,6 +160,19 @@ class PosixStorage final : public Storage {
     return false;
   }
 
+  bool removeFile(const std::string& path, std::string& error) override {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!std::filesystem::exists(status)) return true;
+    if (std::filesystem::is_directory(status)) {
+      error = "a folder, not a file";
+      return false;
+    }
+    std::filesystem::remove(path, ec);
+    if (ec) error = ec.message();
+    return !ec;
+  }
+
   void makeDurable() override {}
 
  private:

@@ -12,6 +12,7 @@ extern "C" {
 void ft_storage_load(const char* folder);
 void ft_storage_save();
 void ft_storage_written(const char* path);
+void ft_storage_removed(const char* path);
 }
 
 namespace engine::web {
@@ -51,6 +52,11 @@ class LastingStorage final : public Storage {
   }
   bool setAside(const std::string& path, std::string& error) override {
     return files_->setAside(path, error);
+  }
+  bool removeFile(const std::string& path, std::string& error) override {
+    if (!files_->removeFile(path, error)) return false;
+    ft_storage_removed(path.c_str());
+    return true;
   }
   void makeDurable() override {
     files_->makeDurable();

@@ -2,8 +2,8 @@
 // files are records of IndexedDB (IDBFS's database and layout, so saves of earlier builds load),
 // read once before the game starts and saved after each write that must last and, while a save
 // failed, whenever the page is hidden (Module.ftSaving is true while a save runs). A save writes
-// only the files this page wrote since it last saved them and deletes nothing, so
-// two pages of the game never undo each other's files (the last whole write of a file wins). A
+// only the files this page wrote and deletes only the ones it removed since it last saved them,
+// so two pages of the game never undo each other's files (the last whole write of a file wins). A
 // record that cannot be a file of the folder is moved to a database of its own at the load, with
 // one log line. A save that fails is reported to the engine's log; the next save writes whatever
 // is still unsaved, so nothing waits for it.
@@ -21,8 +21,15 @@ mergeInto(LibraryManager.library, {
     saves: 0,
     // Writes of this page not yet in IndexedDB.
     unsaved: false,
+    // `path` (a C string) made plain, or null when it is outside the writable folder.
+    inFolder: function (path) {
+      var normal = PATH.normalize(UTF8ToString(path));
+      return normal.indexOf(FtStorage.folder + "/") === 0 ? normal : null;
+    },
     // The paths this page wrote since they were last saved.
     written: {},
+    // The paths this page removed since that was last saved.
+    removed: {},
     withUtf8: function (text, call) {
       var size = lengthBytesUTF8(text) + 1;
       var bytes = _malloc(size);
@@ -189,14 +196,24 @@ mergeInto(LibraryManager.library, {
       FtStorage.written = {};
       return found;
     },
-    // Writes `found` in one transaction; `done(error)`.
-    write: function (found, done) {
+    // The paths this page removed since that was last saved, which are then no longer counted as
+    // removed.
+    takeRemoved: function () {
+      var gone = Object.keys(FtStorage.removed);
+      FtStorage.removed = {};
+      return gone;
+    },
+    // Writes `found` and deletes `gone` in one transaction; `done(error)`.
+    write: function (found, gone, done) {
       var writing;
       try {
         writing = FtStorage.db.transaction([FtStorage.kStore], "readwrite");
         var store = writing.objectStore(FtStorage.kStore);
         found.forEach(function (entry) {
           store.put(entry.record, entry.path);
+        });
+        gone.forEach(function (path) {
+          store.delete(path);
         });
       } catch (e) {
         if (writing) writing.abort();
@@ -220,6 +237,7 @@ mergeInto(LibraryManager.library, {
       Module.ftSaving = true;
       FtStorage.unsaved = false;
       var found = [];
+      var gone = [];
       var settle = function (error) {
         if (FtStorage.saving !== save) return; // given up on already
         clearTimeout(timer);
@@ -227,6 +245,9 @@ mergeInto(LibraryManager.library, {
           // Written again at the next save, unless written anew meanwhile.
           found.forEach(function (entry) {
             FtStorage.written[entry.path] = true;
+          });
+          gone.forEach(function (path) {
+            if (!FtStorage.written[path]) FtStorage.removed[path] = true;
           });
           FtStorage.unsaved = true;
           FtStorage.report(error);
@@ -246,8 +267,9 @@ mergeInto(LibraryManager.library, {
         return;
       }
       found = FtStorage.takeWritten();
-      if (found.length) {
-        FtStorage.write(found, settle);
+      gone = FtStorage.takeRemoved();
+      if (found.length || gone.length) {
+        FtStorage.write(found, gone, settle);
       } else {
         settle(null);
       }
@@ -292,8 +314,17 @@ mergeInto(LibraryManager.library, {
   },
   ft_storage_written__deps: ["$FtStorage"],
   ft_storage_written: function (path) {
-    var normal = PATH.normalize(UTF8ToString(path));
-    if (normal.indexOf(FtStorage.folder + "/") === 0) FtStorage.written[normal] = true;
+    var normal = FtStorage.inFolder(path);
+    if (!normal) return;
+    FtStorage.written[normal] = true;
+    delete FtStorage.removed[normal];
+  },
+  ft_storage_removed__deps: ["$FtStorage"],
+  ft_storage_removed: function (path) {
+    var normal = FtStorage.inFolder(path);
+    if (!normal) return;
+    FtStorage.removed[normal] = true;
+    delete FtStorage.written[normal];
   },
   ft_storage_save__deps: ["$FtStorage"],
   ft_storage_save: function () {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Random.h"
 
@@ -47,6 +48,12 @@ void showExitDialog(std::function<void(bool yes)> answer);
 /// takes one answer and random tapping passes at most one in a hundred. The cross and Back close it
 /// at any time, sending nothing.
 void showShareGate(std::shared_ptr<GateSums> sums, std::function<void()> send);
+
+/// Shows the grown-ups' gate the game opens: `picture` (what lies behind it) where the share
+/// offer shows the picture being sent, the next sum of the stage's gate sums, the keypad and
+/// the cross, answered as the share offer is; passed, it calls `passed`, once. Without gate sums
+/// (no host handed any) it stays shut, with a log line.
+void showGrownUpsGate(const std::string& picture, std::function<void()> passed);
 
 /// The picture a host shows once the game has ended and cannot close its own window (a page):
 /// a tap on it starts the game again.

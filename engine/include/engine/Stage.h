@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class GateSums;
 class Scene;
 class TextureCache;
 class Node;
@@ -115,6 +116,11 @@ class Stage {
   Trace& trace() { return trace_; }
   void setHostChannel(std::unique_ptr<HostChannel> host);
   HostChannel& host();
+  /// The sums every grown-ups' gate of this launch asks, one source for the host's gates and
+  /// the game's; the host hands them over at start-up, seeded from the platform's entropy unless
+  /// the launch fixes a seed. Null until then: a gate without sums stays shut.
+  void setGateSums(std::shared_ptr<GateSums> sums) { gateSums_ = std::move(sums); }
+  const std::shared_ptr<GateSums>& gateSums() const { return gateSums_; }
 
   /// Drops the scene, the textures and the backends and restores every default (tests).
   void reset();
@@ -140,6 +146,7 @@ class Stage {
   KeyValueStore store_;
   Random random_;
   Trace trace_;
+  std::shared_ptr<GateSums> gateSums_;
   std::unique_ptr<Internals> internals_;
 };
 

@@ -44,6 +44,9 @@ class Storage {
   /// beside it, so that a file can be written there; false, with `error` saying why, when it
   /// cannot.
   virtual bool setAside(const std::string& path, std::string& error) = 0;
+  /// Removes the writable file at `path`; true when none is left there (also when there was
+  /// none), false, with `error` saying why, when it stays.
+  virtual bool removeFile(const std::string& path, std::string& error) = 0;
   /// Makes the files replaced so far outlast the process (where writes reach lasting storage
   /// only later, as in a browser, this starts that).
   virtual void makeDurable() = 0;

@@ -1,0 +1,292 @@
+#include "GrownUpsCorner.h"
+
+#include <utility>
+
+#include "DrawnLevels.h"
+#include "GameSounds.h"
+#include "Globals.h"
+#include "KeptRoadPanel.h"
+#include "Navigation.h"
+#include "RoadCanvas.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+namespace {
+
+// The canvas: the board at this scale, its lower-left corner here; the tools to its right, the
+// kept roads along the bottom.
+constexpr float kCanvasScale = 0.72f;
+constexpr engine::Vec2 kCanvasCorner{20, 196};
+constexpr engine::Vec2 kLevelsAt{960, 712};
+constexpr std::array<engine::Vec2, kRoadGroundCount> kChipAt{
+    {{832, 604}, {944, 604}, {832, 512}, {944, 512}}};
+constexpr float kChipScale = 0.1f;
+constexpr float kChipFrameScale = 1.0f;
+constexpr engine::Vec2 kUndoAt{832, 400};
+constexpr engine::Vec2 kClearAt{944, 400};
+constexpr engine::Vec2 kTryAt{832, 276};
+constexpr engine::Vec2 kKeepAt{944, 276};
+constexpr float kFirstKeptX = 46;
+constexpr float kKeptStep = 72;
+constexpr float kKeptY = 128;
+constexpr float kKeptScale = 0.11f;
+constexpr float kBinY = 48;
+constexpr std::uint8_t kEnabled = 255;
+constexpr std::uint8_t kDimmed = 110;
+constexpr float kPressSeconds = 0.1f;
+constexpr float kNarrowSqueeze = 0.75f;
+constexpr float kNarrowBackgroundWidth = 1.35f;
+constexpr float kTryDelay = 0.3f;
+constexpr const char* kKeptSound = "successstar.mp3";
+
+LevelPoint levelPoint(engine::Vec2 p) {
+  return {p.x, p.y};
+}
+
+bool isOn(const engine::Sprite* sprite, engine::Vec2 point) {
+  return sprite && sprite->isVisible() && sprite->boundingBox().contains(point);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> GrownUpsCorner::createScene() {
+  return sceneWith(create());
+}
+
+std::shared_ptr<GrownUpsCorner> GrownUpsCorner::create() {
+  return createLayer<GrownUpsCorner>();
+}
+
+bool GrownUpsCorner::init() {
+  if (!Layer::init()) return false;
+  const engine::Size window = engine::Stage::instance().view().windowSize();
+  drawing_ = RoadDrawing(DrawnLevels::shared().draft());
+  background = addButton("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
+  auto board = RoadCanvas::create();
+  if (!board) return false;
+  canvas = board.get();
+  canvas->setAnchorPoint({0, 0});
+  canvas->setPosition(kCanvasCorner);
+  canvas->setScale(kCanvasScale);
+  addChild(std::move(board), 1);
+  levelsButton = addButton("Pop_level.png", kLevelsAt, 0.8f);
+  for (std::size_t g = 0; g < kRoadGroundCount; ++g) {
+    groundChips[g] = addButton(kRoadGroundPictures[g], kChipAt[g], kChipScale);
+  }
+  chipFrame = addButton("CornerChipFrame.png", kChipAt[0], kChipFrameScale);
+  undoButton = addButton("CornerUndo.png", kUndoAt, 1);
+  clearButton = addButton("CornerClear.png", kClearAt, 1);
+  tryButton = addButton("CornerTry.png", kTryAt, 1);
+  keepButton = addButton("CornerKeep.png", kKeepAt, 1);
+  auto row = engine::Node::create();
+  keptRow_ = row.get();
+  addChild(std::move(row), 1);
+  showKeptRoads();
+  refreshCanvas();
+  registerScreenListeners(*this);
+  touchListener->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
+  if (isNarrowScreen) {
+    // The squeezed layer stands in the middle of the wide view, its pictures round as drawn.
+    setScaleX(kNarrowSqueeze);
+    setPositionX(window.width * (1 - kNarrowSqueeze) / 2);
+    background->setScaleX(kNarrowBackgroundWidth);
+  }
+  return true;
+}
+
+engine::Sprite* GrownUpsCorner::addButton(const std::string& file, engine::Vec2 position,
+                                          float scale) {
+  auto sprite = engine::Sprite::create(file);
+  sprite->setPosition(position);
+  sprite->setScale(scale);
+  engine::Sprite* added = sprite.get();
+  addChild(std::move(sprite), 2);
+  return added;
+}
+
+void GrownUpsCorner::showKeptRoads() {
+  keptRow_->removeAllChildren();
+  keptRoads.clear();
+  bins.clear();
+  const DrawnLevels& levels = DrawnLevels::shared();
+  for (std::size_t k = 0; k < levels.keptCount(); ++k) {
+    const float x = kFirstKeptX + kKeptStep * static_cast<float>(k);
+    auto panel = createKeptRoadPanel(levels.keptLevel(k));
+    panel->setPosition(x, kKeptY);
+    panel->setScale(kKeptScale);
+    keptRoads.push_back(panel.get());
+    keptRow_->addChild(std::move(panel));
+    auto bin = engine::Sprite::create("CornerBin.png");
+    bin->setPosition(x, kBinY);
+    bins.push_back(bin.get());
+    keptRow_->addChild(std::move(bin));
+  }
+}
+
+bool GrownUpsCorner::canTry() const {
+  return !drawing_.road().strokes.empty() && !drawing_.isDrawing() && drawing_.faults().empty();
+}
+
+bool GrownUpsCorner::canKeep() const {
+  const DrawnLevels& levels = DrawnLevels::shared();
+  return levels.isDraftKeepable() && !levels.isFull() && !drawing_.isDrawing();
+}
+
+void GrownUpsCorner::showButtonStates() {
+  tryButton->setOpacity(canTry() ? kEnabled : kDimmed);
+  keepButton->setOpacity(canKeep() ? kEnabled : kDimmed);
+  const bool drawn = !drawing_.road().strokes.empty();
+  undoButton->setOpacity(drawn ? kEnabled : kDimmed);
+  clearButton->setOpacity(drawn ? kEnabled : kDimmed);
+  const auto ground = static_cast<std::size_t>(drawing_.road().ground);
+  chipFrame->setPosition(groundChips[ground]->position());
+}
+
+void GrownUpsCorner::refreshCanvas() {
+  canvas->showGround(drawing_.road().ground);
+  canvas->showRoad(drawing_);
+  canvas->showFaults(drawing_.faults());
+  canvas->placeMarkers(drawing_);
+  showButtonStates();
+}
+
+void GrownUpsCorner::roadChanged() {
+  DrawnLevels::shared().setDraft(drawing_.road());
+}
+
+bool GrownUpsCorner::onTouchBegan(const engine::Touch& touch) {
+  touchPoint = layerPointOf(*this, touch);
+  const engine::Vec2 onBoard = layerPointOf(*canvas, touch);
+  if (!canvas->holds(onBoard)) return tapButtons(touchPoint);
+  if (drawing_.begin(levelPoint(onBoard))) {
+    canvas->extendStroke(drawing_);
+    canvas->placeMarkers(drawing_);
+    showButtonStates();
+  }
+  return true;
+}
+
+void GrownUpsCorner::onTouchMoved(const engine::Touch& touch) {
+  if (!drawing_.isDrawing()) return;
+  drawing_.moveTo(levelPoint(layerPointOf(*canvas, touch)));
+  canvas->extendStroke(drawing_);
+  canvas->showFaults(drawing_.faults());
+  canvas->placeMarkers(drawing_);
+}
+
+void GrownUpsCorner::onTouchEnded(const engine::Touch& touch) {
+  if (!drawing_.isDrawing()) return;
+  drawing_.moveTo(levelPoint(layerPointOf(*canvas, touch)));
+  if (drawing_.lift()) roadChanged();
+  canvas->settleStroke(drawing_);
+  canvas->showFaults(drawing_.faults());
+  canvas->placeMarkers(drawing_);
+  showButtonStates();
+}
+
+void GrownUpsCorner::onTouchCancelled(const engine::Touch&) {
+  if (!drawing_.isDrawing()) return;
+  drawing_.cancel();
+  canvas->settleStroke(drawing_);
+  canvas->showFaults(drawing_.faults());
+  canvas->placeMarkers(drawing_);
+  showButtonStates();
+}
+
+bool GrownUpsCorner::tapButtons(engine::Vec2 point) {
+  if (isOn(levelsButton, point)) {
+    press(*levelsButton);
+    goToLevelSelect();
+    return true;
+  }
+  for (std::size_t g = 0; g < kRoadGroundCount; ++g) {
+    if (isOn(groundChips[g], point)) {
+      press(*groundChips[g]);
+      chooseGround(static_cast<RoadGround>(g));
+      return true;
+    }
+  }
+  if (isOn(undoButton, point) && drawing_.undo()) {
+    press(*undoButton);
+    roadChanged();
+    refreshCanvas();
+  } else if (isOn(clearButton, point) && !drawing_.road().strokes.empty()) {
+    press(*clearButton);
+    drawing_.clear();
+    roadChanged();
+    refreshCanvas();
+  } else if (isOn(tryButton, point) && canTry()) {
+    press(*tryButton);
+    tryRoad();
+  } else if (isOn(keepButton, point) && canKeep()) {
+    press(*keepButton);
+    keepRoad();
+  }
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    if (isOn(bins[k], point)) {
+      press(*bins[k]);
+      removeKeptRoad(k);
+      break;
+    }
+  }
+  return true;
+}
+
+void GrownUpsCorner::press(engine::Sprite& button) {
+  engine::Stage::instance().audio().playEffect(kClickSound);
+  const float scale = button.scaleX();
+  button.runAction(engine::sequence(
+      {engine::scaleTo(kPressSeconds, scale * 0.85f), engine::scaleTo(kPressSeconds, scale)}));
+}
+
+void GrownUpsCorner::chooseGround(RoadGround ground) {
+  if (drawing_.road().ground == ground) return;
+  drawing_.setGround(ground);
+  roadChanged();
+  refreshCanvas();
+}
+
+void GrownUpsCorner::tryRoad() {
+  const std::vector<RoadFault> faults = DrawnLevels::shared().tryDraft();
+  if (!faults.empty()) {
+    // What only the laid-out level shows (a step no finger can take) shows on the road too.
+    canvas->showFaults(faults);
+    showButtonStates();
+    return;
+  }
+  currentLevel = kTriedRoadLevel;
+  setTouchOff();
+  scheduleOnce([](float) { goToScreen(ScreenName::Board); }, kTryDelay, "tryRoad");
+}
+
+void GrownUpsCorner::keepRoad() {
+  if (!DrawnLevels::shared().keepDraft()) return;
+  engine::Stage::instance().audio().playEffect(kKeptSound);
+  drawing_ = RoadDrawing(DrawnLevels::shared().draft());
+  showKeptRoads();
+  refreshCanvas();
+}
+
+void GrownUpsCorner::removeKeptRoad(std::size_t index) {
+  if (!DrawnLevels::shared().removeKept(index)) return;
+  showKeptRoads();
+  showButtonStates();
+}
+
+void GrownUpsCorner::offerRoad(const DrawnRoad& road) {
+  drawing_ = RoadDrawing(road);
+  roadChanged();
+  refreshCanvas();
+}
+
+void GrownUpsCorner::goToLevelSelect() {
+  // The level select opens on the corner's page.
+  currentLevel = kTriedRoadLevel;
+  goToScreen(ScreenName::LevelSelect);
+}
+
+void GrownUpsCorner::onKeyReleased(engine::KeyCode key) {
+  if (key != engine::KeyCode::Back) return;
+  engine::Stage::instance().audio().playEffect(kClickSound);
+  goToLevelSelect();
+}

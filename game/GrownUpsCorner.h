@@ -1,0 +1,79 @@
+// The grown-ups' corner, behind the gate: a road drawn with a finger on a small board over the
+// chosen ground, checked as it is drawn, tried on the real board, then kept for the children;
+// the kept roads listed along the bottom, each with a bin.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DrawnRoad.h"
+#include "RoadDrawing.h"
+#include "ScreenLayer.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+class RoadCanvas;
+
+class GrownUpsCorner : public ScreenLayer {
+ public:
+  /// "GrownUpsCorner": the corner's name in scene dumps and traces.
+  std::string typeName() const override { return "GrownUpsCorner"; }
+  /// A new scene holding the corner, with the road left on the canvas.
+  static std::shared_ptr<engine::Scene> createScene();
+  static std::shared_ptr<GrownUpsCorner> create();
+
+  bool init() override;
+  /// On the canvas a finger draws; elsewhere the buttons, tested in the order they stand.
+  bool onTouchBegan(const engine::Touch& touch);
+  void onTouchMoved(const engine::Touch& touch);
+  void onTouchEnded(const engine::Touch& touch);
+  /// A finger the platform took away draws nothing.
+  void onTouchCancelled(const engine::Touch& touch);
+  /// Back returns to the level select.
+  void onKeyReleased(engine::KeyCode key);
+
+  /// Puts `road` (one opened from outside) on the canvas in place of what was there, ready to
+  /// try and keep or to drop with Clear.
+  void offerRoad(const DrawnRoad& road);
+  /// The road on the canvas as it is drawn.
+  const RoadDrawing& drawing() const { return drawing_; }
+  /// True when Try and Keep take a tap (they look dimmed when not).
+  bool canTry() const;
+  bool canKeep() const;
+
+  RoadCanvas* canvas = nullptr;
+  engine::Sprite* background = nullptr;
+  engine::Sprite* levelsButton = nullptr;
+  engine::Sprite* undoButton = nullptr;
+  engine::Sprite* clearButton = nullptr;
+  engine::Sprite* tryButton = nullptr;
+  engine::Sprite* keepButton = nullptr;
+  /// The four grounds in RoadGround order, and the frame round the chosen one.
+  std::array<engine::Sprite*, kRoadGroundCount> groundChips{};
+  engine::Sprite* chipFrame = nullptr;
+  /// The kept roads in small, by shelf order, and the bin under each. A road's Share button and
+  /// the Import button go beside these.
+  std::vector<engine::Sprite*> keptRoads;
+  std::vector<engine::Sprite*> bins;
+
+ private:
+  engine::Sprite* addButton(const std::string& file, engine::Vec2 position, float scale);
+  void showKeptRoads();
+  void showButtonStates();
+  /// The road changed: the canvas's road is kept as drawn and must be tried again.
+  void roadChanged();
+  void refreshCanvas();
+  void chooseGround(RoadGround ground);
+  void tryRoad();
+  void keepRoad();
+  void removeKeptRoad(std::size_t index);
+  bool tapButtons(engine::Vec2 point);
+  void press(engine::Sprite& button);
+  void goToLevelSelect();
+
+  RoadDrawing drawing_;
+  engine::Node* keptRow_ = nullptr;
+};
