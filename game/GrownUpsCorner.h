@@ -15,6 +15,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 
+class IncomingRoads;
 class RoadCanvas;
 
 class GrownUpsCorner : public ScreenLayer {
@@ -54,10 +55,14 @@ class GrownUpsCorner : public ScreenLayer {
   /// The four grounds in RoadGround order, and the frame round the chosen one.
   std::array<engine::Sprite*, kRoadGroundCount> groundChips{};
   engine::Sprite* chipFrame = nullptr;
-  /// The kept roads in small, by shelf order, and the bin under each. A road's Share button and
-  /// the Import button go beside these.
+  /// The kept roads in small, by shelf order, the bin under each and the Share button on each
+  /// (its QR code, link and file).
   std::vector<engine::Sprite*> keptRoads;
   std::vector<engine::Sprite*> bins;
+  std::vector<engine::Sprite*> shareButtons;
+  /// A .footprints file from the host's file picker; all kept roads saved as one file.
+  engine::Sprite* importButton = nullptr;
+  engine::Sprite* saveAllButton = nullptr;
 
  private:
   engine::Sprite* addButton(const std::string& file, engine::Vec2 position, float scale);
@@ -70,10 +75,13 @@ class GrownUpsCorner : public ScreenLayer {
   void tryRoad();
   void keepRoad();
   void removeKeptRoad(std::size_t index);
+  void shareKeptRoad(std::size_t index);
+  void saveAllKept();
   bool tapButtons(engine::Vec2 point);
   void press(engine::Sprite& button);
   void goToLevelSelect();
 
   RoadDrawing drawing_;
   engine::Node* keptRow_ = nullptr;
+  IncomingRoads* incoming_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // corner behind the gate and keep or drop each. Nothing here reaches a child's level select.
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@ class RoadInbox {
   void add(std::vector<DrawnRoad> roads);
   /// Every waiting road, in the order they came; the inbox is empty afterwards.
   std::vector<DrawnRoad> take();
+  /// The road that has waited longest, taken out; none when none waits.
+  std::optional<DrawnRoad> takeNext();
+  /// Whether roads were added since the last time this was asked.
+  bool takeArrived() { return std::exchange(arrived_, false); }
   bool empty() const { return roads_.empty(); }
   std::size_t size() const { return roads_.size(); }
   /// Notes that a road from outside was refused (a broken link or file), for the corner to
@@ -30,6 +35,7 @@ class RoadInbox {
  private:
   std::vector<DrawnRoad> roads_;
   bool refused_ = false;
+  bool arrived_ = false;
 };
 
 }  // namespace sharing
