@@ -81,6 +81,7 @@ std::optional<std::size_t> DrawnLevels::keepDraft() {
   }
   const std::optional<int> place = shelf_.keep(tried_->record());
   if (!place) return std::nullopt;
+  engine::log("roads: kept in place %d", *place);
   openKept();
   DrawnRoad cleared;
   cleared.ground = draft_.ground;

@@ -54,6 +54,29 @@ LevelPoint levelPoint(engine::Vec2 p) {
   return {p.x, p.y};
 }
 
+// The rule's name in the log (a replay's trace shows what the grown-up saw in red).
+const char* faultName(RoadFault::Kind kind) {
+  switch (kind) {
+    case RoadFault::Kind::TooClose:
+      return "TooClose";
+    case RoadFault::Kind::OffBoard:
+      return "OffBoard";
+    case RoadFault::Kind::SettingsCorner:
+      return "SettingsCorner";
+    case RoadFault::Kind::TooShort:
+      return "TooShort";
+    case RoadFault::Kind::TooLong:
+      return "TooLong";
+    case RoadFault::Kind::StartsInGrass:
+      return "StartsInGrass";
+    case RoadFault::Kind::FinishOffRoad:
+      return "FinishOffRoad";
+    case RoadFault::Kind::Unplayable:
+      return "Unplayable";
+  }
+  return "Unknown";
+}
+
 bool isOn(const engine::Sprite* sprite, engine::Vec2 point) {
   return sprite && sprite->isVisible() && sprite->boundingBox().contains(point);
 }
@@ -72,7 +95,11 @@ bool GrownUpsCorner::init() {
   if (!Layer::init()) return false;
   const engine::Size window = engine::Stage::instance().view().windowSize();
   drawing_ = RoadDrawing(DrawnLevels::shared().draft());
-  background = addButton("Mainscreenbackground.png", {window.width / 2, window.height / 2}, 1);
+  loggedFaults_ = "none";
+  auto sky = engine::Sprite::create("Mainscreenbackground.png");
+  sky->setPosition(window.width / 2, window.height / 2);
+  background = sky.get();
+  addChild(std::move(sky), 0);
   auto board = RoadCanvas::create();
   if (!board) return false;
   canvas = board.get();
@@ -178,6 +205,19 @@ void GrownUpsCorner::refreshCanvas() {
 
 void GrownUpsCorner::roadChanged() {
   DrawnLevels::shared().setDraft(drawing_.road());
+  logFaults(drawing_.faults());
+}
+
+void GrownUpsCorner::logFaults(const std::vector<RoadFault>& faults) {
+  std::string kinds;
+  for (const RoadFault& fault : faults) {
+    const std::string kind = faultName(fault.kind);
+    if (kinds.find(kind) == std::string::npos) kinds += (kinds.empty() ? "" : " ") + kind;
+  }
+  if (kinds.empty()) kinds = "none";
+  if (kinds == loggedFaults_) return;
+  loggedFaults_ = kinds;
+  engine::log("road faults: %s", kinds.c_str());
 }
 
 bool GrownUpsCorner::onTouchBegan(const engine::Touch& touch) {
@@ -291,6 +331,7 @@ void GrownUpsCorner::tryRoad() {
   if (!faults.empty()) {
     // What only the laid-out level shows (a step no finger can take) shows on the road too.
     canvas->showFaults(faults);
+    logFaults(faults);
     showButtonStates();
     return;
   }

@@ -71,6 +71,8 @@ class GrownUpsCorner : public ScreenLayer {
   /// The road changed: the canvas's road is kept as drawn and must be tried again.
   void roadChanged();
   void refreshCanvas();
+  /// Logs the rules `faults` break when they differ from those logged last.
+  void logFaults(const std::vector<RoadFault>& faults);
   void chooseGround(RoadGround ground);
   void tryRoad();
   void keepRoad();
@@ -84,4 +86,5 @@ class GrownUpsCorner : public ScreenLayer {
   RoadDrawing drawing_;
   engine::Node* keptRow_ = nullptr;
   IncomingRoads* incoming_ = nullptr;
+  std::string loggedFaults_;
 };
