@@ -22,7 +22,6 @@
 
 namespace game_test {
 
-
 inline constexpr std::uint64_t kGateSeed = 2027;
 inline constexpr int kCornerPage = 11;
 

@@ -63,8 +63,7 @@ class CornerSharingTest : public CornerTest {
     return road;
   }
   static std::string linkOf(const DrawnRoad& road) {
-    return sharing::roadLink("https://trails.example/play/",
-                             sharing::encodeRoadCode(road).value());
+    return sharing::roadLink("https://trails.example/play/", sharing::encodeRoadCode(road).value());
   }
   static std::string codeOf(const DrawnRoad& road) {
     return sharing::encodeRoadCode(road).value_or("none");
@@ -122,9 +121,9 @@ TEST_F(CornerSharingTest, TheRoadsOfAFileComeOneAtATimeAndOneArrivingWhileOpenSh
   launchWithRoadHost();
   const DrawnRoad first = branchingRoad(700);
   const DrawnRoad second = branchingRoad(600);
-  ASSERT_EQ(sharing::receiveRoadsFile(sharing::writeFootprints({first, second}).value(), inbox())
-                .roads,
-            2u);
+  ASSERT_EQ(
+      sharing::receiveRoadsFile(sharing::writeFootprints({first, second}).value(), inbox()).roads,
+      2u);
   GrownUpsCorner* corner = openCorner();
   ASSERT_NE(corner, nullptr);
   EXPECT_EQ(codeOf(corner->drawing().road()), codeOf(first));

@@ -126,11 +126,12 @@ async function unfoldSettings(page, from) {
   return resting(page, "Share.png");
 }
 
-/// The share gate shown on the page, read off its running scene as a grown-up reads the screen:
-/// its sum and where its keys (by digit), clear key and cross stand on the view.
+/// The gate shown on the page (the share gate or the corner's), read off its running scene as a
+/// grown-up reads the screen: its sum and where its keys (by digit), clear key and cross stand on
+/// the view.
 async function gateOf(page) {
   const overlay = (await page.evaluate(() => window.ftDump())).children.find((node) =>
-    node.children.some((child) => child.picture === "HostSend.png"),
+    node.children.some((child) => child.picture === "HostAnswer.png"),
   );
   assert.ok(overlay, "the gate is shown");
   const glyphs = overlay.children
@@ -168,7 +169,7 @@ async function pressAt(page, at, expected) {
     (expected) => {
       const overlay = window
         .ftDump()
-        .children.find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+        .children.find((node) => node.children.some((child) => child.picture === "HostAnswer.png"));
       if (!overlay) return expected === null;
       const slot = overlay.children.find((child) => child.picture === "HostAnswer.png");
       const typed = slot.children

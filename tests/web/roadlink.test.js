@@ -9,12 +9,32 @@ const fs = require("fs");
 const path = require("path");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
-const { kTouchScreen, traced, openTitle } = require("./play.js");
+const {
+  kTouchScreen,
+  traced,
+  tap,
+  drag,
+  sleep,
+  shown,
+  resting,
+  openTitle,
+  gateOf,
+  typeOn,
+} = require("./play.js");
+const { fingerWay } = require("./level.js");
 
 const held = browserForTests();
 const kTablet = { ...kTouchScreen, deviceScaleFactor: 2 };
 const kRoadFile = path.join(__dirname, "meadow-road.footprints");
 const kCode = fs.readFileSync(kRoadFile, "utf8").trim().split("\n")[2];
+/// The road of that file in board units: along the bottom, a branch up from its middle.
+const kJunction = { x: 500, y: 200 };
+const kEnds = [
+  { x: 850, y: 200 },
+  { x: 700, y: 600 },
+];
+/// The board stands this many units low (level.js): board y is view y 777 - y.
+const kBoardTop = 777;
 const kWaiting = (from) =>
   new RegExp(`^[\\d.]+ log Roads from ${from} waiting in the grown-ups' corner: 1$`);
 
@@ -28,6 +48,67 @@ test("a #road= link opened with the page waits for the corner and leaves the add
   await traced(page, /^[\d.]+ scene Mainscreen$/);
   const trace = await page.evaluate(() => window.ftTrace);
   assert.ok(!trace.some((line) => / log Roads from /.test(line)), trace.join("\n"));
+  await page.close();
+});
+
+/// Taps the centre of what shows `picture` once it has landed.
+async function tapResting(page, picture) {
+  const node = await resting(page, picture);
+  await tap(page, node.view.x, node.view.y);
+}
+
+/// A finger from the board's Start along the road to its Finish, whichever end that is.
+async function traceTheRoad(page) {
+  const [start] = await shown(page, "Start.png");
+  const [finish] = await shown(page, "Finish.png");
+  const end = kEnds
+    .map((p) => ({ x: p.x, y: kBoardTop - p.y }))
+    .reduce((a, b) =>
+      Math.hypot(a.x - finish.view.x, a.y - finish.view.y) <
+      Math.hypot(b.x - finish.view.x, b.y - finish.view.y)
+        ? a
+        : b,
+    );
+  const way = [start.view, { x: kJunction.x, y: kBoardTop - kJunction.y }, end];
+  await drag(page, fingerWay(way, 6));
+}
+
+test("a road opened from a link passes the gate, is tried, kept and played", async () => {
+  const { page, title } = await openTitle(held.browser, `?trace#road=${kCode}`, kTablet);
+  await traced(page, kWaiting("a link"));
+  // The child's level select has the ten and the pencil's page, nothing more.
+  await tap(page, 509, 498);
+  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
+  await sleep(800);
+  for (let shownPage = 1; shownPage <= 10; ++shownPage) {
+    await tapResting(page, "Nextbutton.png");
+    await sleep(900);
+  }
+  await tap(page, 512, 358);
+  await resting(page, "HostAnswer.png");
+  const gate = await gateOf(page);
+  await typeOn(page, gate, gate.total);
+  const corner = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
+
+  await tapResting(page, "CornerTry.png");
+  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, corner);
+  await sleep(500);
+  await traceTheRoad(page);
+  const back = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, board);
+  await tapResting(page, "CornerKeep.png");
+  await traced(page, /^[\d.]+ effect play successstar\.mp3$/, back);
+
+  // Kept: the level select opens on the pencil's page, the road's own page just before it.
+  await tapResting(page, "Pop_level.png");
+  const levels = await traced(page, /^[\d.]+ scene LevelScreen$/, back);
+  await sleep(800);
+  await tapResting(page, "Previousbutton.png");
+  await sleep(900);
+  await tap(page, 512, 358);
+  const kept = await traced(page, /^[\d.]+ scene PlayArea1$/, levels);
+  await sleep(500);
+  await traceTheRoad(page);
+  await traced(page, /^[\d.]+ effect play successstar\.mp3$/, kept);
   await page.close();
 });
 
