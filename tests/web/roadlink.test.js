@@ -1,11 +1,14 @@
-// Roads arriving in the page on a tablet (pixel ratio 2): a #road= link opened with the page or
-// moved to while it runs waits for the grown-ups' corner and leaves the address at once, without
-// a history entry; a broken one is refused; a .footprints file chosen in the file picker; and a
-// road's link handed to the share sheet, else to the clipboard (the browser's own stubbed in the
-// test page only, recording what the page passed).
+// Roads travelling through the page on a tablet (pixel ratio 2, real touches): a #road= link
+// opened with the page or moved to while it runs waits for the grown-ups' corner and leaves the
+// address at once, without a history entry; a broken one is refused; one opened passes the gate,
+// is tried, kept and played; a kept road's Share hands its link to the share sheet, its file is
+// saved and imported again through the corner's file picker; and a link goes to the share sheet,
+// else to the clipboard (the browser's own stubbed in the test page only, recording what the page
+// passed).
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
 const { test } = require("node:test");
 const { browserForTests } = require("./browser.js");
@@ -18,6 +21,7 @@ const {
   shown,
   resting,
   openTitle,
+  titleStands,
   gateOf,
   typeOn,
 } = require("./play.js");
@@ -73,14 +77,14 @@ async function traceTheRoad(page) {
   await drag(page, fingerWay(way, 6));
 }
 
-test("a road opened from a link passes the gate, is tried, kept and played", async () => {
-  const { page, title } = await openTitle(held.browser, `?trace#road=${kCode}`, kTablet);
-  await traced(page, kWaiting("a link"));
-  // The child's level select has the ten and the pencil's page, nothing more.
+/// From the title at trace line `title`, the level select's last page (the pencil's, after the
+/// ten and any kept road) and its gate passed: the trace index of the corner's scene line.
+async function openCorner(page, title) {
   await tap(page, 509, 498);
   const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
   await sleep(800);
-  for (let shownPage = 1; shownPage <= 10; ++shownPage) {
+  // Next is dimmed on the last page.
+  while ((await resting(page, "Nextbutton.png")).opacity === 255) {
     await tapResting(page, "Nextbutton.png");
     await sleep(900);
   }
@@ -88,28 +92,110 @@ test("a road opened from a link passes the gate, is tried, kept and played", asy
   await resting(page, "HostAnswer.png");
   const gate = await gateOf(page);
   await typeOn(page, gate, gate.total);
-  const corner = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
+  return traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
+}
 
+/// The road on the corner's canvas tried to its Finish and kept: the trace index of the keep.
+async function tryAndKeep(page, corner) {
   await tapResting(page, "CornerTry.png");
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, corner);
   await sleep(500);
   await traceTheRoad(page);
   const back = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, board);
   await tapResting(page, "CornerKeep.png");
-  await traced(page, /^[\d.]+ effect play successstar\.mp3$/, back);
+  return traced(page, /^[\d.]+ effect play successstar\.mp3$/, back);
+}
+
+/// Taps the one of the pictures named `picture` drawn at full size (a button of the share panel,
+/// not the corner's smaller one of the same picture).
+async function tapFullSize(page, picture) {
+  await resting(page, picture);
+  const node = (await shown(page, picture)).find((each) => each.scaleX === 1);
+  assert.ok(node, `no ${picture} at full size`);
+  await tap(page, node.view.x, node.view.y);
+}
+
+test("a road opened from a link passes the gate, is tried, kept and played", async () => {
+  const { page, title } = await openTitle(held.browser, `?trace#road=${kCode}`, kTablet);
+  await traced(page, kWaiting("a link"));
+  const kept = await tryAndKeep(page, await openCorner(page, title));
 
   // Kept: the level select opens on the pencil's page, the road's own page just before it.
   await tapResting(page, "Pop_level.png");
-  const levels = await traced(page, /^[\d.]+ scene LevelScreen$/, back);
+  const levels = await traced(page, /^[\d.]+ scene LevelScreen$/, kept);
   await sleep(800);
   await tapResting(page, "Previousbutton.png");
   await sleep(900);
   await tap(page, 512, 358);
-  const kept = await traced(page, /^[\d.]+ scene PlayArea1$/, levels);
+  const board = await traced(page, /^[\d.]+ scene PlayArea1$/, levels);
   await sleep(500);
   await traceTheRoad(page);
-  await traced(page, /^[\d.]+ effect play successstar\.mp3$/, kept);
+  await traced(page, /^[\d.]+ effect play successstar\.mp3$/, board);
   await page.close();
+});
+
+test("a kept road's Share gives its link to the share sheet and its file imports again", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "ft-roads-"));
+  const page = await held.browser.browser.newPage();
+  try {
+    // The browser's share sheet, in this page only, records what it is given.
+    await page.evaluateOnNewDocument(() => {
+      window.ftPassed = [];
+      navigator.share = (data) => {
+        window.ftPassed.push(data);
+        return Promise.resolve();
+      };
+    });
+    const session = await held.browser.browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior", {
+      behavior: "allow",
+      downloadPath: downloads,
+    });
+    await page.setViewport(kTablet);
+    await page.goto(`${held.browser.origin}/?trace#road=${kCode}`);
+    const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+    await titleStands(page);
+    const kept = await tryAndKeep(page, await openCorner(page, title));
+
+    await tapResting(page, "RoadShareLink.png");
+    await resting(page, "RoadShareBackdrop.png");
+    await tapFullSize(page, "RoadShareLink.png");
+    const passed = await page.waitForFunction(() => window.ftPassed.length > 0 && window.ftPassed, {
+      polling: 50,
+    });
+    const [{ url }] = await passed.jsonValue();
+    assert.match(url, new RegExp(`^${held.browser.origin}/#road=[A-Za-z0-9_-]+$`));
+
+    await tapFullSize(page, "RoadSaveFile.png");
+    const saved = await page.waitForFunction(
+      () => window.ftTrace.some((line) => / host saveRoadsFile /.test(line)),
+      { polling: 50 },
+    );
+    assert.ok(await saved.jsonValue());
+    let file = null;
+    while (!file) {
+      file = fs
+        .readdirSync(downloads)
+        .find((name) => /^footprint-trails-.*\.footprints$/.test(name));
+      if (!file) await sleep(100);
+    }
+    const text = fs.readFileSync(path.join(downloads, file), "utf8");
+    assert.equal(text.split("\n")[1], "count 1");
+    // The link shared holds the same road as the file saved.
+    assert.equal(url.split("#road=")[1], text.split("\n")[2]);
+    await tapFullSize(page, "RoadShareClose.png");
+
+    const from = await page.evaluate(() => window.ftTrace.length);
+    const [chooser] = await Promise.all([
+      page.waitForFileChooser(),
+      tapResting(page, "RoadImport.png"),
+    ]);
+    await chooser.accept([path.join(downloads, file)]);
+    await traced(page, kWaiting("a file"), Math.max(from, kept));
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
 });
 
 test("a link moved to while the game runs is taken in place; a broken one is refused", async () => {
@@ -133,18 +219,6 @@ test("a link moved to while the game runs is taken in place; a broken one is ref
     assert.equal(await page.evaluate(() => window.location.hash), "", hash);
     assert.equal(await page.evaluate(() => history.length), entries, hash);
   }
-  await page.close();
-});
-
-test("a .footprints file chosen in the file picker waits for the corner", async () => {
-  const { page } = await openTitle(held.browser, "?trace", kTablet);
-  const [chooser] = await Promise.all([
-    page.waitForFileChooser(),
-    page.evaluate(() => window.Module.ftChooseRoadsFile()),
-  ]);
-  assert.equal(await chooser.isMultiple(), false);
-  await chooser.accept([kRoadFile]);
-  await traced(page, kWaiting("a file"));
   await page.close();
 });
 
