@@ -95,6 +95,10 @@ def import_keep_and_play():
     s.drag(TO_FINISH, on_board)
     s.time += 3.5
     s.tap(944, 492, 0.5)  # Keep
+    s.tap(70, 606, 0.5)  # Share on the kept road: its QR code
+    s.tap(850, 268, 0.3)  # the link, printed
+    s.tap(850, 468, 0.3)  # the file, in the pictures folder
+    s.tap(930, 88, 0.5)  # the cross
     s.tap(960, 56, 1.0)  # the level select, on the pencil's page
     s.tap(32, 384)  # Previous: the kept road's page
     s.tap(512, 358, 1.0)  # its panel
@@ -102,7 +106,8 @@ def import_keep_and_play():
     s.time += 3.5
     s.add("quit")
     return s.text(
-        "A road from --import waits behind the gate, is tried, kept and played from the level select"
+        "A road from --import waits behind the gate, is tried, kept, shared as a link and a file,"
+        " and played from the level select"
     )
 
 
