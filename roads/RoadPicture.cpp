@@ -77,6 +77,22 @@ void stampBand(engine::RenderPicture& picture, engine::Sprite& stamp, float diam
   for (LevelPoint p : paths.points) stampAt(picture, stamp, p, density);
 }
 
+// Stamps the road along `paths` into `picture` (the board at `density`); false when its stamps
+// cannot be made.
+bool stampRoad(engine::RenderPicture& picture, const art::Road& paths, engine::Color3 rimColour,
+               engine::Color3 fillColour, float density) {
+  auto rim = disc(kRoadWidth, density);
+  auto fill = disc(kRoadWidth - kRimWidth, density);
+  if (!rim || !fill) return false;
+  rim->setColor(rimColour);
+  fill->setColor(fillColour);
+  picture.begin();
+  stampBand(picture, *rim, kRoadWidth, paths, density);
+  stampBand(picture, *fill, kRoadWidth - kRimWidth, paths, density);
+  picture.end();
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Theme& theme,
@@ -85,16 +101,13 @@ std::shared_ptr<engine::Sprite> drawRoad(const art::Road& paths, const art::Them
   auto picture =
       engine::RenderPicture::create(static_cast<int>(std::lround(kBoardWidth * density)),
                                     static_cast<int>(std::lround(kBoardHeight * density)));
-  auto rim = disc(kRoadWidth, density);
-  auto fill = disc(kRoadWidth - kRimWidth, density);
-  if (!picture || !rim || !fill) return nullptr;
-  rim->setColor(colourOf(theme.roadRim));
-  fill->setColor(colourOf(theme.roadFill));
-  picture->begin();
-  stampBand(*picture, *rim, kRoadWidth, paths, density);
-  stampBand(*picture, *fill, kRoadWidth - kRimWidth, paths, density);
-  picture->end();
-  return engine::Sprite::createWithTexture(picture->texture(density), "drawn road");
+  // Kept by the texture to draw the road again when the device loses it.
+  engine::PictureDrawing stamp =
+      [paths, rim = colourOf(theme.roadRim), fill = colourOf(theme.roadFill),
+       density](engine::RenderPicture& into) { return stampRoad(into, paths, rim, fill, density); };
+  if (!picture || !stamp(*picture)) return nullptr;
+  return engine::Sprite::createWithTexture(picture->texture(density, std::move(stamp)),
+                                           "drawn road");
 }
 
 std::shared_ptr<engine::Node> decorate(const std::vector<art::Decoration>& placed) {

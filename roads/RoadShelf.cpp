@@ -19,7 +19,7 @@ void RoadShelf::open(engine::Storage& storage, std::string folder) {
       continue;
     }
     std::string error;
-    const bool moved = storage.setAside(path, error);
+    const bool moved = storage.setAside(path, error).has_value();
     engine::log("roads: %s set aside (%s)%s%s", path.c_str(), read.error.c_str(),
                 moved ? "" : ", cannot move it: ", error.c_str());
   }

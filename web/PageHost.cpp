@@ -41,11 +41,8 @@ EM_JS(double, cryptoSeed, (), {
 
 // The play-again picture of the density the page draws at.
 std::string playAgainPicture() {
-  const engine::FileSystem& files = engine::Stage::instance().files();
-  const std::string name = engine::kPlayAgainPicture;
-  auto path = files.pictureDensity() >= 2 ? files.fullPathFor("2x/" + name) : std::nullopt;
-  if (!path) path = files.fullPathFor(name);
-  return path.value_or(name);
+  const auto file = engine::Stage::instance().files().preferredPicture(engine::kPlayAgainPicture);
+  return file ? file->path : engine::kPlayAgainPicture;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,15 +76,15 @@ int finish(int status, const std::string& error) {
 
 bool loadScript(const std::string& path, engine::Size view, engine::ReplayScript& script,
                 std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                           &std::fclose);
   if (!in) {
     error = "--replay: cannot read " + path;
     return false;
   }
   // Never more than one byte past the cap is read.
   std::string text(engine::ReplayLimits::kMaxTextBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  text.resize(std::fread(text.data(), 1, text.size(), in.get()));
   if (text.size() > engine::ReplayLimits::kMaxTextBytes) {
     error = "--replay: " + path + " is larger than " +
             std::to_string(engine::ReplayLimits::kMaxTextBytes >> 20) + " MiB";

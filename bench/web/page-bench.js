@@ -26,6 +26,7 @@ const {
   openLevelOne,
 } = require("../../tests/web/play.js");
 const { installFrameProbe } = require("./frame-probe.js");
+const { onCanvas, way, tapView, openCorner, kTry } = require("../../tests/web/corner.js");
 
 const kRuns = 10;
 
@@ -247,6 +248,62 @@ function chromiumProcesses(pid) {
   return found;
 }
 
+// A road across the board and back with two branches, as long as a built level's (the native
+// bench's drawing).
+const kBenchRoad = [
+  [
+    [160, 620],
+    [160, 120],
+    [900, 120],
+    [900, 640],
+  ],
+  [
+    [160, 380],
+    [600, 380],
+    [600, 650],
+  ],
+  [
+    [600, 120],
+    [600, 290],
+  ],
+];
+
+// A finished drawing turned into a playable level at pixel ratio 2: the road drawn in the corner
+// by touch, then Try, each time from the corner again (Escape is Back). The build, its road
+// picture and the board's sprites all happen within one frame, so the longest frame between the
+// tap and the board standing is what it took; in ms.
+async function drawnLevelBuilds(browser) {
+  const screen = { ...kTouchScreen, deviceScaleFactor: 2 };
+  const page = await browser.open("?trace", screen);
+  const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
+  await sleep(2700);
+  let from = await openCorner(page, screen, title);
+  for (const stroke of kBenchRoad) await drag(page, way(screen, stroke, onCanvas));
+  const longest = [];
+  for (let run = 0; run < kRuns; ++run) {
+    await page.evaluate(() => {
+      window.ftBenchFrames = [];
+      const tick = (time) => {
+        window.ftBenchFrames.push(time);
+        if (window.ftBenchFrames.length < 600) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    await tapView(page, screen, kTry);
+    from = await traced(page, /^[\d.]+ scene PlayArea1$/, from);
+    await sleep(300);
+    const frames = await page.evaluate(() => window.ftBenchFrames.splice(0));
+    let most = 0;
+    for (let k = 1; k < frames.length; ++k) most = Math.max(most, frames[k] - frames[k - 1]);
+    longest.push(most);
+    await page.keyboard.press("Escape");
+    from = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, from);
+    await sleep(400);
+  }
+  await page.close();
+  return longest;
+}
+
 // The ten levels played by touch at pixel ratio 2 (the 2x pictures): level 1 opened from the
 // title, each board traced to its goal, and the popup's Next to the next one. The module's memory
 // never shrinks, so its size at the end is the most it took; in MB, with the size on the title,
@@ -306,6 +363,13 @@ async function main() {
       popup.median,
       "one per change of picture or blend",
       !popup.repeats,
+    );
+    const builds = await drawnLevelBuilds(browser);
+    row(
+      `a drawing turned into a playable level with its road picture, pixel ratio 2, longest frame, median / worst of ${kRuns}, ms`,
+      `${percentile(builds, 0.5).toFixed(0)} / ${Math.max(...builds).toFixed(0)}`,
+      "<= 150",
+      Math.max(...builds) <= 150,
     );
     const memory = await tenLevelsMemory(browser);
     row(

@@ -24,7 +24,10 @@ class NoStorage : public Storage {
   bool replaceFile(const std::string&, std::span<const std::uint8_t>, std::string& error) override {
     return refuse(error);
   }
-  bool setAside(const std::string&, std::string& error) override { return refuse(error); }
+  std::optional<std::string> setAside(const std::string&, std::string& error) override {
+    refuse(error);
+    return std::nullopt;
+  }
   bool removeFile(const std::string&, std::string& error) override { return refuse(error); }
   void makeDurable() override {}
 
@@ -103,6 +106,21 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readAsset(const std::string
   const auto path = fullPathFor(name);
   if (!path) return std::nullopt;
   return storage_->readAsset(*path, maxBytes);
+}
+
+std::optional<FileSystem::PictureFile> FileSystem::pictureFile(const std::string& name,
+                                                               float density) const {
+  std::string file = density >= 2 ? "2x/" + name : name;
+  auto path = fullPathFor(file);
+  if (!path) return std::nullopt;
+  return PictureFile{std::move(file), std::move(*path), density >= 2 ? 2.0f : 1.0f};
+}
+
+std::optional<FileSystem::PictureFile> FileSystem::preferredPicture(const std::string& name) const {
+  if (pictureDensity_ >= 2) {
+    if (auto sharp = pictureFile(name, 2)) return sharp;
+  }
+  return pictureFile(name, 1);
 }
 
 }  // namespace engine

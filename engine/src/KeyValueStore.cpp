@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/Log.h"
@@ -85,6 +86,15 @@ std::string formatStore(const std::string& header,
 
 using Entries = std::vector<std::pair<std::string, float>>;
 
+// Takes the next line of `rest` (each ends in a newline) into `line`; false when none is left.
+bool takeLine(std::string_view& rest, std::string& line) {
+  if (rest.empty()) return false;
+  const std::size_t end = std::min(rest.find('\n'), rest.size());
+  line.assign(rest.substr(0, end));
+  rest.remove_prefix(std::min(end + 1, rest.size()));
+  return true;
+}
+
 std::optional<Entries> parseStore(const std::string& header, const std::string& text) {
   const auto footerStart = text.rfind("end ");
   if (footerStart == std::string::npos || (footerStart > 0 && text[footerStart - 1] != '\n') ||
@@ -100,12 +110,12 @@ std::optional<Entries> parseStore(const std::string& header, const std::string& 
       count > KeyValueStore::kMaxEntries || crc != checksum(body)) {
     return std::nullopt;
   }
-  std::istringstream lines(body);
+  std::string_view lines(body);
   std::string line;
-  if (!std::getline(lines, line) || line != header) return std::nullopt;
+  if (!takeLine(lines, line) || line != header) return std::nullopt;
   Entries entries;
   std::unordered_set<std::string> keys;
-  while (std::getline(lines, line)) {
+  while (takeLine(lines, line)) {
     const auto space = line.find(' ');
     if (space == std::string::npos) return std::nullopt;
     auto key = unescapeKey(line.substr(0, space));

@@ -1,11 +1,11 @@
 #include "engine/Node.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/Log.h"
@@ -54,8 +54,49 @@ struct Node::State {
 };
 
 namespace {
+
 std::size_t liveNodes = 0;
+
+// One <source-name> (a length, then that many characters) at `at`, which it passes.
+std::optional<std::string_view> sourceName(std::string_view mangled, std::size_t& at) {
+  std::size_t length = 0;
+  const std::size_t digits = at;
+  while (at < mangled.size() && mangled[at] >= '0' && mangled[at] <= '9') {
+    length = length * 10 + static_cast<std::size_t>(mangled[at++] - '0');
+  }
+  if (at == digits || length == 0 || length > mangled.size() - at) return std::nullopt;
+  const std::string_view name = mangled.substr(at, length);
+  at += length;
+  return name;
+}
+
+// The last name of a plain or nested class name ("N" names "E") that fills `mangled` from
+// `at` on; a local class may end in a discriminator ("_" and a number).
+std::optional<std::string_view> lastNameToEnd(std::string_view mangled, std::size_t at) {
+  const bool nested = at < mangled.size() && mangled[at] == 'N';
+  if (nested) ++at;
+  std::optional<std::string_view> last;
+  while (at < mangled.size() && mangled[at] >= '0' && mangled[at] <= '9') {
+    last = sourceName(mangled, at);
+    if (!last || !nested) break;
+  }
+  if (nested && !(at < mangled.size() && mangled[at++] == 'E')) return std::nullopt;
+  if (at < mangled.size() && mangled[at] == '_') at = mangled.size();
+  if (!last || at != mangled.size()) return std::nullopt;
+  return last;
+}
+
 }  // namespace
+
+std::optional<std::string_view> innermostClassName(std::string_view mangled) {
+  if (mangled.empty() || mangled[0] != 'Z') return lastNameToEnd(mangled, 0);
+  // A class local to a function: its name follows the "E" that ends the function's.
+  for (std::size_t end = mangled.rfind('E'); end != std::string_view::npos && end > 0;
+       end = mangled.rfind('E', end - 1)) {
+    if (auto name = lastNameToEnd(mangled, end + 1)) return name;
+  }
+  return std::nullopt;
+}
 
 Node::Node() : state_(std::make_unique<State>()) {
   ++liveNodes;
@@ -81,12 +122,8 @@ bool Node::init() {
 
 std::string Node::typeName() const {
   const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  const auto colons = name.rfind("::");
-  return colons == std::string::npos ? name : name.substr(colons + 2);
+  const auto name = innermostClassName(mangled);
+  return name ? std::string(*name) : std::string(mangled);
 }
 
 void Node::setPosition(Vec2 position) {

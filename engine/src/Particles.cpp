@@ -342,7 +342,7 @@ Effect* loadEffect(const std::string& file) {
   }
   auto [entry, added] = effects().try_emplace(*path);
   if (added) {
-    if (auto bytes = files.readAsset(file, kMaxParticleFileBytes)) {
+    if (auto bytes = files.storage().readAsset(*path, kMaxParticleFileBytes)) {
       entry->second.definition =
           parseParticleDefinition(std::string(bytes->begin(), bytes->end()), file);
     } else {

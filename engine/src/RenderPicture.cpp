@@ -97,11 +97,14 @@ PixelImage RenderPicture::pixels() {
   return device ? device->readPixels(*target_) : PixelImage{};
 }
 
-std::shared_ptr<Texture> RenderPicture::texture(float density) {
-  RenderDevice* device = Stage::instance().renderDevice();
+std::shared_ptr<Texture> RenderPicture::texture(float density, PictureDrawing redraw) {
+  Stage& stage = Stage::instance();
+  RenderDevice* device = stage.renderDevice();
   if (!device) return nullptr;
   auto made = device->createTextureFromPixels(device->readPixels(*target_));
-  if (made) made->setDensity(density);
+  if (!made) return nullptr;
+  made->setDensity(density);
+  stage.drawnTextures().add(made, std::move(redraw));
   return made;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/ReplayScript.h"
 
 #include <algorithm>
-#include <locale>
+#include <cstdlib>
 #include <optional>
-#include <sstream>
+#include <string>
 
 #include "engine/PngCodec.h"
 
@@ -50,12 +50,9 @@ std::optional<double> parseDecimal(std::string_view word, bool allowNegative) {
     if (fraction == 0) return std::nullopt;
   }
   if (i != word.size()) return std::nullopt;
-  std::istringstream in{std::string(word)};
-  in.imbue(std::locale::classic());
-  double value = 0;
-  in >> value;
-  if (in.fail()) return std::nullopt;
-  return value;
+  // Digits and a point only; the program keeps the C locale, whose point this is.
+  const std::string text(word);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 bool endsWith(std::string_view word, std::string_view suffix) {

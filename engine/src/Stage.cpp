@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/DrawnTextures.h"
 #include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -150,6 +151,7 @@ struct Stage::Internals {
   std::shared_ptr<Scene> running;
   std::shared_ptr<Scene> pending;
   TextureCache textures;
+  DrawnTextures drawnTextures;
   Audio audio{nullptr};  // the recording backend until a real one is installed
   TracingHost host;
   std::shared_ptr<Node> overlay;
@@ -302,6 +304,8 @@ void Stage::nodeGainedWork(Node& node) {
 void Stage::draw() {
   if (!loopRunning_) return;
   if (device_) {
+    // Before the frame begins: drawing a picture again is a drawing of its own.
+    internals_->drawnTextures.restoreIfLost(*device_);
     const bool bars = view_.hasBars(view_.outputSize());
     device_->beginFrame(bars ? view_.letterboxColor() : Color4{0, 0, 0, 255});
     if (internals_->running) internals_->running->visit(*device_, Affine::identity(), 1.0f);
@@ -463,6 +467,7 @@ void Stage::keyReleased(KeyCode key) {
 
 void Stage::setRenderDevice(std::unique_ptr<RenderDevice> device) {
   internals_->textures.clear();
+  internals_->drawnTextures.clear();
   device_ = std::move(device);
 }
 
@@ -477,6 +482,10 @@ KeyValueStore& Stage::store() {
 
 TextureCache& Stage::textures() {
   return internals_->textures;
+}
+
+DrawnTextures& Stage::drawnTextures() {
+  return internals_->drawnTextures;
 }
 
 Audio& Stage::audio() {
@@ -500,6 +509,7 @@ void Stage::reset() {
   in.pending.reset();
   in.touches.clear();
   in.textures.clear();
+  in.drawnTextures.clear();
   in.audio.setBackend(nullptr);
   in.host.setInner(nullptr);
   device_.reset();

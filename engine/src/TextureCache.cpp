@@ -13,10 +13,12 @@ namespace engine {
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> readPicture(const std::string& file) {
-  auto bytes = Stage::instance().files().readAsset(file, TextureCache::kMaxFileBytes);
+// The file was found when the picture was asked for: it is read by that path from then on.
+std::optional<std::vector<std::uint8_t>> readPicture(const FileSystem::PictureFile& file) {
+  auto bytes =
+      Stage::instance().files().storage().readAsset(file.path, TextureCache::kMaxFileBytes);
   if (!bytes) {
-    log("picture %s cannot be read or is over %zu MiB", file.c_str(),
+    log("picture %s cannot be read or is over %zu MiB", file.name.c_str(),
         TextureCache::kMaxFileBytes >> 20);
   }
   return bytes;
@@ -24,32 +26,32 @@ std::optional<std::vector<std::uint8_t>> readPicture(const std::string& file) {
 
 // The pixels of `file`, read and decoded again whenever a device needs them; empty, with one
 // log line, when that fails.
-PixelImage decodeFile(const std::string& file) {
+PixelImage decodeFile(const FileSystem::PictureFile& file) {
   const auto bytes = readPicture(file);
   if (!bytes) return {};
   DecodedPng decoded = decodePng(*bytes);
-  if (!decoded.fault.empty()) log("picture %s %s", file.c_str(), decoded.fault.c_str());
+  if (!decoded.fault.empty()) log("picture %s %s", file.name.c_str(), decoded.fault.c_str());
   return std::move(decoded.image);
 }
 
 // Checked now, so a bad file is reported as the screen is built, but decoded only when a device
 // needs its pixels: a screen being built while the last one is still up does not hold both
 // screens' pixels, and no pixels are kept once the device has them.
-std::shared_ptr<Texture> load(RenderDevice& device, const std::string& file, float density) {
+std::shared_ptr<Texture> load(RenderDevice& device, const FileSystem::PictureFile& file) {
   const auto bytes = readPicture(file);
   if (!bytes) return nullptr;
   const PngHeader header = checkPng(*bytes);
   if (!header.fault.empty()) {
-    log("picture %s %s", file.c_str(), header.fault.c_str());
+    log("picture %s %s", file.name.c_str(), header.fault.c_str());
     return nullptr;
   }
   auto texture = device.createTextureFromSource(header.width, header.height,
                                                 [file] { return decodeFile(file); });
   if (!texture) {
-    log("picture %s could not be uploaded", file.c_str());
+    log("picture %s could not be uploaded", file.name.c_str());
     return nullptr;
   }
-  texture->setDensity(density);
+  texture->setDensity(file.density);
   return texture;
 }
 
@@ -64,17 +66,14 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
   RenderDevice* device = stage.renderDevice();
   if (!device) return nullptr;
   const FileSystem& files = stage.files();
-  std::shared_ptr<Texture> texture;
-  if (files.pictureDensity() >= 2 && files.fullPathFor("2x/" + name)) {
-    texture = load(*device, "2x/" + name, 2.0f);
+  auto file = files.preferredPicture(name);
+  std::shared_ptr<Texture> texture = file ? load(*device, *file) : nullptr;
+  // A broken 2x file gives way to the plain one.
+  if (!texture && file && file->density > 1) {
+    file = files.pictureFile(name, 1);
+    if (file) texture = load(*device, *file);
   }
-  if (!texture) {
-    if (files.fullPathFor(name)) {
-      texture = load(*device, name, 1.0f);
-    } else {
-      log("picture %s not found", name.c_str());
-    }
-  }
+  if (!file) log("picture %s not found", name.c_str());
   if (!texture) texture = device->createPlaceholder();
   textures_[name] = {texture, ++uses_};
   dropUnused(kKeepUnusedBytes);

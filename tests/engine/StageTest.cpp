@@ -1,5 +1,7 @@
 #include <cmath>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -102,6 +104,31 @@ TEST_F(StageServicesTest, ALogSinkTakesTheLinesInPlaceOfStderr) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "back on stderr\n");
   EXPECT_EQ(sunk, (Lines{"picture Start.png missing"}));
   EXPECT_EQ(traced("log"), (Lines{"picture Start.png missing", "back on stderr"}));
+}
+
+class Level7 : public Layer {
+ public:
+  class Panel : public Node {};
+};
+
+template <typename T>
+class Framed : public Node {};
+
+TEST(NodeTypeName, IsTheClassNameWithoutNamespacesOrEnclosingNames) {
+  class Probe : public Sprite {};
+  struct Emitter : public Node {};
+  const std::pair<std::shared_ptr<Node>, const char*> cases[] = {
+      {std::make_shared<Node>(), "Node"},           {std::make_shared<Sprite>(), "Sprite"},
+      {std::make_shared<PlayBoard>(), "PlayBoard"}, {std::make_shared<Level7>(), "Level7"},
+      {std::make_shared<Level7::Panel>(), "Panel"}, {std::make_shared<Probe>(), "Probe"},
+      {std::make_shared<Emitter>(), "Emitter"},
+  };
+  for (const auto& [node, name] : cases) EXPECT_EQ(node->typeName(), name);
+  // Other forms are named as the compiler names them.
+  EXPECT_EQ(std::make_shared<Framed<int>>()->typeName(), typeid(Framed<int>).name());
+  EXPECT_FALSE(innermostClassName("N6engine"));
+  EXPECT_FALSE(innermostClassName("99Short"));
+  EXPECT_FALSE(innermostClassName(""));
 }
 
 TEST(TraceNumber, ShortestForm) {

@@ -11,11 +11,13 @@
 #include "engine/KeyValueStore.h"
 #include "engine/PngCodec.h"
 #include "engine/RenderPicture.h"
+#include "engine/TextureCache.h"
 
 namespace enginetest {
 namespace {
 
 using namespace engine;
+using enginetest::PictureDevice;
 
 /// Files in memory, and every call as a line: "exists P", "asset P", "read P", "folder P",
 /// "replace P", "durable".
@@ -60,9 +62,9 @@ class RecordingStorage : public Storage {
     files[path].assign(bytes.begin(), bytes.end());
     return true;
   }
-  bool setAside(const std::string& path, std::string&) override {
+  std::optional<std::string> setAside(const std::string& path, std::string&) override {
     calls.push_back("aside " + path);
-    return true;
+    return path + ".aside";
   }
   bool removeFile(const std::string& path, std::string&) override {
     calls.push_back("remove " + path);
@@ -76,25 +78,6 @@ class RecordingStorage : public Storage {
   bool diskFull = false;
   bool readOnly = false;
   mutable std::vector<std::string> calls;
-};
-
-/// Off-screen pictures of one colour, so a test can tell which picture reached the storage.
-class PictureDevice : public FakeDevice {
- public:
-  struct Target : RenderTarget {
-    Target(int w, int h) : width(w), height(h) {}
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return height; }
-    int width, height;
-  };
-  std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override {
-    return std::make_unique<Target>(width, height);
-  }
-  PixelImage readPixels(RenderTarget& target) override {
-    const auto& t = static_cast<Target&>(target);
-    return {t.width, t.height, std::vector<std::uint8_t>(t.width * t.height * 4, shade)};
-  }
-  std::uint8_t shade = 200;
 };
 
 class NamedApp : public Application {
@@ -224,6 +207,32 @@ TEST_F(StorageSeam, AssetsAreLookedUpAndReadThroughTheStorage) {
                                       "asset packaged/only.png"}));
   EXPECT_FALSE(stage().files().readAsset("only.png", 1));
   EXPECT_FALSE(stage().files().fullPathFor("missing.png"));
+}
+
+TEST_F(StorageSeam, APictureIsLookedUpOnceAndReadByThatPathWhenCheckedAndWhenDrawn) {
+  storage->files["packaged/only.png"] = pngPicture(4, 2);
+  storage->files["first/2x/sharp.png"] = pngPicture(8, 4);
+  stage().files().setSearchPaths({"first"});
+  stage().files().setAssetsDirectory("packaged");
+  stage().files().setPictureDensity(2);
+  const struct {
+    const char* name;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"only.png",
+       {"exists first/2x/only.png", "exists packaged/2x/only.png", "exists first/only.png",
+        "exists packaged/only.png", "asset packaged/only.png", "asset packaged/only.png"}},
+      {"sharp.png",
+       {"exists first/2x/sharp.png", "asset first/2x/sharp.png", "asset first/2x/sharp.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage->calls.clear();
+    auto texture = stage().textures().get(c.name);
+    ASSERT_FALSE(texture->isPlaceholder());
+    stage().renderDevice()->drawTexture(*texture, Affine::identity(), {255, 255, 255, 255}, {});
+    EXPECT_EQ(storage->calls, c.calls);
+  }
 }
 
 TEST_F(StorageSeam, APictureSaveReplacesTheFileAndThenMakesItDurable) {

@@ -40,6 +40,12 @@ std::shared_ptr<engine::Texture> FakeDevice::createTextureFromSource(int width, 
   return std::make_shared<FakeTexture>(width, height, false, std::move(source));
 }
 
+bool FakeDevice::replacePixels(const engine::Texture& texture, const engine::PixelImage& image) {
+  if (image.width != texture.pixelWidth() || image.height != texture.pixelHeight()) return false;
+  uploaded.push_back(image);
+  return true;
+}
+
 void FakeDevice::beginFrame(engine::Color4) {
   if (draws_) draws_->clear();
 }

@@ -32,6 +32,7 @@ class FakeDevice : public engine::RenderDevice {
       const engine::PixelImage& image) override;
   std::shared_ptr<engine::Texture> createTextureFromSource(int width, int height,
                                                            engine::PixelSource source) override;
+  bool replacePixels(const engine::Texture& texture, const engine::PixelImage& image) override;
   void beginFrame(engine::Color4) override;
   void endFrame() override {}
   void drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
@@ -44,11 +45,32 @@ class FakeDevice : public engine::RenderDevice {
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
 
-  /// Every image handed to createTextureFromPixels or taken from a source, in order.
+  /// Every image handed to createTextureFromPixels or replacePixels or taken from a source, in
+  /// order.
   std::vector<engine::PixelImage> uploaded;
 
  private:
   std::vector<DrawCall>* draws_;
+};
+
+/// Off-screen pictures whose pixels are all `shade`, so a test can tell which picture it has.
+class PictureDevice : public FakeDevice {
+ public:
+  struct Target : engine::RenderTarget {
+    Target(int w, int h) : width(w), height(h) {}
+    int pixelWidth() const override { return width; }
+    int pixelHeight() const override { return height; }
+    int width, height;
+  };
+  std::unique_ptr<engine::RenderTarget> createRenderTarget(int width, int height) override {
+    return std::make_unique<Target>(width, height);
+  }
+  engine::PixelImage readPixels(engine::RenderTarget& target) override {
+    const auto& t = static_cast<Target&>(target);
+    return {t.width, t.height,
+            std::vector<std::uint8_t>(std::size_t(t.width) * t.height * 4, shade)};
+  }
+  std::uint8_t shade = 200;
 };
 
 /// A whole PNG of `width` x `height` transparent pixels.

@@ -269,4 +269,23 @@ TEST_F(PosixStorage, ARemovedFileIsGoneAndWhatIsNotAFileStays) {
   }
 }
 
+// Each file set aside goes to the first free name beside it, which it reports; an earlier one is
+// kept.
+TEST_F(PosixStorage, AFileSetAsideIsMovedToTheFirstFreeNameBesideItWhichItReports) {
+  const char* expected[] = {"store.txt.set-aside", "store.txt.set-aside-2",
+                            "store.txt.set-aside-3"};
+  for (int n = 0; n < 3; ++n) {
+    write("store.txt", "damaged " + std::to_string(n));
+    std::string error;
+    const auto aside = storage_->setAside(path("store.txt"), error);
+    ASSERT_TRUE(aside) << error;
+    EXPECT_EQ(*aside, path(expected[n]));
+    EXPECT_EQ(read(expected[n]), "damaged " + std::to_string(n));
+  }
+  EXPECT_FALSE(fs::exists(path("store.txt")));
+  std::string error;
+  EXPECT_FALSE(storage_->setAside(path("store.txt"), error)) << "nothing stands there";
+  EXPECT_FALSE(error.empty());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "RoadDrawings.h"
 #include "RoadPicture.h"
 #include "RoadShelf.h"
+#include "SdlRenderDevice.h"
 #include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
@@ -131,6 +132,38 @@ TEST_F(RoadRuntimeTest, TheRoadPictureShowsRimAndFillOnTheRoadAndNothingBeside) 
     EXPECT_EQ(at(400, 568 - 30).a, 0);
     EXPECT_EQ(at(900, 100).a, 0);
   }
+}
+
+// The road picture has no file: after the renderer lost its textures the road is stamped again
+// from its paths, so the board shows it as before, not the stand-in's checks.
+TEST_F(RoadRuntimeTest, TheRoadPictureComesBackAsDrawnAfterTheRendererLostIt) {
+  ASSERT_NO_FATAL_FAILURE(useHeadlessDevice());
+  const DrawnLevelOpen opened = DrawnLevel::open(record_);
+  ASSERT_TRUE(opened.level);
+  engine::Stage& stage = engine::Stage::instance();
+  stage.view().setFrameSize({1024, 768});
+  stage.view().setDesignSize({1024, 768});
+  auto road = road_pictures::drawRoad(opened.level->paths(), opened.level->theme(), 1.0f);
+  ASSERT_TRUE(road);
+  road->setPosition(512, 384);
+  auto scene = engine::Scene::create();
+  scene->addChild(road);
+  stage.runWithScene(scene);
+  auto frame = [&stage] {
+    stage.step(1.0f / 60);
+    stage.draw();
+    return stage.renderDevice()->readViewPixels();
+  };
+  const engine::PixelImage before = frame();
+  auto* sdl = dynamic_cast<engine::sdl::SdlRenderDevice*>(stage.renderDevice());
+  ASSERT_TRUE(sdl);
+  sdl->picturesLost();
+  const engine::PixelImage after = frame();
+  ASSERT_EQ(after.width, 1024);
+  EXPECT_TRUE(after.rgba == before.rgba);
+  // The fill in the middle of the main road (y 200, row 568), as drawn.
+  const std::size_t middle = (568u * 1024 + 400) * 4;
+  EXPECT_NEAR(after.rgba[middle + 1], 0xF3, 3);
 }
 
 // Seen at its own pixels, a straight road's edge stays as straight as a ruled line: the band

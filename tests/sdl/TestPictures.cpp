@@ -9,6 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Node.h"
+#include "engine/RenderPicture.h"
+#include "engine/Stage.h"
+
 namespace sdltest {
 
 engine::PixelImage makeImage(int width, int height,
@@ -81,6 +85,20 @@ std::filesystem::path freshFolder(const std::string& name) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+engine::PictureDrawing solidDrawing(int width, int height, engine::Color4 colour) {
+  return [width, height, colour](engine::RenderPicture& picture) {
+    engine::RenderDevice& device = *engine::Stage::instance().renderDevice();
+    auto solid = engine::Sprite::createWithTexture(
+        device.createTextureFromPixels(solidImage(width, height, colour)), "solid");
+    if (!solid) return false;
+    solid->setAnchorPoint({0, 0});
+    picture.begin();
+    picture.drawNode(*solid);
+    picture.end();
+    return true;
+  };
 }
 
 }  // namespace sdltest

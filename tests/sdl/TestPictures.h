@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawnTextures.h"
 #include "engine/Render.h"
 
 namespace sdltest {
@@ -26,6 +27,10 @@ engine::PixelImage noiseImage(int width, int height, unsigned seed, NoiseAlpha a
 engine::Color4 pixelAt(const engine::PixelImage& image, int x, int y);
 /// True when every channel differs by at most `tolerance`.
 bool near(engine::Color4 a, engine::Color4 b, int tolerance);
+
+/// A drawing of a sprite of `width` x `height` pixels of `colour` made from pixels, as a road is
+/// stamped: there is no file to read it from again.
+engine::PictureDrawing solidDrawing(int width, int height, engine::Color4 colour);
 
 /// Writes `image` as a PNG file through SDL2_image.
 void writePng(const engine::PixelImage& image, const std::filesystem::path& path);

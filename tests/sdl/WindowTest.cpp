@@ -13,6 +13,7 @@
 #include "TestPictures.h"
 #include "engine/Application.h"
 #include "engine/Node.h"
+#include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -112,6 +113,29 @@ class SdlWindowLoop : public ::testing::Test {
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);
+  }
+  /// Runs the window loop: the view as drawn, then `meanwhile` and a render device reset, then
+  /// the view as drawn a few frames later.
+  std::pair<engine::PixelImage, engine::PixelImage> viewAroundReset(
+      const std::function<void()>& meanwhile) {
+    engine::Stage& stage = engine::Stage::instance();
+    RecordingApp app;
+    engine::PixelImage before, after;
+    scene_->scheduleOnce(
+        [&](float) {
+          before = stage.renderDevice()->readViewPixels();
+          meanwhile();
+          pushType(SDL_RENDER_DEVICE_RESET);
+        },
+        0.05f, "reset");
+    scene_->scheduleOnce(
+        [&](float) {
+          after = stage.renderDevice()->readViewPixels();
+          window_->requestQuit();
+        },
+        0.2f, "look");
+    EXPECT_EQ(window_->run(app), 0);
+    return {before, after};
   }
 
   struct Seen {
@@ -307,28 +331,34 @@ TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureBackFromItsFileAsItIsThen)
   picture->setAnchorPoint({0, 0});
   scene_->addChild(picture);
 
-  RecordingApp app;
-  engine::PixelImage before, after;
-  scene_->scheduleOnce(
-      [&](float) {
-        before = stage.renderDevice()->readViewPixels();
-        // The renderer drops its textures; the file has changed meanwhile.
-        sdltest::writePng(sdltest::solidImage(200, 150, blue), assets / "whole.png");
-        pushType(SDL_RENDER_DEVICE_RESET);
-      },
-      0.05f, "reset");
-  scene_->scheduleOnce(
-      [&](float) {
-        after = stage.renderDevice()->readViewPixels();
-        window_->requestQuit();
-      },
-      0.2f, "look");
-  EXPECT_EQ(window_->run(app), 0);
+  const auto [before, after] = viewAroundReset([&] {
+    // The file changes while the renderer holds the picture.
+    sdltest::writePng(sdltest::solidImage(200, 150, blue), assets / "whole.png");
+  });
   ASSERT_EQ(before.width, 200);
   ASSERT_EQ(after.width, 200);
   EXPECT_EQ(sdltest::pixelAt(before, 100, 75), red);
   // A copy of the pixels kept from before would show red again.
   EXPECT_EQ(sdltest::pixelAt(after, 100, 75), blue);
+}
+
+TEST_F(SdlWindowLoop, ARenderDeviceResetBringsAPictureDrawnAtRunTimeBackAsDrawn) {
+  const engine::Color4 green{0, 200, 0, 255};
+  const engine::PictureDrawing drawing = sdltest::solidDrawing(200, 150, green);
+  auto picture = engine::RenderPicture::create(200, 150);
+  ASSERT_TRUE(picture && drawing(*picture));
+  auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
+  ASSERT_TRUE(drawn);
+  drawn->setAnchorPoint({0, 0});
+  scene_->addChild(drawn);
+
+  const auto [before, after] = viewAroundReset([] {});
+  ASSERT_EQ(before.width, 200);
+  ASSERT_EQ(after.width, 200);
+  EXPECT_EQ(sdltest::pixelAt(before, 100, 75), green);
+  // The stand-in's checks would show magenta or white here.
+  EXPECT_EQ(sdltest::pixelAt(after, 100, 75), green);
+  EXPECT_EQ(sdltest::pixelAt(after, 4, 4), green);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Pictures on an SDL renderer that loses its textures (a render device or targets reset): each
 // comes back from its file as the file is at that moment, since no copy of its pixels is kept,
-// and the stand-ins come back as they were.
+// the stand-ins come back as they were, and a picture drawn at run time is drawn again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "SdlRenderDevice.h"
 #include "TestPictures.h"
 #include "engine/Node.h"
+#include "engine/RenderPicture.h"
 #include "engine/Stage.h"
 #include "engine/posix/PosixStorage.h"
 #include "engine/sdl/SdlBackend.h"
@@ -90,6 +91,24 @@ TEST_F(LostPictures, AFileGoneBadMeanwhileComesBackAsTheStandInOfTheSameSize) {
   // The checks stretched over the picture's place: its top-left cell is magenta.
   EXPECT_EQ(sdltest::pixelAt(after, 1, 1), kMagenta);
   EXPECT_EQ(sdltest::pixelAt(after, kSide / 2 - 1, 1), (engine::Color4{255, 255, 255, 255}));
+}
+
+TEST_F(LostPictures, APictureDrawnAtRunTimeComesBackAsDrawnNotAsTheStandIn) {
+  const engine::PictureDrawing drawing = sdltest::solidDrawing(kSide / 2, kSide, kRed);
+  auto picture = engine::RenderPicture::create(kSide / 2, kSide);
+  ASSERT_TRUE(picture && drawing(*picture));
+  auto drawn = engine::Sprite::createWithTexture(picture->texture(1.0f, drawing), "drawn");
+  ASSERT_TRUE(drawn);
+  drawn->setAnchorPoint({0, 0});
+  auto scene = engine::Scene::create();
+  scene->addChild(drawn);
+  engine::Stage::instance().runWithScene(scene);
+  EXPECT_EQ(sdltest::pixelAt(frame(), 10, 10), kRed);
+
+  sdl_->picturesLost();
+  const engine::PixelImage after = frame();
+  EXPECT_EQ(sdltest::pixelAt(after, 10, 10), kRed);
+  EXPECT_EQ(sdltest::pixelAt(after, 1, 1), kRed);
 }
 
 }  // namespace

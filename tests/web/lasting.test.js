@@ -209,6 +209,37 @@ test("records in IndexedDB that cannot be the folder's files are set aside once 
   }
 });
 
+test("a store the game sets aside is kept in IndexedDB under its new name, and the next launch finds nothing to set aside", async () => {
+  const lasting = await openLastingBrowser();
+  try {
+    const { page } = await openTitle(lasting);
+    await saved(page);
+    await page.close();
+    // Past the store's largest file, within the records the page loads: the game sets it aside.
+    const tooLarge = 5 << 20;
+    const plain = await lasting.open("icon-192.png");
+    await putRecords(plain, [[kStore, { time: 0, mode: 0o100644, contents: tooLarge }]]);
+    await plain.close();
+
+    const again = await lasting.open("?trace", kTouchScreen);
+    await traced(again, /^[\d.]+ scene Mainscreen$/);
+    assert.equal((await logLines(again, kDamage)).length, 1);
+    await saved(again);
+    const aside = `${kStore}.set-aside`;
+    const keys = await lastingKeys(again, "/data");
+    assert.ok(keys.includes(aside), keys.join(", "));
+    assert.deepEqual((await lastingFile(again, kStore)).bytes, await fileIn(again, kStore));
+    await again.close();
+
+    const third = await lasting.open("?trace", kTouchScreen);
+    await traced(third, /^[\d.]+ scene Mainscreen$/);
+    assert.deepEqual(await logLines(third, kDamage), []);
+    assert.equal(await third.evaluate((file) => Module.FS.stat(file).size, aside), tooLarge);
+  } finally {
+    await lasting.close();
+  }
+});
+
 test("a tab's save writes only the files it changed: the picture another tab saved outlasts this tab's store flush", async () => {
   const lasting = await openLastingBrowser();
   try {

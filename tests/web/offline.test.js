@@ -18,18 +18,8 @@ const {
   openTitle,
   openLevelOne,
   titleStands,
+  keptOffline,
 } = require("./play.js");
-
-/// Waits until the page's service worker has precached the build and is active.
-async function keptOffline(page) {
-  await page.waitForFunction(
-    async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return registration && registration.active && registration.active.state === "activated";
-    },
-    { timeout: 60000, polling: 100 },
-  );
-}
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 

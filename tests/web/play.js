@@ -126,12 +126,12 @@ async function unfoldSettings(page, from) {
   return resting(page, "Share.png");
 }
 
-/// The gate shown on the page (the share gate or the corner's), read off its running scene as a
-/// grown-up reads the screen: its sum and where its keys (by digit), clear key and cross stand on
-/// the view.
-async function gateOf(page) {
+/// The gate shown on the page with `picture` on it (the share gate's by default), read off its
+/// running scene as a grown-up reads the screen: its sum and where its keys (by digit), clear key
+/// and cross stand on the view.
+async function gateOf(page, picture = "HostSend.png") {
   const overlay = (await page.evaluate(() => window.ftDump())).children.find((node) =>
-    node.children.some((child) => child.picture === "HostAnswer.png"),
+    node.children.some((child) => child.picture === picture),
   );
   assert.ok(overlay, "the gate is shown");
   const glyphs = overlay.children
@@ -194,6 +194,17 @@ async function typeOn(page, gate, value) {
   await press(page, gate, digits[1], null);
 }
 
+/// Waits until the page's service worker has precached the build and is active.
+async function keptOffline(page) {
+  await page.waitForFunction(
+    async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && registration.active && registration.active.state === "activated";
+    },
+    { timeout: 60000, polling: 100 },
+  );
+}
+
 /// Where the 1024 x 768 view lies in a page of `width` x `height` CSS pixels.
 function letterbox(width, height) {
   const scale = Math.min(width / 1024, height / 768);
@@ -218,6 +229,7 @@ async function turn(page, width, height, deviceScaleFactor) {
 }
 
 module.exports = {
+  keptOffline,
   kTouchScreen,
   traced,
   tap,

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 
+#include "DrawnLevels.h"
 #include "Globals.h"
 #include "HeadlessGame.h"
 #include "LevelCompletePopup.h"
@@ -43,11 +45,17 @@ struct Road {
   std::vector<int> hopsToGoal;
 };
 
+// The built levels' roads are worked out once; a drawn one (kept or tried) each time it is asked
+// for, as the kept roads change.
 const Road& roadOf(int level) {
-  static std::array<Road, kLevelCount + 1> roads;
-  Road& road = roads.at(static_cast<std::size_t>(level));
-  const LevelDef* def = levelDef(level);
-  if (!road.points.empty() || !def) return road;
+  static std::array<Road, kLevelCount + 1> built;
+  static Road drawn;
+  const bool isBuilt = level >= 1 && level <= kLevelCount;
+  Road& road = isBuilt ? built[static_cast<std::size_t>(level)] : drawn;
+  if (isBuilt && !road.points.empty()) return road;
+  road = Road{};
+  const std::optional<LevelDef> def = DrawnLevels::shared().levelToPlay(level);
+  if (!def) return road;
   road.points.assign(def->guidePoints.begin(), def->guidePoints.end());
   const std::size_t n = road.points.size();
   const float reach = def->stepReach;

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "DrawnLevels.h"
 #include "Globals.h"
+#include "GrownUpsCorner.h"
 #include "LevelCompletePopup.h"
 #include "LevelDef.h"
 #include "LevelSelect.h"
@@ -45,7 +48,7 @@ const LevelCompletePopup* popupOf(const PlayBoard& board) {
 
 bool isScreen(const engine::Node& root) {
   return dynamic_cast<const TitleScreen*>(&root) || dynamic_cast<const LevelSelect*>(&root) ||
-         dynamic_cast<const PlayBoard*>(&root);
+         dynamic_cast<const PlayBoard*>(&root) || dynamic_cast<const GrownUpsCorner*>(&root);
 }
 
 }  // namespace
@@ -115,8 +118,10 @@ void Watch::frameStepped(bool loopRan) {
 }
 
 std::string Watch::check() {
-  if (currentLevel < 1 || currentLevel > kLevelCount) {
-    return text("currentLevel is %d, outside 1 to %d", currentLevel, kLevelCount);
+  // The levels, the kept roads and the corner's page after them, or the road being tried.
+  const int lastPage = kLevelCount + static_cast<int>(DrawnLevels::shared().keptCount()) + 1;
+  if ((currentLevel < 1 || currentLevel > lastPage) && currentLevel != kTriedRoadLevel) {
+    return text("currentLevel is %d, outside 1 to %d", currentLevel, lastPage);
   }
   if (earnedStars < 0 || earnedStars > 3)
     return text("earnedStars is %d, outside 0 to 3", earnedStars);
@@ -158,7 +163,7 @@ std::string Watch::arrived(engine::Scene& scene, const engine::Node& root) {
   std::string key = root.typeName() + " " + screenKey_;
   if (dynamic_cast<const PlayBoard*>(&root)) {
     key += text(" level %d", currentLevel);
-    ++tally_.boards[currentLevel];
+    if (currentLevel <= kLevelCount) ++tally_.boards[currentLevel];
   }
   const std::size_t nodes = countNodes(root);
   const auto [first, isNew] = firstNodeCounts_.emplace(key, nodes);
@@ -190,7 +195,9 @@ std::string Watch::checkBoard(const PlayBoard& board) {
     return text("the newest footprint is in trail slot %d, outside 1 to %d", newest,
                 PlayBoard::kStepSlots);
   }
-  tally_.highestStep[level] = std::max(tally_.highestStep[level], newest);
+  if (level <= kLevelCount) {
+    tally_.highestStep[level] = std::max(tally_.highestStep[level], newest);
+  }
   if (auto failure = checkGuides(board); !failure.empty()) return failure;
   if (auto failure = checkTrail(board); !failure.empty()) return failure;
   if (auto failure = checkMirror(board); !failure.empty()) return failure;
@@ -200,7 +207,9 @@ std::string Watch::checkBoard(const PlayBoard& board) {
 std::string Watch::checkGuides(const PlayBoard& board) const {
   const Trail& trail = board.trail();
   std::array<bool, PlayBoard::kStepSlots + 1> listed{};
-  for (const GuidePoint& g : levelDef(currentLevel)->guidePoints) {
+  const std::optional<LevelDef> def = DrawnLevels::shared().levelToPlay(currentLevel);
+  if (!def) return text("a board stands for level %d, which is none", currentLevel);
+  for (const GuidePoint& g : def->guidePoints) {
     listed[g.slot] = true;
     const engine::Sprite* guide = board.guideSteps[g.slot];
     if (!trail.hasGuide(g.slot) || trail.guidePosition(g.slot) != engine::Vec2{g.x, g.y} ||

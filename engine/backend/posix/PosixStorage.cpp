@@ -146,18 +146,19 @@ class PosixStorage final : public Storage {
     return false;
   }
 
-  bool setAside(const std::string& path, std::string& error) override {
+  std::optional<std::string> setAside(const std::string& path, std::string& error) override {
     // The first free name of PATH.set-aside, PATH.set-aside-2, ...; an earlier one is kept.
     for (int n = 1; n <= kAsideNames; ++n) {
-      const std::string aside = path + ".set-aside" + (n > 1 ? "-" + std::to_string(n) : "");
+      std::string aside = path + ".set-aside" + (n > 1 ? "-" + std::to_string(n) : "");
       std::error_code ec;
       if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
       std::filesystem::rename(path, aside, ec);
-      if (ec) error = ec.message();
-      return !ec;
+      if (!ec) return aside;
+      error = ec.message();
+      return std::nullopt;
     }
     error = "every name to set it aside under is taken";
-    return false;
+    return std::nullopt;
   }
 
   bool removeFile(const std::string& path, std::string& error) override {

@@ -315,7 +315,7 @@ std::shared_ptr<Texture> SdlRenderDevice::createTextureFromPixels(const PixelIma
   if (!isSaneImage(image)) return nullptr;
   // SDL copies the pixels into the texture before this returns, so the image's own will do: a
   // copy of them would only raise the memory a screen's first build takes. Lost with the
-  // renderer, they come back as the stand-in's checks.
+  // renderer, they come back as the stand-in's checks unless the core draws them again.
   auto texture =
       std::make_shared<SdlTexture>(context_, image.width, image.height, false, PixelSource{});
   SDL_Surface* surface = surfaceOver(image);
@@ -332,9 +332,24 @@ std::shared_ptr<Texture> SdlRenderDevice::createTextureFromSource(int width, int
   return std::make_shared<SdlTexture>(context_, width, height, false, std::move(source));
 }
 
+bool SdlRenderDevice::replacePixels(const Texture& texture, const PixelImage& image) {
+  const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
+  if (!sdlTexture || sdlTexture->owner() != context_.get() || !isSaneImage(image) ||
+      image.width != texture.pixelWidth() || image.height != texture.pixelHeight()) {
+    return false;
+  }
+  SDL_Surface* surface = surfaceOver(image);
+  const bool made = sdlTexture->fill(surface, viewCopyFormat_);
+  SDL_FreeSurface(surface);
+  // Draws of the picture look as before to the changed-area check, but show other pixels.
+  redrawWholeView();
+  return made;
+}
+
 void SdlRenderDevice::picturesLost() {
   for (const SdlTexture* texture : context_->textures) texture->release();
   redrawWholeView();
+  countPictureLoss();
 }
 
 void SdlRenderDevice::beginFrame(Color4 clear) {

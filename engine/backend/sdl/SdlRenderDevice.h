@@ -56,6 +56,7 @@ class SdlRenderDevice : public RenderDevice {
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
   std::shared_ptr<Texture> createTextureFromSource(int width, int height,
                                                    PixelSource source) override;
+  bool replacePixels(const Texture& texture, const PixelImage& image) override;
   void beginFrame(Color4 clear) override;
   void endFrame() override;
   void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,
@@ -72,7 +73,8 @@ class SdlRenderDevice : public RenderDevice {
   /// Draws the next frame whole: the window lost what it showed (uncovered, resized).
   void redrawWholeView();
   /// The renderer lost its textures (SDL's render device or targets reset): every picture is
-  /// filled from its source again when next drawn, and the next frame is drawn whole.
+  /// filled from its source again when next drawn (the core draws the ones drawn at run time
+  /// again first), and the next frame is drawn whole.
   void picturesLost();
 
  private:

@@ -324,6 +324,7 @@ bool WebGlDevice::contextRestored(std::string& error) {
   boundTexture_ = 0;
   boundOutput_.reset();
   bindOutput();
+  countPictureLoss();
   return true;
 }
 
@@ -350,7 +351,8 @@ bool WebGlDevice::fits(int width, int height) const {
 
 std::shared_ptr<Texture> WebGlDevice::createTextureFromPixels(const PixelImage& image) {
   if (!isSaneImage(image) || !fits(image.width, image.height)) return nullptr;
-  // Without a source, pixels lost with the context come back as the stand-in's checks.
+  // Without a source, pixels lost with the context come back as the stand-in's checks unless the
+  // core draws them again.
   auto texture =
       std::make_shared<WebGlTexture>(image.width, image.height, false, PixelSource{}, live_);
   if (!lost_ && !upload(*texture, image)) return nullptr;
@@ -361,6 +363,17 @@ std::shared_ptr<Texture> WebGlDevice::createTextureFromSource(int width, int hei
                                                               PixelSource source) {
   if (!fits(width, height)) return nullptr;
   return std::make_shared<WebGlTexture>(width, height, false, std::move(source), live_);
+}
+
+bool WebGlDevice::replacePixels(const Texture& texture, const PixelImage& image) {
+  const WebGlTexture* picture = usable(texture);
+  if (!picture || lost_ || !isSaneImage(image) || image.width != texture.pixelWidth() ||
+      image.height != texture.pixelHeight()) {
+    return false;
+  }
+  if (picture->id()) releasing(picture->id());
+  picture->drop();
+  return upload(*picture, image);
 }
 
 bool WebGlDevice::upload(const WebGlTexture& texture, const PixelImage& image) {

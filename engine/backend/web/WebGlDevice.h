@@ -37,7 +37,8 @@ class WebGlDevice : public RenderDevice {
   /// pictures made meanwhile wait for it.
   void contextLost();
   /// The browser gave the context back: the shaders, the vertex buffer and every render target
-  /// are made again; pictures are uploaded from their sources as they are drawn. False, with
+  /// are made again; pictures are uploaded from their sources as they are drawn (the core draws
+  /// the ones drawn at run time again before the next frame). False, with
   /// `error` set, when they cannot be (the device then draws nothing).
   bool contextRestored(std::string& error);
   /// Whether the device is without its context (nothing is drawn).
@@ -47,6 +48,7 @@ class WebGlDevice : public RenderDevice {
   std::shared_ptr<Texture> createTextureFromPixels(const PixelImage& image) override;
   std::shared_ptr<Texture> createTextureFromSource(int width, int height,
                                                    PixelSource source) override;
+  bool replacePixels(const Texture& texture, const PixelImage& image) override;
   void beginFrame(Color4 clear) override;
   void endFrame() override;
   void drawTexture(const Texture& texture, const Affine& toDesign, Color4 color,

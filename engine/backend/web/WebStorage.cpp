@@ -1,6 +1,7 @@
 #include <emscripten/emscripten.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@ void ft_storage_load(const char* folder);
 void ft_storage_save();
 void ft_storage_written(const char* path);
 void ft_storage_removed(const char* path);
+void ft_storage_moved(const char* from, const char* to);
 }
 
 namespace engine::web {
@@ -50,8 +52,12 @@ class LastingStorage final : public Storage {
     ft_storage_written(path.c_str());
     return true;
   }
-  bool setAside(const std::string& path, std::string& error) override {
-    return files_->setAside(path, error);
+  std::optional<std::string> setAside(const std::string& path, std::string& error) override {
+    auto aside = files_->setAside(path, error);
+    // Moved in the saved folder too: the damaged file is not found there again at the next
+    // launch, and what was set aside is kept.
+    if (aside) ft_storage_moved(path.c_str(), aside->c_str());
+    return aside;
   }
   bool removeFile(const std::string& path, std::string& error) override {
     if (!files_->removeFile(path, error)) return false;

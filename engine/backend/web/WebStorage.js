@@ -3,7 +3,8 @@
 // read once before the game starts and saved after each write that must last and, while a save
 // failed, whenever the page is hidden (Module.ftSaving is true while a save runs). A save writes
 // only the files this page wrote and deletes only the ones it removed since it last saved them,
-// so two pages of the game never undo each other's files (the last whole write of a file wins). A
+// so two pages of the game never undo each other's files (the last whole write of a file wins); a
+// file the engine set aside is saved under its new name and deleted under its old one. A
 // record that cannot be a file of the folder is moved to a database of its own at the load, with
 // one log line. A save that fails is reported to the engine's log; the next save writes whatever
 // is still unsaved, so nothing waits for it.
@@ -30,6 +31,32 @@ mergeInto(LibraryManager.library, {
     written: {},
     // The paths this page removed since that was last saved.
     removed: {},
+    // `path` counted as written by this page, and no longer as removed.
+    markWritten: function (path) {
+      FtStorage.written[path] = true;
+      delete FtStorage.removed[path];
+    },
+    // `path` counted as removed by this page, and no longer as written.
+    markRemoved: function (path) {
+      FtStorage.removed[path] = true;
+      delete FtStorage.written[path];
+    },
+    // Calls `visit` with the path below `path` of it and of everything under it: "" for itself,
+    // "/NAME" and deeper for what a folder holds.
+    eachUnder: function (path, visit, below) {
+      below = below || "";
+      visit(below);
+      var stat;
+      try {
+        stat = FS.stat(path + below);
+      } catch (e) {
+        return;
+      }
+      if (!FS.isDir(stat.mode)) return;
+      FS.readdir(path + below).forEach(function (name) {
+        if (name !== "." && name !== "..") FtStorage.eachUnder(path, visit, below + "/" + name);
+      });
+    },
     withUtf8: function (text, call) {
       var size = lengthBytesUTF8(text) + 1;
       var bytes = _malloc(size);
@@ -315,16 +342,24 @@ mergeInto(LibraryManager.library, {
   ft_storage_written__deps: ["$FtStorage"],
   ft_storage_written: function (path) {
     var normal = FtStorage.inFolder(path);
-    if (!normal) return;
-    FtStorage.written[normal] = true;
-    delete FtStorage.removed[normal];
+    if (normal) FtStorage.markWritten(normal);
   },
   ft_storage_removed__deps: ["$FtStorage"],
   ft_storage_removed: function (path) {
     var normal = FtStorage.inFolder(path);
-    if (!normal) return;
-    FtStorage.removed[normal] = true;
-    delete FtStorage.written[normal];
+    if (normal) FtStorage.markRemoved(normal);
+  },
+  ft_storage_moved__deps: ["$FtStorage"],
+  // A file (or a folder, with all it holds) moved from `from` to `to`: the next save deletes the
+  // records of the old paths and writes the new ones.
+  ft_storage_moved: function (from, to) {
+    var source = FtStorage.inFolder(from);
+    var target = FtStorage.inFolder(to);
+    if (!source || !target) return;
+    FtStorage.eachUnder(target, function (below) {
+      FtStorage.markRemoved(source + below);
+      FtStorage.markWritten(target + below);
+    });
   },
   ft_storage_save__deps: ["$FtStorage"],
   ft_storage_save: function () {

@@ -42,6 +42,17 @@ class FileSystem {
   /// than `maxBytes`.
   std::optional<std::vector<std::uint8_t>> readAsset(const std::string& name,
                                                      std::size_t maxBytes) const;
+  /// A picture's file: its name as looked up ("2x/" and the picture's name for density 2),
+  /// its full path and its density.
+  struct PictureFile {
+    std::string name;
+    std::string path;
+    float density;
+  };
+  /// The file of picture `name` at `density` (1, or 2: its "2x/" version), if there is one.
+  std::optional<PictureFile> pictureFile(const std::string& name, float density) const;
+  /// The file of picture `name` at the preferred density, or else the plain one, if any.
+  std::optional<PictureFile> preferredPicture(const std::string& name) const;
 
  private:
   std::unique_ptr<Storage> storage_;

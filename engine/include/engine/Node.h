@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Action.h"
@@ -17,6 +19,11 @@ namespace engine {
 
 class RenderDevice;
 class Texture;
+
+/// The innermost name of a class from its Itanium-mangled name (`typeid(T).name()`): "Sprite"
+/// for "N6engine6SpriteE", "Probe" for a class local to a function; nothing for other forms
+/// (templates).
+std::optional<std::string_view> innermostClassName(std::string_view mangled);
 
 /// Base of everything in a scene. Position is in the parent's space; rotation in degrees
 /// clockwise; the anchor is a fraction of the content size and is the point that sits on the

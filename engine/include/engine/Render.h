@@ -134,6 +134,15 @@ class RenderDevice {
   /// device cannot hold it.
   virtual std::shared_ptr<Texture> createTextureFromSource(int width, int height,
                                                            PixelSource source) = 0;
+  /// Uploads `image` as `texture`'s pixels now, in place of what it holds or lost (a picture
+  /// drawn at run time, drawn again after the device lost it). False when the texture is not
+  /// this device's, the image is not sane or not the texture's size, or the device cannot take
+  /// it now (the texture then draws as the placeholder's checks).
+  virtual bool replacePixels(const Texture& texture, const PixelImage& image) = 0;
+  /// How often the device has lost its pictures' pixels and could take them again (a reset
+  /// renderer, a lost context given back); the core draws the pictures drawn at run time again
+  /// when it grows.
+  std::uint64_t pictureLosses() const { return pictureLosses_; }
 
   /// Starts a frame on the view: clears it to `clear`.
   virtual void beginFrame(Color4 clear) = 0;
@@ -158,6 +167,13 @@ class RenderDevice {
   virtual PixelImage readPixels(RenderTarget& target) = 0;
   /// Reads the view's pixels back (for screenshots; the core encodes them).
   virtual PixelImage readViewPixels() = 0;
+
+ protected:
+  /// Called by the backend once its pictures' pixels are gone and it can take them again.
+  void countPictureLoss() { ++pictureLosses_; }
+
+ private:
+  std::uint64_t pictureLosses_ = 0;
 };
 
 }  // namespace engine

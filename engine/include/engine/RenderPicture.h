@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/DrawnTextures.h"
 #include "engine/Node.h"
 #include "engine/Render.h"
 
@@ -28,8 +29,11 @@ class RenderPicture : public Node {
   /// The picture's pixels now (row 0 at the top).
   PixelImage pixels();
   /// A texture of the picture's pixels now, `density` pixels per design unit (a sprite's
-  /// picture); null when there is no device or it cannot hold them.
-  std::shared_ptr<Texture> texture(float density);
+  /// picture); null when there is no device or it cannot hold them. `redraw` draws the same
+  /// pixels into a fresh picture of this size: after the device lost its pictures, the core
+  /// draws them with it at the start of the next frame and uploads them in place, as no copy is
+  /// kept.
+  std::shared_ptr<Texture> texture(float density, PictureDrawing redraw);
 
  private:
   std::unique_ptr<RenderTarget> target_;

@@ -21,6 +21,7 @@ namespace engine {
 class GateSums;
 class Scene;
 class TextureCache;
+class DrawnTextures;
 class Node;
 
 class Stage {
@@ -64,8 +65,9 @@ class Stage {
   /// Seconds of game time stepped since the start; during a step's timers and actions it
   /// already counts that step.
   double time() const { return time_; }
-  /// Draws the running scene on the device (when there is one and the loop runs) and performs
-  /// the work queued for the next frame (picture saves).
+  /// Draws the running scene on the device (when there is one and the loop runs), first drawing
+  /// again the pictures drawn at run time that the device lost, and performs the work queued for
+  /// the next frame (picture saves).
   void draw();
   /// True when something waits for the next draw (a picture save), so headless runs draw.
   bool wantsDraw() const { return !nextFrameWork_.empty(); }
@@ -105,6 +107,9 @@ class Stage {
   /// The drawing device, or null when none was set.
   RenderDevice* renderDevice() const { return device_.get(); }
   TextureCache& textures();
+  /// The pictures drawn at run time, drawn again at the start of the frame after the device
+  /// lost them.
+  DrawnTextures& drawnTextures();
   /// The audio service; its backend is a RecordingAudio (plays nothing, keeps every call) until
   /// the platform installs a real one.
   Audio& audio();

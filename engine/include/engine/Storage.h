@@ -41,9 +41,9 @@ class Storage {
   virtual bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                            std::string& error) = 0;
   /// Moves the writable file (or whatever stands there) at `path` out of the way, to a free name
-  /// beside it, so that a file can be written there; false, with `error` saying why, when it
-  /// cannot.
-  virtual bool setAside(const std::string& path, std::string& error) = 0;
+  /// beside it, so that a file can be written there: the path it has now, or none, with `error`
+  /// saying why, when it cannot be moved.
+  virtual std::optional<std::string> setAside(const std::string& path, std::string& error) = 0;
   /// Removes the writable file at `path`; true when none is left there (also when there was
   /// none), false, with `error` saying why, when it stays.
   virtual bool removeFile(const std::string& path, std::string& error) = 0;
