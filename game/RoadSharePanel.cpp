@@ -59,7 +59,11 @@ bool RoadSharePanel::addQrCode() {
   const float density = engine::Stage::instance().files().pictureDensity();
   std::optional<engine::PixelImage> image = sharing::qrPicture(link_, density);
   if (!device || !image) return false;
-  auto texture = device->createTextureFromPixels(*image);
+  // Made again from the link when the device lost it (a lost GPU context), never kept.
+  auto texture =
+      device->createTextureFromSource(image->width, image->height, [link = link_, density] {
+        return sharing::qrPicture(link, density).value_or(engine::PixelImage{});
+      });
   if (!texture) return false;
   texture->setDensity(density);
   auto sprite = engine::Sprite::createWithTexture(texture, "road QR code");

@@ -13,6 +13,7 @@
 #include "RoadCode.h"
 #include "RoadRefusedNotice.h"
 #include "RoadSharePanel.h"
+#include "SdlRenderDevice.h"
 #include "TestRoads.h"
 #include "UiFixture.h"
 #include "engine/SceneDump.h"
@@ -70,6 +71,22 @@ TEST_F(RoadShareTest, ThePanelShowsTheQrCodeOfTheRoadsLinkBigOnScreen) {
   EXPECT_GE(box.size.width, 300.0f);
   EXPECT_FLOAT_EQ(box.size.width, box.size.height);
   EXPECT_NE(engine::dumpStage().find("\"RoadSharePanel\""), std::string::npos);
+}
+
+TEST_F(RoadShareTest, TheQrCodeComesBackAsItWasAfterTheDeviceLostItsPictures) {
+  launchWithRoadHost();
+  ASSERT_NE(openPanel(sharing_test::typicalRoad()), nullptr);
+  engine::Stage& stage = engine::Stage::instance();
+  auto* sdl = dynamic_cast<engine::sdl::SdlRenderDevice*>(stage.renderDevice());
+  ASSERT_NE(sdl, nullptr);
+  const auto view = [&stage] {
+    stage.step(1.0f / 60);
+    stage.draw();
+    return stage.renderDevice()->readViewPixels().rgba;
+  };
+  const std::vector<std::uint8_t> before = view();
+  sdl->picturesLost();
+  EXPECT_TRUE(view() == before) << "the QR code (or the panel) came back otherwise";
 }
 
 TEST_F(RoadShareTest, SendAndSaveAskTheHostWithTheLinkAndTheFile) {
