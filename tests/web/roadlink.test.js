@@ -22,23 +22,20 @@ const {
   resting,
   openTitle,
   titleStands,
-  gateOf,
-  typeOn,
 } = require("./play.js");
-const { fingerWay } = require("./level.js");
+const { onBoard, way, tapView, openCorner, kTry, kKeep } = require("./corner.js");
 
 const held = browserForTests();
 const kTablet = { ...kTouchScreen, deviceScaleFactor: 2 };
 const kRoadFile = path.join(__dirname, "meadow-road.footprints");
 const kCode = fs.readFileSync(kRoadFile, "utf8").trim().split("\n")[2];
-/// The road of that file in board units: along the bottom, a branch up from its middle.
-const kJunction = { x: 500, y: 200 };
-const kEnds = [
-  { x: 850, y: 200 },
-  { x: 700, y: 600 },
+/// The road of that file, from its Start to the Finish at the end of its longest branch.
+const kToFinish = [
+  [150, 200],
+  [500, 200],
+  [500, 400],
+  [700, 600],
 ];
-/// The board stands this many units low (level.js): board y is view y 777 - y.
-const kBoardTop = 777;
 const kWaiting = (from) =>
   new RegExp(`^[\\d.]+ log Roads from ${from} waiting in the grown-ups' corner: 1$`);
 
@@ -61,48 +58,14 @@ async function tapResting(page, picture) {
   await tap(page, node.view.x, node.view.y);
 }
 
-/// A finger from the board's Start along the road to its Finish, whichever end that is.
-async function traceTheRoad(page) {
-  const [start] = await shown(page, "Start.png");
-  const [finish] = await shown(page, "Finish.png");
-  const end = kEnds
-    .map((p) => ({ x: p.x, y: kBoardTop - p.y }))
-    .reduce((a, b) =>
-      Math.hypot(a.x - finish.view.x, a.y - finish.view.y) <
-      Math.hypot(b.x - finish.view.x, b.y - finish.view.y)
-        ? a
-        : b,
-    );
-  const way = [start.view, { x: kJunction.x, y: kBoardTop - kJunction.y }, end];
-  await drag(page, fingerWay(way, 6));
-}
-
-/// From the title at trace line `title`, the level select's last page (the pencil's, after the
-/// ten and any kept road) and its gate passed: the trace index of the corner's scene line.
-async function openCorner(page, title) {
-  await tap(page, 509, 498);
-  const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
-  // Next is dimmed on the last page.
-  while ((await resting(page, "Nextbutton.png")).opacity === 255) {
-    await tapResting(page, "Nextbutton.png");
-    await sleep(900);
-  }
-  await tap(page, 512, 358);
-  await resting(page, "HostAnswer.png");
-  const gate = await gateOf(page);
-  await typeOn(page, gate, gate.total);
-  return traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
-}
-
 /// The road on the corner's canvas tried to its Finish and kept: the trace index of the keep.
 async function tryAndKeep(page, corner) {
-  await tapResting(page, "CornerTry.png");
+  await tapView(page, kTablet, kTry);
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, corner);
   await sleep(500);
-  await traceTheRoad(page);
+  await drag(page, way(kTablet, kToFinish, onBoard));
   const back = await traced(page, /^[\d.]+ scene GrownUpsCorner$/, board);
-  await tapResting(page, "CornerKeep.png");
+  await tapView(page, kTablet, kKeep);
   return traced(page, /^[\d.]+ effect play successstar\.mp3$/, back);
 }
 
@@ -118,7 +81,7 @@ async function tapFullSize(page, picture) {
 test("a road opened from a link passes the gate, is tried, kept and played", async () => {
   const { page, title } = await openTitle(held.browser, `?trace#road=${kCode}`, kTablet);
   await traced(page, kWaiting("a link"));
-  const kept = await tryAndKeep(page, await openCorner(page, title));
+  const kept = await tryAndKeep(page, await openCorner(page, kTablet, title));
 
   // Kept: the level select opens on the pencil's page, the road's own page just before it.
   await tapResting(page, "Pop_level.png");
@@ -129,14 +92,16 @@ test("a road opened from a link passes the gate, is tried, kept and played", asy
   await tap(page, 512, 358);
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, levels);
   await sleep(500);
-  await traceTheRoad(page);
+  await drag(page, way(kTablet, kToFinish, onBoard));
   await traced(page, /^[\d.]+ effect play successstar\.mp3$/, board);
   await page.close();
 });
 
 test("a kept road's Share gives its link to the share sheet and its file imports again", async () => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "ft-roads-"));
-  const page = await held.browser.browser.newPage();
+  // A profile of its own: no road kept by another test.
+  const context = await held.browser.browser.createBrowserContext();
+  const page = await context.newPage();
   try {
     // The browser's share sheet, in this page only, records what it is given.
     await page.evaluateOnNewDocument(() => {
@@ -149,13 +114,14 @@ test("a kept road's Share gives its link to the share sheet and its file imports
     const session = await held.browser.browser.target().createCDPSession();
     await session.send("Browser.setDownloadBehavior", {
       behavior: "allow",
+      browserContextId: context.id,
       downloadPath: downloads,
     });
     await page.setViewport(kTablet);
     await page.goto(`${held.browser.origin}/?trace#road=${kCode}`);
     const title = await traced(page, /^[\d.]+ scene Mainscreen$/);
     await titleStands(page);
-    const kept = await tryAndKeep(page, await openCorner(page, title));
+    const kept = await tryAndKeep(page, await openCorner(page, kTablet, title));
 
     await tapResting(page, "RoadShareLink.png");
     await resting(page, "RoadShareBackdrop.png");
@@ -193,7 +159,7 @@ test("a kept road's Share gives its link to the share sheet and its file imports
     await chooser.accept([path.join(downloads, file)]);
     await traced(page, kWaiting("a file"), Math.max(from, kept));
   } finally {
-    await page.close();
+    await context.close();
     fs.rmSync(downloads, { recursive: true, force: true });
   }
 });
