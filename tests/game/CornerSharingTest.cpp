@@ -4,6 +4,7 @@
 // and Save ask the host.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,36 @@ TEST_F(CornerSharingTest, ShareOnAKeptRoadOpensItsPanelAndImportAndSaveAllAskThe
   ASSERT_EQ(all.roads.size(), 2u);
   EXPECT_EQ(all.roads[1].ground, RoadGround::Winter);
 }
+
+// A screen shape: the tablet's, and a wide one where the corner is squeezed to stay round.
+struct ScreenShape {
+  const char* name;
+  int width;
+  int height;
+};
+
+class CornerQrTest : public CornerSharingTest, public ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(CornerQrTest, TheQrCodeIsSquareOnTheScreen) {
+  engine::Stage::instance().setHostChannel(std::make_unique<desktop::DesktopHost>());
+  launchWithGate(GetParam().width, GetParam().height);
+  keepARoad(700);
+  GrownUpsCorner* corner = openCorner();
+  ASSERT_NE(corner, nullptr);
+  tap(*corner->shareButtons[0]);
+  frames(1);
+  RoadSharePanel* panel = overlayOf<RoadSharePanel>(*corner);
+  ASSERT_NE(panel, nullptr);
+  const engine::Size side = panel->qrCode->contentSize();
+  const engine::Vec2 low = toView(*panel->qrCode, {0, 0});
+  const engine::Vec2 high = toView(*panel->qrCode, {side.width, side.height});
+  EXPECT_NEAR(std::abs(high.x - low.x), std::abs(high.y - low.y), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corner, CornerQrTest,
+                         ::testing::Values(ScreenShape{"Tablet", 1024, 768},
+                                           ScreenShape{"Wide", 1280, 720}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game_test
