@@ -9,6 +9,7 @@
 #include "KeptRoadPanel.h"
 #include "Navigation.h"
 #include "RoadCanvas.h"
+#include "RoadRefusedNotice.h"
 #include "RoadSending.h"
 #include "RoadSharePanel.h"
 #include "engine/Log.h"
@@ -380,8 +381,17 @@ void GrownUpsCorner::goToLevelSelect() {
   goToScreen(ScreenName::LevelSelect);
 }
 
+bool GrownUpsCorner::isCovered() const {
+  for (const auto& child : children()) {
+    if (dynamic_cast<RoadSharePanel*>(child.get()) || dynamic_cast<RoadRefusedNotice*>(child.get()))
+      return true;
+  }
+  return false;
+}
+
 void GrownUpsCorner::onKeyReleased(engine::KeyCode key) {
-  if (key != engine::KeyCode::Back) return;
+  // Back closes what covers the corner first.
+  if (key != engine::KeyCode::Back || isCovered()) return;
   engine::Stage::instance().audio().playEffect(kClickSound);
   goToLevelSelect();
 }

@@ -33,7 +33,8 @@ class GrownUpsCorner : public ScreenLayer {
   void onTouchEnded(const engine::Touch& touch);
   /// A finger the platform took away draws nothing.
   void onTouchCancelled(const engine::Touch& touch);
-  /// Back returns to the level select.
+  /// Back returns to the level select, unless the share panel or a refused road's picture
+  /// covers the corner (Back closes that).
   void onKeyReleased(engine::KeyCode key);
 
   /// Puts `road` (one opened from outside) on the canvas in place of what was there, ready to
@@ -82,6 +83,7 @@ class GrownUpsCorner : public ScreenLayer {
   bool tapButtons(engine::Vec2 point);
   void press(engine::Sprite& button);
   void goToLevelSelect();
+  bool isCovered() const;
 
   RoadDrawing drawing_;
   engine::Node* keptRow_ = nullptr;

@@ -27,5 +27,6 @@ bool RoadRefusedNotice::onTouchBegan(const engine::Touch&) {
 }
 
 void RoadRefusedNotice::onKeyReleased(engine::KeyCode key) {
-  if (key == engine::KeyCode::Back) removeFromParent();
+  // The corner under the notice hears the same Back after it and must still find it there.
+  if (key == engine::KeyCode::Back) scheduleOnce([this](float) { removeFromParent(); }, 0, "close");
 }

@@ -21,7 +21,7 @@ class RoadRefusedNotice : public ScreenLayer {
   bool init() override;
   /// Any tap closes the notice; claims every touch.
   bool onTouchBegan(const engine::Touch& touch);
-  /// Back closes the notice.
+  /// Back closes the notice (at the next frame).
   void onKeyReleased(engine::KeyCode key);
 
   engine::Sprite* picture = nullptr;

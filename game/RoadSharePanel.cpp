@@ -106,7 +106,9 @@ void RoadSharePanel::onTouchEnded(const engine::Touch& touch) {
 }
 
 void RoadSharePanel::onKeyReleased(engine::KeyCode key) {
-  if (key == engine::KeyCode::Back) close();
+  // The corner under the panel hears the same Back after it and must still find the panel
+  // there, so the panel goes at the next frame.
+  if (key == engine::KeyCode::Back) scheduleOnce([this](float) { close(); }, 0, "close");
 }
 
 void RoadSharePanel::close() {

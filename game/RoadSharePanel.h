@@ -25,7 +25,7 @@ class RoadSharePanel : public ScreenLayer {
   bool onTouchBegan(const engine::Touch& touch);
   /// A touch that ends on the button it began on presses it.
   void onTouchEnded(const engine::Touch& touch);
-  /// Back closes the panel.
+  /// Back closes the panel (at the next frame).
   void onKeyReleased(engine::KeyCode key);
 
   /// The link the panel shares and its QR code shows.

@@ -158,6 +158,15 @@ TEST_F(CornerSharingTest, ShareOnAKeptRoadOpensItsPanelAndImportAndSaveAllAskThe
   frames(1);
   EXPECT_EQ(overlayOf<RoadSharePanel>(*corner), nullptr);
 
+  // Back closes the panel, not the corner under it.
+  tap(*corner->shareButtons[0]);
+  frames(1);
+  ASSERT_NE(overlayOf<RoadSharePanel>(*corner), nullptr);
+  engine::Stage::instance().keyReleased(engine::KeyCode::Back);
+  wait(0.5);
+  EXPECT_EQ(screenType(), "GrownUpsCorner");
+  EXPECT_EQ(overlayOf<RoadSharePanel>(*corner), nullptr);
+
   tap(*corner->importButton);
   tap(*corner->saveAllButton);
   ASSERT_EQ(sent_.size(), 3u);
