@@ -1,10 +1,12 @@
 #include "RoadSharePanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "GameSounds.h"
+#include "Globals.h"
 #include "QrPicture.h"
 #include "RoadSending.h"
 #include "engine/Log.h"
@@ -19,6 +21,7 @@ constexpr float kQrRoom = 620;
 constexpr engine::Vec2 kSendPosition{850, 500};
 constexpr engine::Vec2 kSavePosition{850, 300};
 constexpr engine::Vec2 kClosePosition{930, 680};
+constexpr float kNarrowShadeWidth = 1.35f;
 
 }  // namespace
 
@@ -37,7 +40,11 @@ bool RoadSharePanel::init() {
     return false;
   }
   const engine::Size window = engine::Stage::instance().view().windowSize();
-  addSprite("RoadShareBackdrop.png", {window.width / 2, window.height / 2});
+  const engine::Vec2 centre{window.width / 2, window.height / 2};
+  // The shade reaches the window's edges also where the corner is squeezed, as the popup's does.
+  engine::Sprite* shade = addSprite("Popupbackground.png", centre);
+  if (isNarrowScreen) shade->setScaleX(kNarrowShadeWidth);
+  addSprite("RoadShareBackdrop.png", centre);
   // A link too long for any QR symbol still goes by Send and Save.
   if (!addQrCode()) engine::log("Share: the link is too long for a QR code");
   sendButton = addSprite("RoadShareLink.png", kSendPosition);
@@ -57,20 +64,28 @@ engine::Sprite* RoadSharePanel::addSprite(const std::string& file, engine::Vec2 
 bool RoadSharePanel::addQrCode() {
   engine::RenderDevice* device = engine::Stage::instance().renderDevice();
   const float density = engine::Stage::instance().files().pictureDensity();
-  std::optional<engine::PixelImage> image = sharing::qrPicture(link_, density);
-  if (!device || !image) return false;
+  const std::optional<engine::PixelImage> plain = sharing::qrPicture(link_, density);
+  if (!device || !plain) return false;
+  // As big as the white square holds with every module the same whole number of pixels, so a
+  // camera across a table reads it crisp; the largest symbols shrink to the square instead.
+  const int plainModulePixels =
+      std::max(1, static_cast<int>(std::lround(sharing::kQrModuleUnits * density)));
+  const int modules = plain->width / plainModulePixels;
+  const int modulePixels =
+      std::max(plainModulePixels, static_cast<int>(std::floor(kQrRoom * density / modules)));
+  const float drawnDensity = static_cast<float>(modulePixels) / sharing::kQrModuleUnits;
+  const std::optional<engine::PixelImage> image = sharing::qrPicture(link_, drawnDensity);
+  if (!image) return false;
   // Made again from the link when the device lost it (a lost GPU context), never kept.
   auto texture =
-      device->createTextureFromSource(image->width, image->height, [link = link_, density] {
-        return sharing::qrPicture(link, density).value_or(engine::PixelImage{});
+      device->createTextureFromSource(image->width, image->height, [link = link_, drawnDensity] {
+        return sharing::qrPicture(link, drawnDensity).value_or(engine::PixelImage{});
       });
   if (!texture) return false;
   texture->setDensity(density);
   auto sprite = engine::Sprite::createWithTexture(texture, "road QR code");
   sprite->setPosition(kQrCentre);
-  // The largest symbols shrink to the white square; a typical road's stays at full size.
-  const float side = std::max(sprite->contentSize().width, sprite->contentSize().height);
-  sprite->setScale(std::min(1.0f, kQrRoom / side));
+  sprite->setScale(std::min(1.0f, kQrRoom / sprite->contentSize().width));
   addChild(sprite, 1);
   qrCode = sprite.get();
   return true;

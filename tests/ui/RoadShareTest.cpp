@@ -65,10 +65,11 @@ TEST_F(RoadShareTest, ThePanelShowsTheQrCodeOfTheRoadsLinkBigOnScreen) {
   const std::string code = sharing::encodeRoadCode(sharing_test::typicalRoad()).value();
   EXPECT_EQ(panel->link(), std::string(kAddress) + "#road=" + code);
   ASSERT_NE(panel->qrCode, nullptr);
-  // Read from a metre away: a typical road's code stands at least 300 design units square,
-  // drawn at the density in use.
+  // Read from a metre away: a typical road's code fills most of the panel's white square (620
+  // units), in whole modules at the density in use.
   const engine::Rect box = panel->qrCode->boundingBox();
-  EXPECT_GE(box.size.width, 300.0f);
+  EXPECT_GE(box.size.width, 450.0f);
+  EXPECT_LE(box.size.width, 620.0f);
   EXPECT_FLOAT_EQ(box.size.width, box.size.height);
   EXPECT_NE(engine::dumpStage().find("\"RoadSharePanel\""), std::string::npos);
 }

@@ -96,6 +96,9 @@ def import_keep_and_play():
     s.time += 3.5
     s.tap(944, 492, 0.5)  # Keep
     s.tap(70, 606, 0.5)  # Share on the kept road: its QR code
+    s.add("screenshot", after=0)
+    s.lines[-1] += " shared-road.png"
+    s.time += 0.2
     s.tap(850, 268, 0.3)  # the link, printed
     s.tap(850, 468, 0.3)  # the file, in the pictures folder
     s.tap(930, 88, 0.5)  # the cross
