@@ -153,31 +153,38 @@
     Module.ccall("ft_open_road_link", null, ["string"], [link]);
   }
 
+  // The file picker's one input, made at its first use; a picker closed without a file leaves it
+  // for the next time.
+  var roadsFileInput = null;
+
   /// The file picker for a .footprints file; the chosen file's text goes to the game, cut past
   /// the largest such file (which the game then refuses).
   function chooseRoadsFile() {
-    var input = document.createElement("input");
-    input.type = "file";
-    input.accept = ".footprints";
-    input.style.display = "none";
-    input.addEventListener("change", function () {
-      var file = input.files[0];
-      input.remove();
-      if (!file) return;
-      file
-        .slice(0, Module._ft_roads_file_max_bytes() + 1)
-        .text()
-        .then(
-          function (text) {
-            Module.ccall("ft_open_roads_file", null, ["string"], [text]);
-          },
-          function (error) {
-            console.error("import: " + file.name + " cannot be read: " + error.message);
-          },
-        );
-    });
-    document.body.appendChild(input);
-    input.click();
+    if (!roadsFileInput) {
+      roadsFileInput = document.createElement("input");
+      roadsFileInput.type = "file";
+      roadsFileInput.accept = ".footprints";
+      roadsFileInput.style.display = "none";
+      roadsFileInput.addEventListener("change", function () {
+        var file = roadsFileInput.files[0];
+        // The same file chosen again is a change too.
+        roadsFileInput.value = "";
+        if (!file) return;
+        file
+          .slice(0, Module._ft_roads_file_max_bytes() + 1)
+          .text()
+          .then(
+            function (text) {
+              Module.ccall("ft_open_roads_file", null, ["string"], [text]);
+            },
+            function (error) {
+              console.error("import: " + file.name + " cannot be read: " + error.message);
+            },
+          );
+      });
+      document.body.appendChild(roadsFileInput);
+    }
+    roadsFileInput.click();
   }
 
   /// "footprint-trails-YYYYMMDD-HHMMSS", the time now, for a file the grown-up keeps.
