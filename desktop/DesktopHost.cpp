@@ -83,7 +83,7 @@ std::string newName(const std::tm& localTime, int attempt) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
   std::string name = std::string("footprint-trails-") + stamp;
   if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".png";
+  return name;
 }
 
 bool copyBytes(int from, int to) {
@@ -170,6 +170,33 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& classPath,
   return found->second();
 }
 
+void DesktopHost::addText(const std::string& classPath, const std::string& method,
+                          const std::string& signature,
+                          std::function<void(const std::string&)> function) {
+  texts_[{classPath, method, signature}] = std::move(function);
+}
+
+void DesktopHost::addString(const std::string& classPath, const std::string& method,
+                            const std::string& signature, std::function<std::string()> function) {
+  strings_[{classPath, method, signature}] = std::move(function);
+}
+
+bool DesktopHost::callStaticWithText(const std::string& classPath, const std::string& method,
+                                     const std::string& signature, const std::string& text) {
+  auto found = texts_.find({classPath, method, signature});
+  if (found == texts_.end()) return false;
+  found->second(text);
+  return true;
+}
+
+std::optional<std::string> DesktopHost::callStaticString(const std::string& classPath,
+                                                         const std::string& method,
+                                                         const std::string& signature) {
+  auto found = strings_.find({classPath, method, signature});
+  if (found == strings_.end()) return std::nullopt;
+  return found->second();
+}
+
 void addGameHostCalls(DesktopHost& host, const std::string& classPath, GameHostSettings settings) {
   host.addVoid(classPath, "showExitDialog", "()V", [settings] { exitDialog(settings); });
   // Nothing leaves the game before a grown-up has passed the gate; the game's own gates ask
@@ -192,6 +219,54 @@ std::string picturesDirectory() {
   return home.empty() ? std::string() : home + "/Pictures";
 }
 
+namespace {
+
+// Fills a new file in `folder` through `fill` under a name of this process's own, then links it
+// to a free name from `localTime` ending in `extension`: a viewer never sees part of it, and a
+// failed write leaves nothing.
+std::optional<std::string> placeUnderNewName(const std::string& folder, const std::tm& localTime,
+                                             const std::string& extension,
+                                             const std::function<bool(int)>& fill,
+                                             std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  const std::string temporary = folder + "/.footprint-trails-" + std::to_string(getpid()) + "-" +
+                                std::to_string(std::random_device{}()) + ".part";
+  const int to =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const bool filled = to >= 0 && fill(to) && fsync(to) == 0;
+  const int failure = errno;
+  const bool closed = to >= 0 && close(to) == 0;
+  std::optional<std::string> placed;
+  if (!filled || !closed) {
+    error = "cannot write " + temporary + ": " + std::strerror(filled ? errno : failure);
+  }
+  for (int attempt = 1; filled && closed && !placed && attempt <= kMaxNameTries; ++attempt) {
+    std::string target = folder + "/" + newName(localTime, attempt) + extension;
+    if (link(temporary.c_str(), target.c_str()) == 0) {
+      placed = std::move(target);
+    } else if (errno != EEXIST) {
+      error = "cannot create " + target + ": " + std::strerror(errno);
+      break;
+    }
+  }
+  if (to >= 0) unlink(temporary.c_str());
+  if (!placed && error.empty()) error = "every name for the file in " + folder + " is taken";
+  return placed;
+}
+
+bool writeAll(int to, const std::string& contents) {
+  for (std::size_t done = 0; done < contents.size();) {
+    ssize_t put = write(to, contents.data() + done, contents.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> copyUnderNewName(const std::string& source, const std::string& folder,
                                             const std::tm& localTime, std::string& error) {
   const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -199,34 +274,17 @@ std::optional<std::string> copyUnderNewName(const std::string& source, const std
     error = "cannot read " + source + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  // The copy is made whole under a name of this process's own, then linked to a free name: a
-  // viewer never sees part of it, and a failed copy leaves nothing.
-  const std::string temporary = folder + "/.footprint-trails-" + std::to_string(getpid()) + "-" +
-                                std::to_string(std::random_device{}()) + ".part";
-  const int to =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  const bool copied = to >= 0 && copyBytes(from, to) && fsync(to) == 0;
-  const int failure = errno;
-  const bool closed = to >= 0 && close(to) == 0;
+  std::optional<std::string> copy = placeUnderNewName(
+      folder, localTime, ".png", [from](int to) { return copyBytes(from, to); }, error);
   close(from);
-  std::optional<std::string> copy;
-  if (!copied || !closed) {
-    error = "cannot write " + temporary + ": " + std::strerror(copied ? errno : failure);
-  }
-  for (int attempt = 1; copied && closed && !copy && attempt <= kMaxNameTries; ++attempt) {
-    std::string target = folder + "/" + newName(localTime, attempt);
-    if (link(temporary.c_str(), target.c_str()) == 0) {
-      copy = std::move(target);
-    } else if (errno != EEXIST) {
-      error = "cannot create " + target + ": " + std::strerror(errno);
-      break;
-    }
-  }
-  if (to >= 0) unlink(temporary.c_str());
-  if (!copy && error.empty()) error = "every name for the picture in " + folder + " is taken";
   return copy;
+}
+
+std::optional<std::string> writeUnderNewName(const std::string& contents, const std::string& folder,
+                                             const std::tm& localTime, const std::string& extension,
+                                             std::string& error) {
+  return placeUnderNewName(
+      folder, localTime, extension, [&contents](int to) { return writeAll(to, contents); }, error);
 }
 
 }  // namespace desktop

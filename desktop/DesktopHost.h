@@ -23,15 +23,29 @@ class DesktopHost : public engine::HostChannel {
   void addBoolean(const std::string& classPath, const std::string& method,
                   const std::string& signature, std::function<bool()> function);
 
+  /// Answers "(Ljava/lang/String;)V" calls of `method` on `classPath`; replaces an earlier entry.
+  void addText(const std::string& classPath, const std::string& method,
+               const std::string& signature, std::function<void(const std::string&)> function);
+  /// Answers "()Ljava/lang/String;" calls of `method` on `classPath`; replaces an earlier entry.
+  void addString(const std::string& classPath, const std::string& method,
+                 const std::string& signature, std::function<std::string()> function);
+
   bool callStaticVoid(const std::string& classPath, const std::string& method,
                       const std::string& signature) override;
   std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
                                         const std::string& signature) override;
+  bool callStaticWithText(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::string& text) override;
+  std::optional<std::string> callStaticString(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature) override;
 
  private:
   using Key = std::tuple<std::string, std::string, std::string>;
   std::map<Key, std::function<void()>> voids_;
   std::map<Key, std::function<bool()>> booleans_;
+  std::map<Key, std::function<void(const std::string&)>> texts_;
+  std::map<Key, std::function<std::string()>> strings_;
 };
 
 /// How the two calls the game makes are answered.
@@ -68,5 +82,12 @@ std::string picturesDirectory();
 /// name is taken; never replaces a file. The full path of the copy, or nothing with `error` set.
 std::optional<std::string> copyUnderNewName(const std::string& source, const std::string& folder,
                                             const std::tm& localTime, std::string& error);
+
+/// Writes `contents` into `folder` (created when missing) under a new name
+/// "footprint-trails-YYYYMMDD-HHMMSS" and `extension` from `localTime`, as copyUnderNewName
+/// names its copies. The full path, or nothing with `error` set.
+std::optional<std::string> writeUnderNewName(const std::string& contents, const std::string& folder,
+                                             const std::tm& localTime, const std::string& extension,
+                                             std::string& error);
 
 }  // namespace desktop

@@ -17,6 +17,7 @@
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
 #include "QuitSignals.h"
+#include "RoadHostCalls.h"
 #include "RoadInbox.h"
 #include "TraceFile.h"
 #include "engine/HeadlessRunner.h"
@@ -155,6 +156,7 @@ std::unique_ptr<engine::HostChannel> gameHost(const desktop::LauncherOptions& op
     if (endRun) endRun();
   };
   desktop::addGameHostCalls(*host, applicationHostClass(), std::move(hostSettings));
+  desktop::addRoadHostCalls(*host, applicationHostClass(), {options.headless, FT_PAGE_ADDRESS});
   return host;
 }
 

@@ -5,9 +5,13 @@
 #include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "IncomingRoads.h"
 #include "KeptRoadPanel.h"
 #include "Navigation.h"
 #include "RoadCanvas.h"
+#include "RoadRefusedNotice.h"
+#include "RoadSending.h"
+#include "RoadSharePanel.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -31,6 +35,14 @@ constexpr float kKeptStep = 72;
 constexpr float kKeptY = 128;
 constexpr float kKeptScale = 0.11f;
 constexpr float kBinY = 48;
+// Share sits on a kept road's upper right corner.
+constexpr engine::Vec2 kShareOffset{24, 34};
+constexpr float kShareScale = 0.3f;
+constexpr engine::Vec2 kImportAt{915, 160};
+constexpr engine::Vec2 kSaveAllAt{990, 160};
+constexpr float kFileButtonScale = 0.45f;
+// Over the corner's own pictures.
+constexpr int kSharePanelZ = 20;
 constexpr std::uint8_t kEnabled = 255;
 constexpr std::uint8_t kDimmed = 110;
 constexpr float kPressSeconds = 0.1f;
@@ -105,11 +117,19 @@ bool GrownUpsCorner::init() {
   clearButton = addButton("CornerClear.png", kClearAt, 1);
   tryButton = addButton("CornerTry.png", kTryAt, 1);
   keepButton = addButton("CornerKeep.png", kKeepAt, 1);
+  importButton = addButton("RoadImport.png", kImportAt, kFileButtonScale);
+  saveAllButton = addButton("RoadSaveFile.png", kSaveAllAt, kFileButtonScale);
   auto row = engine::Node::create();
   keptRow_ = row.get();
   addChild(std::move(row), 1);
   showKeptRoads();
   refreshCanvas();
+  auto incoming = IncomingRoads::create([this](const DrawnRoad& road) { offerRoad(road); });
+  if (!incoming) return false;
+  incoming_ = incoming.get();
+  addChild(std::move(incoming));
+  // A road opened from outside shows as the corner opens.
+  incoming_->look();
   registerScreenListeners(*this);
   touchListener->onCancelled = [this](const engine::Touch& t) { onTouchCancelled(t); };
   if (isNarrowScreen) {
@@ -135,6 +155,7 @@ void GrownUpsCorner::showKeptRoads() {
   keptRow_->removeAllChildren();
   keptRoads.clear();
   bins.clear();
+  shareButtons.clear();
   const DrawnLevels& levels = DrawnLevels::shared();
   for (std::size_t k = 0; k < levels.keptCount(); ++k) {
     const float x = kFirstKeptX + kKeptStep * static_cast<float>(k);
@@ -147,7 +168,13 @@ void GrownUpsCorner::showKeptRoads() {
     bin->setPosition(x, kBinY);
     bins.push_back(bin.get());
     keptRow_->addChild(std::move(bin));
+    auto share = engine::Sprite::create("RoadShareLink.png");
+    share->setPosition(x + kShareOffset.x, kKeptY + kShareOffset.y);
+    share->setScale(kShareScale);
+    shareButtons.push_back(share.get());
+    keptRow_->addChild(std::move(share));
   }
+  saveAllButton->setOpacity(levels.keptCount() > 0 ? kEnabled : kDimmed);
 }
 
 bool GrownUpsCorner::canTry() const {
@@ -255,12 +282,26 @@ bool GrownUpsCorner::tapButtons(engine::Vec2 point) {
     drawing_.clear();
     roadChanged();
     refreshCanvas();
+    incoming_->offerNext();
   } else if (isOn(tryButton, point) && canTry()) {
     press(*tryButton);
     tryRoad();
   } else if (isOn(keepButton, point) && canKeep()) {
     press(*keepButton);
     keepRoad();
+  } else if (isOn(importButton, point)) {
+    press(*importButton);
+    RoadSending::chooseFile();
+  } else if (isOn(saveAllButton, point) && DrawnLevels::shared().keptCount() > 0) {
+    press(*saveAllButton);
+    saveAllKept();
+  }
+  for (std::size_t k = 0; k < shareButtons.size(); ++k) {
+    if (isOn(shareButtons[k], point)) {
+      press(*shareButtons[k]);
+      shareKeptRoad(k);
+      return true;
+    }
   }
   for (std::size_t k = 0; k < bins.size(); ++k) {
     if (isOn(bins[k], point)) {
@@ -306,12 +347,26 @@ void GrownUpsCorner::keepRoad() {
   drawing_ = RoadDrawing(DrawnLevels::shared().draft());
   showKeptRoads();
   refreshCanvas();
+  incoming_->offerNext();
 }
 
 void GrownUpsCorner::removeKeptRoad(std::size_t index) {
   if (!DrawnLevels::shared().removeKept(index)) return;
   showKeptRoads();
   showButtonStates();
+}
+
+void GrownUpsCorner::shareKeptRoad(std::size_t index) {
+  if (auto panel = RoadSharePanel::create(DrawnLevels::shared().keptLevel(index).road())) {
+    addChild(std::move(panel), kSharePanelZ);
+  }
+}
+
+void GrownUpsCorner::saveAllKept() {
+  const DrawnLevels& levels = DrawnLevels::shared();
+  std::vector<DrawnRoad> roads;
+  for (std::size_t k = 0; k < levels.keptCount(); ++k) roads.push_back(levels.keptLevel(k).road());
+  RoadSending::saveFile(roads);
 }
 
 void GrownUpsCorner::offerRoad(const DrawnRoad& road) {
@@ -326,8 +381,17 @@ void GrownUpsCorner::goToLevelSelect() {
   goToScreen(ScreenName::LevelSelect);
 }
 
+bool GrownUpsCorner::isCovered() const {
+  for (const auto& child : children()) {
+    if (dynamic_cast<RoadSharePanel*>(child.get()) || dynamic_cast<RoadRefusedNotice*>(child.get()))
+      return true;
+  }
+  return false;
+}
+
 void GrownUpsCorner::onKeyReleased(engine::KeyCode key) {
-  if (key != engine::KeyCode::Back) return;
+  // Back closes what covers the corner first.
+  if (key != engine::KeyCode::Back || isCovered()) return;
   engine::Stage::instance().audio().playEffect(kClickSound);
   goToLevelSelect();
 }

@@ -15,6 +15,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 
+class IncomingRoads;
 class RoadCanvas;
 
 class GrownUpsCorner : public ScreenLayer {
@@ -32,7 +33,8 @@ class GrownUpsCorner : public ScreenLayer {
   void onTouchEnded(const engine::Touch& touch);
   /// A finger the platform took away draws nothing.
   void onTouchCancelled(const engine::Touch& touch);
-  /// Back returns to the level select.
+  /// Back returns to the level select, unless the share panel or a refused road's picture
+  /// covers the corner (Back closes that).
   void onKeyReleased(engine::KeyCode key);
 
   /// Puts `road` (one opened from outside) on the canvas in place of what was there, ready to
@@ -54,10 +56,14 @@ class GrownUpsCorner : public ScreenLayer {
   /// The four grounds in RoadGround order, and the frame round the chosen one.
   std::array<engine::Sprite*, kRoadGroundCount> groundChips{};
   engine::Sprite* chipFrame = nullptr;
-  /// The kept roads in small, by shelf order, and the bin under each. A road's Share button and
-  /// the Import button go beside these.
+  /// The kept roads in small, by shelf order, the bin under each and the Share button on each
+  /// (its QR code, link and file).
   std::vector<engine::Sprite*> keptRoads;
   std::vector<engine::Sprite*> bins;
+  std::vector<engine::Sprite*> shareButtons;
+  /// A .footprints file from the host's file picker; all kept roads saved as one file.
+  engine::Sprite* importButton = nullptr;
+  engine::Sprite* saveAllButton = nullptr;
 
  private:
   engine::Sprite* addButton(const std::string& file, engine::Vec2 position, float scale);
@@ -72,11 +78,15 @@ class GrownUpsCorner : public ScreenLayer {
   void tryRoad();
   void keepRoad();
   void removeKeptRoad(std::size_t index);
+  void shareKeptRoad(std::size_t index);
+  void saveAllKept();
   bool tapButtons(engine::Vec2 point);
   void press(engine::Sprite& button);
   void goToLevelSelect();
+  bool isCovered() const;
 
   RoadDrawing drawing_;
   engine::Node* keptRow_ = nullptr;
+  IncomingRoads* incoming_ = nullptr;
   std::string loggedFaults_;
 };

@@ -7,12 +7,31 @@
 
 namespace {
 
+constexpr const char* kTextSignature = "(Ljava/lang/String;)V";
+
 void callHostActivity(const char* method) {
   engine::Stage::instance().host().callStaticVoid(kHostActivityClass, method, "()V");
 }
 
 }  // namespace
 
+void HostBridge::shareRoadLink(const std::string& link) {
+  engine::Stage::instance().host().callStaticWithText(kHostActivityClass, "shareRoadLink",
+                                                      kTextSignature, link);
+}
+void HostBridge::saveRoadsFile(const std::string& fileText) {
+  engine::Stage::instance().host().callStaticWithText(kHostActivityClass, "saveRoadsFile",
+                                                      kTextSignature, fileText);
+}
+void HostBridge::chooseRoadsFile() {
+  callHostActivity("chooseRoadsFile");
+}
+std::string HostBridge::appAddress() {
+  return engine::Stage::instance()
+      .host()
+      .callStaticString(kHostActivityClass, "appAddress", "()Ljava/lang/String;")
+      .value_or(std::string());
+}
 void HostBridge::showExitDialog() {
   callHostActivity("showExitDialog");
 }

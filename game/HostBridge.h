@@ -8,6 +8,8 @@
 // a silent no-op.
 #pragma once
 
+#include <string>
+
 /// Where the host app's Java side lives, for every host call and the host's own launchers. The
 /// activity class: exit dialog, sharing and the other host services.
 inline constexpr const char* kHostActivityClass = "com/footprinttrails/app/TrailsActivity";
@@ -40,6 +42,18 @@ class HostBridge {
   static void startRecording();
   /// "stopRecording": stops the host's recording.
   static void stopRecording();
+  /// "shareRoadLink" "(Ljava/lang/String;)V": offers `link` (a road's link) to the share sheet,
+  /// else the clipboard.
+  static void shareRoadLink(const std::string& link);
+  /// "saveRoadsFile" "(Ljava/lang/String;)V": saves `fileText` (a .footprints file) where the
+  /// grown-up keeps files: a download in the page, the pictures folder on the desktop.
+  static void saveRoadsFile(const std::string& fileText);
+  /// "chooseRoadsFile": the host's file picker for a .footprints file; what is chosen arrives in
+  /// the road inbox.
+  static void chooseRoadsFile();
+  /// "appAddress" "()Ljava/lang/String;": the address a road's link starts with (the page's
+  /// own); empty when the host has none.
+  static std::string appAddress();
   /// "isConnectedToInternet" of the connectivity class; false when the host cannot answer.
   static bool isConnectedToInternet();
 };

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
+
 #include "engine/HostDialogs.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
@@ -11,6 +13,16 @@ namespace web {
 namespace {
 
 constexpr const char* kVoid = "()V";
+constexpr const char* kText = "(Ljava/lang/String;)V";
+constexpr const char* kString = "()Ljava/lang/String;";
+
+// The road calls' halves in page.js.
+EM_JS(void, shareLink, (const char* link), { Module.ftShareLink(UTF8ToString(link)); });
+EM_JS(void, saveRoadsFile, (const char* text), { Module.ftSaveRoadsFile(UTF8ToString(text)); });
+EM_JS(void, chooseRoadsFile, (), { Module.ftChooseRoadsFile(); });
+// The page's address without its query or fragment: what a shared link opens. Freed by the
+// caller.
+EM_JS(char*, pageAddress, (), { return allocateUTF8(location.origin + location.pathname); });
 
 // Offers the file at `path` to the browser's share sheet, or as a download where files cannot
 // be shared (page.js); false when it cannot be read.
@@ -54,7 +66,43 @@ bool PageHost::callStaticVoid(const std::string& classPath, const std::string& m
     share();
     return true;
   }
+  if (method == "chooseRoadsFile") {
+    if (settings_.headless) {
+      engine::log("Import: a replay opens no file picker");
+    } else {
+      chooseRoadsFile();
+    }
+    return true;
+  }
   return false;
+}
+
+bool PageHost::callStaticWithText(const std::string& classPath, const std::string& method,
+                                  const std::string& signature, const std::string& text) {
+  if (classPath != settings_.classPath || signature != kText) return false;
+  const bool isLink = method == "shareRoadLink";
+  if (!isLink && method != "saveRoadsFile") return false;
+  if (settings_.headless) {
+    engine::log("Share: %s offered to nobody (a replay sends nothing)",
+                isLink ? "a road's link" : "a roads file");
+  } else if (isLink) {
+    shareLink(text.c_str());
+  } else {
+    saveRoadsFile(text.c_str());
+  }
+  return true;
+}
+
+std::optional<std::string> PageHost::callStaticString(const std::string& classPath,
+                                                      const std::string& method,
+                                                      const std::string& signature) {
+  if (classPath != settings_.classPath || method != "appAddress" || signature != kString) {
+    return std::nullopt;
+  }
+  char* address = pageAddress();
+  std::string answer = address ? address : "";
+  std::free(address);
+  return answer;
 }
 
 std::optional<bool> PageHost::callStaticBoolean(const std::string&, const std::string&,

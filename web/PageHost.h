@@ -32,7 +32,11 @@ struct PageHostSettings {
 /// "showExitDialog" "()V" shows the engine's exit dialog (yes calls `quit`, then covers the page
 /// with the play-again picture); "ShowShareDailog" "()V" shows the engine's share gate and, once
 /// it is passed, offers the saved picture to the share sheet, or as a download named after the
-/// time where the browser cannot share files.
+/// time where the browser cannot share files. The road calls, made only from the grown-ups'
+/// corner behind its gate: "shareRoadLink" offers a link to the share sheet, else copies it to
+/// the clipboard; "saveRoadsFile" downloads a .footprints file; "chooseRoadsFile" opens the file
+/// picker, whose file arrives in the road inbox; "appAddress" is the page's own address. A replay
+/// sends and opens nothing.
 class PageHost : public engine::HostChannel {
  public:
   /// Also hands the stage the launch's gate sums, which the game's gates ask too.
@@ -41,6 +45,11 @@ class PageHost : public engine::HostChannel {
                       const std::string& signature) override;
   std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
                                         const std::string& signature) override;
+  bool callStaticWithText(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::string& text) override;
+  std::optional<std::string> callStaticString(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature) override;
 
  private:
   void exitDialog();

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FootprintsFile.h"
 #include "LaunchPlan.h"
 #include "LauncherOptions.h"
 #include "MakeApplication.h"
 #include "PageHost.h"
+#include "RoadArrival.h"
+#include "RoadCode.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -33,6 +36,8 @@ constexpr const char* kAssetsFolder = "/assets";
 constexpr const char* kLastingFolder = "/data";
 constexpr const char* kDataFolder = "/data/";
 constexpr const char* kOutputFolder = "/out";
+// Room for the page's own address in front of a road's code.
+constexpr std::size_t kMaxAddressBytes = 4096;
 
 struct Launch {
   desktop::LauncherOptions options;
@@ -137,6 +142,14 @@ std::unique_ptr<engine::HostChannel> pageHost(const desktop::LauncherOptions& op
   return std::make_unique<web::PageHost>(std::move(settings));
 }
 
+void reportArrival(const char* from, const sharing::Arrival& arrival) {
+  if (arrival.fault.empty()) {
+    engine::log("Roads from %s waiting in the grown-ups' corner: %zu", from, arrival.roads);
+  } else {
+    engine::log("Roads from %s refused: %s", from, arrival.fault.c_str());
+  }
+}
+
 int playReplay(Launch& launch) {
   // The script's dumps and screenshots land here for the page to hand back.
   std::error_code error;
@@ -168,6 +181,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::size_t ft_replay_max_bytes() {
 /// Heard from the page at pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_page_hidden() {
   engine::Stage::instance().store().flush();
+}
+
+/// The longest link the page passes on: a code of the largest road behind a long address. A
+/// longer one is cut there and refused as a code cut short.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t ft_road_link_max_bytes() {
+  return sharing::kMaxRoadCodeLength + kMaxAddressBytes;
+}
+
+/// The largest .footprints file the page reads; a larger one is cut there and refused.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t ft_roads_file_max_bytes() {
+  return sharing::kMaxFootprintsBytes;
+}
+
+/// A link the page was opened with or moved to: its road waits in the grown-ups' corner.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_open_road_link(const char* link) {
+  reportArrival("a link", sharing::receiveRoadLink(link, sharing::RoadInbox::shared()));
+}
+
+/// The text of a .footprints file chosen in the page's file picker: its roads wait in the
+/// grown-ups' corner.
+extern "C" EMSCRIPTEN_KEEPALIVE void ft_open_roads_file(const char* text) {
+  reportArrival("a file", sharing::receiveRoadsFile(text, sharing::RoadInbox::shared()));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ft_assets_ready() {

@@ -134,6 +134,65 @@
     });
   }
 
+  // Whether the game takes roads from the address yet; before, one waits there for the start.
+  var roadsReady = false;
+  // A road's link opened while the game runs moves within the page (a popstate before the
+  // hashchange): the game's Back, which hears popstate later, must not take it for Back.
+  window.addEventListener("popstate", function (event) {
+    if (!roadsReady || window.location.hash.indexOf("#road=") !== 0) return;
+    event.stopImmediatePropagation();
+    takeRoadFromAddress();
+  });
+
+  /// The road of the address's fragment (#road=…), for the grown-ups' corner; the fragment is
+  /// cleared in place first, so a reload does not open it again and Back does not lead to it.
+  function takeRoadFromAddress() {
+    if (window.location.hash.indexOf("#road=") !== 0) return;
+    var link = window.location.href.slice(0, Module._ft_road_link_max_bytes() + 1);
+    history.replaceState(history.state, "", window.location.pathname + window.location.search);
+    Module.ccall("ft_open_road_link", null, ["string"], [link]);
+  }
+
+  // The file picker's one input, made at its first use; a picker closed without a file leaves it
+  // for the next time.
+  var roadsFileInput = null;
+
+  /// The file picker for a .footprints file; the chosen file's text goes to the game, cut past
+  /// the largest such file (which the game then refuses).
+  function chooseRoadsFile() {
+    if (!roadsFileInput) {
+      roadsFileInput = document.createElement("input");
+      roadsFileInput.type = "file";
+      roadsFileInput.accept = ".footprints";
+      roadsFileInput.style.display = "none";
+      roadsFileInput.addEventListener("change", function () {
+        var file = roadsFileInput.files[0];
+        // The same file chosen again is a change too.
+        roadsFileInput.value = "";
+        if (!file) return;
+        file
+          .slice(0, Module._ft_roads_file_max_bytes() + 1)
+          .text()
+          .then(
+            function (text) {
+              Module.ccall("ft_open_roads_file", null, ["string"], [text]);
+            },
+            function (error) {
+              console.error("import: " + file.name + " cannot be read: " + error.message);
+            },
+          );
+      });
+      document.body.appendChild(roadsFileInput);
+    }
+    roadsFileInput.click();
+  }
+
+  /// "footprint-trails-YYYYMMDD-HHMMSS", the time now, for a file the grown-up keeps.
+  function timedName() {
+    var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
+    return "footprint-trails-" + stamp;
+  }
+
   // The service worker keeps this build and the pictures of `pack`'s density for offline
   // starts; a replay plays a script, not the player's game, and keeps nothing.
   function keepOffline(pack) {
@@ -203,6 +262,10 @@
           console.error("assets: " + error.message);
         })
         .then(function () {
+          // A road opened with the page waits in the corner before the game (or a replay) runs.
+          takeRoadFromAddress();
+          roadsReady = true;
+          window.addEventListener("hashchange", takeRoadFromAddress);
           Module._ft_assets_ready();
           loading.classList.add("done");
           // The game's first frame is drawn in the animation frame this one follows.
@@ -236,8 +299,7 @@
       } catch (e) {
         return false;
       }
-      var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
-      var name = "footprint-trails-" + stamp + ".png";
+      var name = timedName() + ".png";
       var file = new File([bytes], name, { type: mimeType });
       if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
         // The sheet answers later; a grown-up who closes it has sent nothing, which is no fault.
@@ -249,6 +311,43 @@
       Module.ftDownload(bytes, name, mimeType);
       return true;
     },
+    // A road's link to the share sheet where the browser has one, else to the clipboard. A sheet
+    // the grown-up closes has sent nothing, which is no fault; one the browser refuses falls
+    // back to the clipboard.
+    ftShareLink: function (link) {
+      var copy = function () {
+        if (!navigator.clipboard || !navigator.clipboard.writeText) {
+          console.log("share: this browser can neither share nor copy a link");
+          return;
+        }
+        navigator.clipboard.writeText(link).then(
+          function () {
+            console.log("share: the road's link is copied");
+          },
+          function (error) {
+            console.log("share: the road's link cannot be copied: " + error.name);
+          },
+        );
+      };
+      if (!navigator.share) {
+        copy();
+        return;
+      }
+      navigator.share({ url: link }).then(
+        function () {
+          console.log("share: the road's link is shared");
+        },
+        function (error) {
+          console.log("share: " + error.name);
+          if (error.name !== "AbortError") copy();
+        },
+      );
+    },
+    ftSaveRoadsFile: function (text) {
+      var name = timedName() + ".footprints";
+      Module.ftDownload(new TextEncoder().encode(text), name, "application/octet-stream");
+    },
+    ftChooseRoadsFile: chooseRoadsFile,
     ftDownload: function (bytes, name, mimeType) {
       var link = document.createElement("a");
       link.href = URL.createObjectURL(new Blob([bytes], { type: mimeType }));

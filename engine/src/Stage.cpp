@@ -49,6 +49,19 @@ class TracingHost : public HostChannel {
     report(classPath, method, signature, result.has_value());
     return result;
   }
+  bool callStaticWithText(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::string& text) override {
+    const bool found = inner_->callStaticWithText(classPath, method, signature, text);
+    report(classPath, method, signature, found);
+    return found;
+  }
+  std::optional<std::string> callStaticString(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature) override {
+    auto result = inner_->callStaticString(classPath, method, signature);
+    report(classPath, method, signature, result.has_value());
+    return result;
+  }
 
  private:
   void report(const std::string& classPath, const std::string& method, const std::string& signature,

@@ -18,10 +18,12 @@
 #include "Globals.h"
 #include "GrownUpsCorner.h"
 #include "HeadlessGame.h"
+#include "IncomingRoads.h"
 #include "LevelCompletePopup.h"
 #include "LevelSelect.h"
 #include "PlayBoard.h"
 #include "RoadCanvas.h"
+#include "RoadInbox.h"
 #include "SettingsPanel.h"
 #include "TitleScreen.h"
 #include "engine/HostDialogs.h"
@@ -39,7 +41,18 @@ constexpr std::size_t kHeadBytes = 16;
 
 /// The screens, each played from its opening to the next screen, and the share gate, opened
 /// from the panel and closed again.
-enum class Screen { Title, LevelSelect, Board, Panel, Popup, ShareGate, Corner, DrawnBoard };
+enum class Screen {
+  Title,
+  LevelSelect,
+  Board,
+  Panel,
+  Popup,
+  ShareGate,
+  Corner,
+  DrawnBoard,
+  RoadShare,
+  RoadRefused
+};
 
 // The screen that loads each file; the level pictures are placed by their names (levelScreen).
 const std::map<std::string, Screen> kScreenOfFile = {
@@ -105,6 +118,12 @@ const std::map<std::string, Screen> kScreenOfFile = {
     {"HostPlus.png", Screen::ShareGate},
     {"HostEquals.png", Screen::ShareGate},
     {"HostBlank.png", Screen::ShareGate},
+    {"RoadImport.png", Screen::Corner},
+    {"RoadSaveFile.png", Screen::Corner},
+    {"RoadShareLink.png", Screen::Corner},
+    {"RoadShareBackdrop.png", Screen::RoadShare},
+    {"RoadShareClose.png", Screen::RoadShare},
+    {"RoadRefused.png", Screen::RoadRefused},
 };
 
 // The page alone shows this picture once its game has ended; the desktop's windows close.
@@ -444,6 +463,36 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
     frames(1);
   }
 
+  /// The corner's Share on its kept road: the panel opens, and its cross closes it.
+  void playRoadShare() {
+    playCorner();
+    if (HasFatalFailure()) return;
+    auto* corner = screen<GrownUpsCorner>();
+    ASSERT_EQ(corner->shareButtons.size(), 1u);
+    tap(*corner->shareButtons[0]);
+    frames(1);
+    const engine::Node* close = find(*corner, "RoadShareClose.png");
+    ASSERT_NE(close, nullptr) << "Share opened no panel";
+    tap(*close);
+    frames(1);
+    EXPECT_EQ(find(*corner, "RoadShareClose.png"), nullptr) << "the cross left the panel open";
+  }
+
+  /// A road refused on its way in while the corner is open: the corner shows its picture at its
+  /// next look at the inbox, and a tap closes it.
+  void playRoadRefused() {
+    playCorner();
+    if (HasFatalFailure()) return;
+    sharing::RoadInbox::shared().noteRefused();
+    wait(IncomingRoads::kLookSeconds * 2);
+    auto* corner = screen<GrownUpsCorner>();
+    const engine::Node* notice = find(*corner, "RoadRefused.png");
+    ASSERT_NE(notice, nullptr) << "the corner showed no refusal";
+    tap(*notice);
+    frames(1);
+    EXPECT_EQ(find(*corner, "RoadRefused.png"), nullptr);
+  }
+
   /// The board of a drawn road whose decorations show `picture`.
   void playDrawnBoard(const std::string& picture) {
     for (RoadGround ground :
@@ -488,6 +537,10 @@ class AssetFaultTest : public FaultTest, public ::testing::WithParamInterface<As
         return playCorner();
       case Screen::DrawnBoard:
         return playDrawnBoard(c.name());
+      case Screen::RoadShare:
+        return playRoadShare();
+      case Screen::RoadRefused:
+        return playRoadRefused();
     }
   }
 

@@ -37,6 +37,7 @@ const Operation kOperations[] = {
     {HostBridge::stopPlaying, "stopPlaying"},
     {HostBridge::startRecording, "startRecording"},
     {HostBridge::stopRecording, "stopRecording"},
+    {HostBridge::chooseRoadsFile, "chooseRoadsFile"},
 };
 
 jobject fullHost() {
@@ -98,6 +99,30 @@ TEST_F(HostBridgeTest, HostWithoutTheMethodsMakesEveryOperationASilentNoOp) {
   useHost(fullHost());
   HostBridge::showExitDialog();
   EXPECT_EQ(jnitest::takeCalls(fullHost()), "showExitDialog");
+}
+
+TEST_F(HostBridgeTest, RoadCallsPassTheirTextAndTakeTheAddressBack) {
+  useHost(fullHost());
+  const std::string link = "https://trails.example/play/#road=AQx-_9";
+  HostBridge::shareRoadLink(link);
+  EXPECT_EQ(jnitest::takeCalls(fullHost()), "shareRoadLink " + link);
+  HostBridge::saveRoadsFile("footprint-trails roads 1\ncount 0\n");
+  EXPECT_EQ(jnitest::takeCalls(fullHost()), "saveRoadsFile footprint-trails roads 1\ncount 0\n");
+  EXPECT_EQ(HostBridge::appAddress(), "https://trails.example/play/");
+  EXPECT_EQ(jnitest::takeCalls(fullHost()), "appAddress");
+  EXPECT_EQ(lines, (Lines{"host shareRoadLink (Ljava/lang/String;)V called",
+                          "host saveRoadsFile (Ljava/lang/String;)V called",
+                          "host appAddress ()Ljava/lang/String; called"}));
+
+  // Without the methods: no address, nothing sent, the VM sound.
+  useHost(emptyHost());
+  lines.clear();
+  EXPECT_EQ(HostBridge::appAddress(), "");
+  HostBridge::shareRoadLink(link);
+  jnitest::expectNoPendingException();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "host appAddress ()Ljava/lang/String; missing");
+  EXPECT_EQ(lines[2], "host shareRoadLink (Ljava/lang/String;)V missing");
 }
 
 TEST_F(HostBridgeTest, ConnectivityCheckPassesTheHostsAnswerOn) {

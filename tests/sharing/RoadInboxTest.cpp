@@ -28,6 +28,21 @@ TEST(RoadInbox, WaitingRoadsAreTakenOnceInTheOrderTheyCame) {
   EXPECT_TRUE(inbox.take().empty());
 }
 
+TEST(RoadInbox, RoadsAreTakenOneAtATimeAndAnArrivalIsToldOnce) {
+  sharing::RoadInbox inbox;
+  EXPECT_FALSE(inbox.takeArrived());
+  inbox.add({roadOn(RoadGround::Farm), roadOn(RoadGround::Winter)});
+  EXPECT_TRUE(inbox.takeArrived());
+  inbox.add({});
+  EXPECT_FALSE(inbox.takeArrived());
+  EXPECT_EQ(inbox.takeNext()->ground, RoadGround::Farm);
+  inbox.add({roadOn(RoadGround::Autumn)});
+  EXPECT_TRUE(inbox.takeArrived());
+  EXPECT_EQ(inbox.takeNext()->ground, RoadGround::Winter);
+  EXPECT_EQ(inbox.takeNext()->ground, RoadGround::Autumn);
+  EXPECT_FALSE(inbox.takeNext());
+}
+
 TEST(RoadInbox, TheSharedInboxIsOneForTheWholeGame) {
   sharing::RoadInbox& shared = sharing::RoadInbox::shared();
   shared.take();

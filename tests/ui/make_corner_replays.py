@@ -1,6 +1,6 @@
 """Writes the corner's replays: a road drawn, a rule broken and mended, tried, played and kept;
-then, after a relaunch, the kept road played from the level select. Run with --seed 3, whose first
-gate asks 57 + 24."""
+then, after a relaunch, the kept road played from the level select; and a road from --import
+tried, kept and played. Run with --seed 3, whose first gate asks 57 + 24."""
 
 import math
 import sys
@@ -85,9 +85,40 @@ def play_kept():
     return s.text("After a relaunch the kept road is the level select's 11th page and plays")
 
 
+def import_keep_and_play():
+    s = Script()
+    s.to_level_page(11)
+    s.tap(512, 358, 0.5)  # the pencil: the gate
+    s.tap(452, 519, 0.3)  # 8
+    s.tap(222, 379, 0.5)  # 1
+    s.tap(832, 492, 1.0)  # Try the road the file brought
+    s.drag(TO_FINISH, on_board)
+    s.time += 3.5
+    s.tap(944, 492, 0.5)  # Keep
+    s.tap(70, 606, 0.5)  # Share on the kept road: its QR code
+    s.add("screenshot", after=0)
+    s.lines[-1] += " shared-road.png"
+    s.time += 0.2
+    s.tap(850, 268, 0.3)  # the link, printed
+    s.tap(850, 468, 0.3)  # the file, in the pictures folder
+    s.tap(930, 88, 0.5)  # the cross
+    s.tap(960, 56, 1.0)  # the level select, on the pencil's page
+    s.tap(32, 384)  # Previous: the kept road's page
+    s.tap(512, 358, 1.0)  # its panel
+    s.drag(TO_FINISH, on_board)
+    s.time += 3.5
+    s.add("quit")
+    return s.text(
+        "A road from --import waits behind the gate, is tried, kept, shared as a link and a file,"
+        " and played from the level select"
+    )
+
+
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     with open(f"{folder}/corner-draw.replay", "w") as out:
         out.write(draw_and_keep())
     with open(f"{folder}/corner-play.replay", "w") as out:
         out.write(play_kept())
+    with open(f"{folder}/corner-import.replay", "w") as out:
+        out.write(import_keep_and_play())

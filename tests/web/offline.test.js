@@ -189,3 +189,22 @@ test("a build published at the same address runs after two reloads, and the old 
     fs.rmSync(next, { recursive: true, force: true });
   }
 });
+
+test("a road's link opens in the installed app with no server", async () => {
+  const code = fs
+    .readFileSync(path.join(__dirname, "meadow-road.footprints"), "utf8")
+    .trim()
+    .split("\n")[2];
+  const lasting = await openLastingBrowser();
+  try {
+    const { page } = await openTitle(lasting);
+    await keptOffline(page);
+    await lasting.stopServer();
+    const { page: linked } = await openTitle(lasting, `?trace#road=${code}`);
+    await traced(linked, /^[\d.]+ log Roads from a link waiting in the grown-ups' corner: 1$/);
+    assert.equal(await linked.evaluate(() => window.location.hash), "");
+    assert.deepEqual(await missing(linked), []);
+  } finally {
+    await lasting.close();
+  }
+});

@@ -169,7 +169,7 @@ async function pressAt(page, at, expected) {
     (expected) => {
       const overlay = window
         .ftDump()
-        .children.find((node) => node.children.some((child) => child.picture === "HostSend.png"));
+        .children.find((node) => node.children.some((child) => child.picture === "HostAnswer.png"));
       if (!overlay) return expected === null;
       const slot = overlay.children.find((child) => child.picture === "HostAnswer.png");
       const typed = slot.children

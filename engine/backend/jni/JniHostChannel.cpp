@@ -130,6 +130,32 @@ std::optional<bool> JniHostChannel::callStaticBoolean(const std::string& classPa
   return result;
 }
 
+bool JniHostChannel::callStaticWithText(const std::string& classPath, const std::string& method,
+                                        const std::string& signature, const std::string& text) {
+  return withStaticMethod(classPath, method, signature,
+                          [&](JNIEnv* env, jclass type, jmethodID id) {
+                            LocalRef<jstring> argument(env, env->NewStringUTF(text.c_str()));
+                            if (argument) env->CallStaticVoidMethod(type, id, argument.get());
+                          });
+}
+
+std::optional<std::string> JniHostChannel::callStaticString(const std::string& classPath,
+                                                            const std::string& method,
+                                                            const std::string& signature) {
+  std::string result;
+  const bool found =
+      withStaticMethod(classPath, method, signature, [&](JNIEnv* env, jclass type, jmethodID id) {
+        LocalRef<jstring> value(env, static_cast<jstring>(env->CallStaticObjectMethod(type, id)));
+        if (env->ExceptionCheck() || !value) return;
+        const char* chars = env->GetStringUTFChars(value.get(), nullptr);
+        if (!chars) return;
+        result = chars;
+        env->ReleaseStringUTFChars(value.get(), chars);
+      });
+  if (!found) return std::nullopt;
+  return result;
+}
+
 jobject findAppClassLoader(JNIEnv* env, const char* anchorClassPath) {
   if (anchorClassPath) {
     LocalRef<jclass> anchor(env, env->FindClass(anchorClassPath));

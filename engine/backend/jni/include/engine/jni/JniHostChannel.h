@@ -29,6 +29,15 @@ class JniHostChannel final : public HostChannel {
   /// the method threw (logged and cleared).
   std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& method,
                                         const std::string& signature) override;
+  /// Calls a static "(Ljava/lang/String;)V" method with `text`; false when the class or method
+  /// was not found. An exception thrown by the method is logged and cleared.
+  bool callStaticWithText(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::string& text) override;
+  /// Calls a static "()Ljava/lang/String;" method; nothing when the class or method was not
+  /// found, an empty text when it threw (logged and cleared) or answered null.
+  std::optional<std::string> callStaticString(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature) override;
 
  private:
   template <typename Call>

@@ -30,6 +30,15 @@ public final class TrailsActivity {
   public static void stopPlaying() { record("stopPlaying"); }
   public static void startRecording() { record("startRecording"); }
   public static void stopRecording() { record("stopRecording"); }
+  public static void chooseRoadsFile() { record("chooseRoadsFile"); }
+  public static void shareRoadLink(String link) { record("shareRoadLink " + link); }
+  public static void saveRoadsFile(String text) { record("saveRoadsFile " + text); }
+
+  /** The address a road's link starts with. */
+  public static String appAddress() {
+    record("appAddress");
+    return "https://trails.example/play/";
+  }
 
   /** A host method that fails. */
   public static void failingDialog() {
