@@ -5,12 +5,12 @@
 #include "DrawnLevels.h"
 #include "GameSounds.h"
 #include "Globals.h"
+#include "HostBridge.h"
 #include "IncomingRoads.h"
 #include "KeptRoadPanel.h"
 #include "Navigation.h"
 #include "RoadCanvas.h"
 #include "RoadRefusedNotice.h"
-#include "RoadSending.h"
 #include "RoadSharePanel.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
@@ -43,6 +43,8 @@ constexpr engine::Vec2 kSaveAllAt{990, 160};
 constexpr float kFileButtonScale = 0.45f;
 // Over the corner's own pictures.
 constexpr int kSharePanelZ = 20;
+// A refused road's picture: over the corner and whatever it lays over itself.
+constexpr int kRefusedNoticeZ = 50;
 constexpr std::uint8_t kEnabled = 255;
 constexpr std::uint8_t kDimmed = 110;
 constexpr float kPressSeconds = 0.1f;
@@ -124,7 +126,12 @@ bool GrownUpsCorner::init() {
   addChild(std::move(row), 1);
   showKeptRoads();
   refreshCanvas();
-  auto incoming = IncomingRoads::create([this](const DrawnRoad& road) { offerRoad(road); });
+  auto incoming = IncomingRoads::create([this](const DrawnRoad& road) { offerRoad(road); },
+                                        [this] {
+                                          if (auto notice = RoadRefusedNotice::create()) {
+                                            addChild(std::move(notice), kRefusedNoticeZ);
+                                          }
+                                        });
   if (!incoming) return false;
   incoming_ = incoming.get();
   addChild(std::move(incoming));
@@ -291,7 +298,7 @@ bool GrownUpsCorner::tapButtons(engine::Vec2 point) {
     keepRoad();
   } else if (isOn(importButton, point)) {
     press(*importButton);
-    RoadSending::chooseFile();
+    HostBridge::chooseRoadsFile();
   } else if (isOn(saveAllButton, point) && DrawnLevels::shared().keptCount() > 0) {
     press(*saveAllButton);
     saveAllKept();
@@ -366,7 +373,7 @@ void GrownUpsCorner::saveAllKept() {
   const DrawnLevels& levels = DrawnLevels::shared();
   std::vector<DrawnRoad> roads;
   for (std::size_t k = 0; k < levels.keptCount(); ++k) roads.push_back(levels.keptLevel(k).road());
-  RoadSending::saveFile(roads);
+  HostBridge::saveRoads(roads);
 }
 
 void GrownUpsCorner::offerRoad(const DrawnRoad& road) {

@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "FootprintsFile.h"
+#include "RoadCode.h"
+#include "RoadLink.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -75,4 +78,30 @@ bool HostBridge::isConnectedToInternet() {
   if (!connected) return false;
   engine::log("is connected: %d", *connected ? 1 : 0);
   return *connected;
+}
+
+std::string HostBridge::linkOfRoad(const DrawnRoad& road) {
+  const std::optional<std::string> code = sharing::encodeRoadCode(road);
+  if (!code) return {};
+  return sharing::roadLink(appAddress(), *code);
+}
+
+bool HostBridge::shareRoad(const DrawnRoad& road) {
+  const std::string link = linkOfRoad(road);
+  if (link.empty()) {
+    engine::log("Share: no road code holds this road");
+    return false;
+  }
+  shareRoadLink(link);
+  return true;
+}
+
+bool HostBridge::saveRoads(const std::vector<DrawnRoad>& roads) {
+  const std::optional<std::string> file = sharing::writeFootprints(roads);
+  if (!file) {
+    engine::log("Save: no .footprints file holds these %zu roads", roads.size());
+    return false;
+  }
+  saveRoadsFile(*file);
+  return true;
 }

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "DrawnRoad.h"
 
 /// Where the host app's Java side lives, for every host call and the host's own launchers. The
 /// activity class: exit dialog, sharing and the other host services.
@@ -54,6 +57,15 @@ class HostBridge {
   /// "appAddress" "()Ljava/lang/String;": the address a road's link starts with (the page's
   /// own); empty when the host has none.
   static std::string appAddress();
+  /// The link of `road`: the host's address with the road's code in its fragment (the bare
+  /// fragment when the host has no address); empty when no code holds the road.
+  static std::string linkOfRoad(const DrawnRoad& road);
+  /// Offers the link of `road` to the host (a kept road leaves the device only as a grown-up
+  /// asks); false, with a log line, when no code holds it.
+  static bool shareRoad(const DrawnRoad& road);
+  /// Saves `roads` as one .footprints file through the host; false, with a log line, when no
+  /// file holds them.
+  static bool saveRoads(const std::vector<DrawnRoad>& roads);
   /// "isConnectedToInternet" of the connectivity class; false when the host cannot answer.
   static bool isConnectedToInternet();
 };

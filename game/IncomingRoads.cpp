@@ -4,28 +4,19 @@
 #include <utility>
 
 #include "RoadInbox.h"
-#include "RoadRefusedNotice.h"
 
-namespace {
-
-// Over the corner and whatever it lays over itself.
-constexpr int kNoticeZ = 50;
-
-}  // namespace
-
-std::shared_ptr<IncomingRoads> IncomingRoads::create(Offer offer) {
+std::shared_ptr<IncomingRoads> IncomingRoads::create(Offer offer, Refused refused) {
   auto incoming = std::make_shared<IncomingRoads>();
   if (!incoming->init()) return nullptr;
   incoming->offer_ = std::move(offer);
+  incoming->refused_ = std::move(refused);
   incoming->schedule([raw = incoming.get()](float) { raw->look(); }, kLookSeconds, "look");
   return incoming;
 }
 
 void IncomingRoads::look() {
   sharing::RoadInbox& inbox = sharing::RoadInbox::shared();
-  if (parent() && inbox.takeRefused()) {
-    if (auto notice = RoadRefusedNotice::create()) parent()->addChild(notice, kNoticeZ);
-  }
+  if (inbox.takeRefused()) refused_();
   if (inbox.takeArrived()) offerNext();
 }
 

@@ -7,8 +7,8 @@
 
 #include "GameSounds.h"
 #include "Globals.h"
+#include "HostBridge.h"
 #include "QrPicture.h"
-#include "RoadSending.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Stage.h"
@@ -34,7 +34,7 @@ std::shared_ptr<RoadSharePanel> RoadSharePanel::create(const DrawnRoad& road) {
 
 bool RoadSharePanel::init() {
   if (!Layer::init()) return false;
-  link_ = RoadSending::linkOf(road_);
+  link_ = HostBridge::linkOfRoad(road_);
   if (link_.empty()) {
     engine::log("Share: no road code holds this road");
     return false;
@@ -112,9 +112,9 @@ void RoadSharePanel::onTouchEnded(const engine::Touch& touch) {
   if (!pressed || !isTapped(pressed)) return;
   engine::Stage::instance().audio().playEffect(kClickSound);
   if (pressed == sendButton) {
-    RoadSending::shareLink(road_);
+    HostBridge::shareRoad(road_);
   } else if (pressed == saveButton) {
-    RoadSending::saveFile({road_});
+    HostBridge::saveRoads({road_});
   } else {
     close();
   }
