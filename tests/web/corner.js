@@ -1,7 +1,7 @@
 // The grown-ups' corner played on the page as a grown-up does: the view's places of its canvas,
 // the board and its buttons on a page of any shape, and the way in through the pencil and the gate.
 "use strict";
-const { traced, tap, sleep, gateOf } = require("./play.js");
+const { traced, tap, sleep, resting, gateOf, typedOn } = require("./play.js");
 
 // The corner's canvas: the board at 0.72, its lower-left corner at (20, 196) of the view.
 const onCanvas = ([x, y]) => ({ x: 20 + 0.72 * x, y: 768 - (196 + 0.72 * y) });
@@ -39,28 +39,40 @@ const tapView = (page, screen, at) => {
   return tap(page, p.x, p.y);
 };
 
-/// Play on the title, then Next until page `page` of the level select is in the middle.
-async function toLevelPage(page, screen, title, pageNumber) {
+/// Waits until both arrows of the level select have landed: a slide is over.
+async function arrowsRest(page) {
+  await resting(page, "Nextbutton.png");
+  await resting(page, "Previousbutton.png");
+}
+
+/// Play on the title, then Next until page `pageNumber` of the level select, the one showing
+/// `middle`, has landed in the middle; the trace index of the level select's scene.
+async function toLevelPage(page, screen, title, pageNumber, middle) {
   await tapView(page, screen, { x: 509, y: 498 });
   const select = await traced(page, /^[\d.]+ scene LevelScreen$/, title);
-  await sleep(800);
+  let heard = select;
   for (let shownPage = 1; shownPage < pageNumber; ++shownPage) {
+    await arrowsRest(page);
     await tapView(page, screen, { x: 1011, y: 384 });
-    await sleep(900);
+    heard = await traced(page, /^[\d.]+ effect play click\.mp3$/, heard);
   }
+  await arrowsRest(page);
+  await resting(page, middle);
   return select;
 }
 
-/// From the title through the pencil and the gate into the corner; its scene's trace index.
+/// From the title through the pencil and the gate into the corner (no road kept yet, so the
+/// pencil's page is the 11th); its scene's trace index.
 async function openCorner(page, screen, title) {
-  const select = await toLevelPage(page, screen, title, 11);
+  const select = await toLevelPage(page, screen, title, 11, "CornerPanel.png");
   await tapView(page, screen, { x: 512, y: 358 });
   await page.waitForFunction(() => window.ftDump().children.length > 1, { polling: 50 });
   const gate = await gateOf(page, "CornerPencil.png");
-  for (const digit of String(gate.total)) {
-    await tapView(page, screen, gate.keys[digit]);
-    await sleep(150);
-  }
+  const digits = String(gate.total);
+  await tapView(page, screen, gate.keys[digits[0]]);
+  // The second key counts only once the slot shows the first.
+  while ((await typedOn(page)) !== digits[0]) await sleep(50);
+  await tapView(page, screen, gate.keys[digits[1]]);
   return traced(page, /^[\d.]+ scene GrownUpsCorner$/, select);
 }
 

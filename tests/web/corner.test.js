@@ -69,7 +69,7 @@ async function drawTryAndKeep(page, screen, corner) {
 
 /// The level select's 11th page shows the kept road's panel, and it plays to the Finish.
 async function playKeptRoad(page, screen, title) {
-  const select = await toLevelPage(page, screen, title, 11);
+  const select = await toLevelPage(page, screen, title, 11, "KeptRoadFrame.png");
   assert.equal((await shown(page, "KeptRoadFrame.png")).length, 1, "the kept road's panel");
   await tapView(page, screen, { x: 512, y: 358 });
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, select);
