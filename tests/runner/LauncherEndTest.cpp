@@ -213,6 +213,16 @@ class VirtualDisplay {
     if (numberPipe_ >= 0) close(numberPipe_);
   }
   const std::string& name() const { return name_; }
+  /// Waits (at most `limit`) until the server answers a client: a loaded machine may take a
+  /// while between telling its number and taking connections. False when it never did.
+  bool answers(std::chrono::seconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!name_.empty() && !xdotool("getdisplaygeometry")) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return !name_.empty();
+  }
   /// Runs xdotool with `arguments` on this display; true when it succeeded.
   bool xdotool(const std::string& arguments) const {
     const std::string command =
@@ -302,6 +312,8 @@ class LiveTrace {
 TEST(LauncherEnd, EscapeOnTheTitleShowsThePictureDialogNoPlaysOnAndYesEndsWithTheStoreSaved) {
   const VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(display.answers(std::chrono::seconds(60)))
+      << "Xvfb " << display.name() << " does not answer";
   TempFolder temp;
   LiveTrace trace(temp / "trace.fifo");
   const pid_t child =
