@@ -86,9 +86,11 @@ test("a road opened from a link passes the gate, is tried, kept and played", asy
   // Kept: the level select opens on the pencil's page, the road's own page just before it.
   await tapResting(page, "Pop_level.png");
   const levels = await traced(page, /^[\d.]+ scene LevelScreen$/, kept);
-  await sleep(800);
+  await resting(page, "Nextbutton.png");
   await tapResting(page, "Previousbutton.png");
-  await sleep(900);
+  await traced(page, /^[\d.]+ effect play click\.mp3$/, levels);
+  await resting(page, "Previousbutton.png");
+  await resting(page, "KeptRoadFrame.png");
   await tap(page, 512, 358);
   const board = await traced(page, /^[\d.]+ scene PlayArea1$/, levels);
   await sleep(500);
