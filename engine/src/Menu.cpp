@@ -38,15 +38,19 @@ void ImageButton::setNormalPicture(const std::string& file) {
   normalName_ = file;
   normalTexture_ = loadPicture(file);
   setContentSize(normalTexture_ ? normalTexture_->size() : Size{});
+  drawChanged();
 }
 
 void ImageButton::setSelectedPicture(const std::string& file) {
   selectedName_ = file;
   selectedTexture_ = loadPicture(file);
+  drawChanged();
 }
 
 void ImageButton::setSelected(bool selected) {
+  if (selected_ == selected) return;
   selected_ = selected;
+  drawChanged();
 }
 
 void ImageButton::activate() {

@@ -126,51 +126,80 @@ std::string Node::typeName() const {
   return name ? std::string(*name) : std::string(mangled);
 }
 
-void Node::setPosition(Vec2 position) {
-  position_ = position;
+template <typename T>
+void Node::setTransformField(T& field, T value) {
+  // Bit for bit, as kept draws are only what drawing again would make.
+  if (std::memcmp(&field, &value, sizeof value) == 0) return;
+  field = value;
   transformChanged();
+}
+
+void Node::setPosition(Vec2 position) {
+  setTransformField(position_, position);
 }
 void Node::setPositionX(float x) {
-  position_.x = x;
-  transformChanged();
+  setTransformField(position_.x, x);
 }
 void Node::setPositionY(float y) {
-  position_.y = y;
-  transformChanged();
+  setTransformField(position_.y, y);
 }
 void Node::setAnchorPoint(Vec2 anchor) {
-  anchor_ = anchor;
-  transformChanged();
+  setTransformField(anchor_, anchor);
 }
 void Node::setContentSize(Size size) {
-  contentSize_ = size;
-  transformChanged();
+  setTransformField(contentSize_, size);
 }
 void Node::setScale(float scale) {
-  scaleX_ = scaleY_ = scale;
-  transformChanged();
+  setScale(scale, scale);
 }
 void Node::setScale(float scaleX, float scaleY) {
-  scaleX_ = scaleX;
-  scaleY_ = scaleY;
-  transformChanged();
+  setTransformField(scaleX_, scaleX);
+  setTransformField(scaleY_, scaleY);
 }
 void Node::setScaleX(float scaleX) {
-  scaleX_ = scaleX;
-  transformChanged();
+  setTransformField(scaleX_, scaleX);
 }
 void Node::setScaleY(float scaleY) {
-  scaleY_ = scaleY;
-  transformChanged();
+  setTransformField(scaleY_, scaleY);
 }
 void Node::setRotation(float degrees) {
-  rotation_ = degrees;
-  transformChanged();
+  setTransformField(rotation_, degrees);
+}
+
+void Node::setVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  drawChanged();
+}
+
+void Node::setOpacity(std::uint8_t opacity) {
+  if (opacity_ == opacity) return;
+  opacity_ = opacity;
+  drawChanged();
+}
+
+void Node::setColor(Color3 color) {
+  if (color_ == color) return;
+  color_ = color;
+  drawChanged();
 }
 
 void Node::transformChanged() {
   transformDirty_ = true;
   worldDirty_ = true;
+  drawChanged();
+}
+
+void Node::drawChanged() {
+  selfChanged_ = true;
+  if (drawDirty_) return;
+  drawDirty_ = true;
+  // A clean node has only clean nodes below it, so the marking stops at the first marked one.
+  for (Node *child = this, *parent = parent_; parent; child = parent, parent = parent->parent_) {
+    parent->changedChildren_.emplace_back(0, child);
+    if (parent->drawDirty_) return;
+    parent->drawDirty_ = true;
+  }
 }
 
 void Node::refreshTransform() const {
@@ -223,6 +252,7 @@ void Node::addChild(std::shared_ptr<Node> child, int z) {
   child->worldDirty_ = true;
   Node* added = child.get();
   kids.insert(at, std::move(child));
+  drawChanged();
   Stage::instance().treeChanged();
   if (running_) added->onEnter();
 }
@@ -234,6 +264,7 @@ void Node::removeChild(Node* child) {
   if (it == kids.end()) return;
   std::shared_ptr<Node> keep = *it;  // released only once the list is consistent again
   kids.erase(it);
+  drawChanged();
   Stage::instance().treeChanged();
   if (keep->running_) keep->onExit();
   keep->parent_ = nullptr;
@@ -246,6 +277,7 @@ void Node::removeFromParent() {
 void Node::removeAllChildren() {
   std::vector<std::shared_ptr<Node>> kids = std::move(children_);
   children_.clear();
+  drawChanged();
   Stage::instance().treeChanged();
   for (auto& child : kids) {
     if (child->running_) child->onExit();
@@ -350,27 +382,122 @@ void Node::visit(RenderDevice& device, const Affine& parentWorld, float parentOp
   visitWithin(device, parentWorld, 0, parentOpacity);
 }
 
+void Node::updateWorld(const Affine& parentWorld, std::uint64_t parentVersion) {
+  if (!worldDirty_ && parentVersion == parentVersionSeen_) return;
+  const Affine world = parentWorld * nodeToParentTransform();
+  // Bit for bit: what is kept is exactly what would be made again.
+  if (std::memcmp(&world, &world_, sizeof world) != 0) {
+    world_ = world;
+    ++worldVersion_;
+  }
+  parentVersionSeen_ = parentVersion;
+  worldDirty_ = false;
+}
+
+bool Node::keptUnder(const Affine& parentWorld, float parentOpacity) const {
+  return std::memcmp(&parentWorld, &keptParentWorld_, sizeof parentWorld) == 0 &&
+         std::memcmp(&parentOpacity, &keptParentOpacity_, sizeof parentOpacity) == 0;
+}
+
+/// A part of a node's kept draws: a child's (`key` 2 i + 1 for the i-th child) or the node's own
+/// (`child` null, `key` 2 i for the first child drawn over it).
+struct Node::KeptPart {
+  Node* child;
+  std::uint32_t key;
+  KeptDraws draws;
+};
+
 void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
                        float parentOpacity) {
-  if (!visible_) return;
-  if (worldDirty_ || parentVersion != parentVersionSeen_) {
-    const Affine world = parentWorld * nodeToParentTransform();
-    // Bit for bit: what is kept is exactly what would be made again.
-    if (std::memcmp(&world, &world_, sizeof world) != 0) {
-      world_ = world;
-      ++worldVersion_;
-    }
-    parentVersionSeen_ = parentVersion;
-    worldDirty_ = false;
+  if (!visible_) {
+    // Clean while hidden, so that showing it again marks its parents; drawn afresh then.
+    drawDirty_ = false;
+    selfChanged_ = true;
+    changedChildren_.clear();
+    return;
   }
+  const bool sameInputs = keptUnder(parentWorld, parentOpacity);
+  if (!drawDirty_ && sameInputs && device.drawKept(kept_)) return;
+  const bool onlyChildren = !selfChanged_ && sameInputs && device.canDrawKept(kept_);
+  keptParentWorld_ = parentWorld;
+  keptParentOpacity_ = parentOpacity;
+  kept_ = device.keepFromNow();
+  updateWorld(parentWorld, parentVersion);
   const float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
-  const auto& kids = children_;
-  std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->z_ < 0; ++i) {
-    kids[i]->visitWithin(device, world_, worldVersion_, opacity);
+  if (onlyChildren) {
+    drawChangedChildren(device, opacity);
+  } else {
+    drawAll(device, opacity);
   }
+  drawDirty_ = false;
+  selfChanged_ = false;
+  changedChildren_.clear();
+  device.keepUntilNow(kept_);
+}
+
+void Node::drawChild(RenderDevice& device, Node& child, std::uint32_t key, const Affine& world,
+                     std::uint64_t worldVersion, float opacity, std::vector<KeptPart>& parts) {
+  child.visitWithin(device, world, worldVersion, opacity);
+  if (child.kept_.end > child.kept_.begin) parts.push_back({&child, key, child.kept_});
+}
+
+void Node::drawOwn(RenderDevice& device, std::uint32_t key, float opacity,
+                   std::vector<KeptPart>& parts) {
+  KeptDraws own = device.keepFromNow();
   draw(device, world_, opacity);
-  for (; i < kids.size(); ++i) kids[i]->visitWithin(device, world_, worldVersion_, opacity);
+  device.keepUntilNow(own);
+  if (own.end > own.begin) parts.push_back({nullptr, key, own});
+}
+
+void Node::drawAll(RenderDevice& device, float opacity) {
+  keptParts_.clear();
+  const auto& kids = children_;
+  std::uint32_t i = 0;
+  for (; i < kids.size() && kids[i]->z_ < 0; ++i) {
+    drawChild(device, *kids[i], 2 * i + 1, world_, worldVersion_, opacity, keptParts_);
+  }
+  drawOwn(device, 2 * i, opacity, keptParts_);
+  for (; i < kids.size(); ++i) {
+    drawChild(device, *kids[i], 2 * i + 1, world_, worldVersion_, opacity, keptParts_);
+  }
+}
+
+void Node::drawChangedChildren(RenderDevice& device, float opacity) {
+  // The changed children by their place in the draw order.
+  for (auto& [key, child] : changedChildren_) {
+    const Node* changed = child;
+    const auto at = std::find_if(children_.begin(), children_.end(),
+                                 [changed](const auto& c) { return c.get() == changed; });
+    key = 2 * static_cast<std::uint32_t>(at - children_.begin()) + 1;
+  }
+  std::sort(changedChildren_.begin(), changedChildren_.end());
+  // Kept in a second list of this node's, so that a frame makes no new lists.
+  std::vector<KeptPart>& parts = nextKeptParts_;
+  parts.clear();
+  auto next = changedChildren_.begin();
+  const auto end = changedChildren_.end();
+  auto drawNextChanged = [&] {
+    const auto [key, child] = *next;
+    // Named more than once, or gone from the children meanwhile (a change of its own).
+    while (next != end && next->second == child) ++next;
+    if (key < 2 * children_.size()) {
+      drawChild(device, *child, key, world_, worldVersion_, opacity, parts);
+    }
+  };
+  for (KeptPart& part : keptParts_) {
+    while (next != end && next->first < part.key) drawNextChanged();
+    if (next != end && next->first == part.key) {
+      drawNextChanged();
+    } else if (device.drawKept(part.draws)) {
+      parts.push_back(part);
+    } else if (part.child) {
+      drawChild(device, *part.child, part.key, world_, worldVersion_, opacity, parts);
+    } else {
+      drawOwn(device, part.key, opacity, parts);
+    }
+  }
+  while (next != end) drawNextChanged();
+  keptParts_.swap(parts);
 }
 
 void Node::advance(float dt) {
@@ -460,6 +587,7 @@ void Sprite::setPicture(const std::string& file) {
   file_ = file;
   texture_ = Stage::instance().textures().get(file);
   setContentSize(texture_ ? texture_->size() : Size{});
+  drawChanged();
 }
 
 void Sprite::draw(RenderDevice& device, const Affine& world, float opacity) {

@@ -457,6 +457,7 @@ bool ParticleEmitter::isActive() const {
 void ParticleEmitter::update(float dt) {
   if (!definition_ || !(dt > 0)) return;
   const ParticleDefinition& d = *definition_;
+  if (!particles_.empty()) drawChanged();
   std::size_t kept = 0;
   area_ = 0;
   for (Particle& p : particles_) {
@@ -547,6 +548,7 @@ void ParticleEmitter::emit(float alreadyAged) {
   if (aliveArea + (area_ - countedArea_) + p.area > kMaxParticleArea) return;
   area_ += p.area;
   particles_.push_back(p);
+  drawChanged();
 }
 
 void ParticleEmitter::age(Particle& p, float dt) const {

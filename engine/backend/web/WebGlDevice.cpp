@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -303,8 +304,10 @@ void WebGlDevice::bindPipeline() {
 void WebGlDevice::contextLost() {
   if (lost_) return;
   lost_ = true;
+  forgetKept();
   vertices_.clear();
   runs_.clear();
+  frameRuns_.clear();
   commands_.clear();
   segment_ = 0;
   // The context's objects are gone; deleting their names frees the module's tables of them.
@@ -398,6 +401,12 @@ GLuint WebGlDevice::uploaded(const WebGlTexture& texture) {
 void WebGlDevice::beginFrame(Color4 clear) {
   submit();
   bindOutput();
+  inFrame_ = true;
+  ++frame_;
+  viewSince_ = vertices_.size();
+  viewMapping_ = mapping_;
+  frameIntact_ = !lost_;
+  keptUsable_ = lastIntact_ && std::memcmp(&viewMapping_, &last_.mapping, sizeof(Mapping)) == 0;
   if (lost_) return;
   record({kClear, clear.r, clear.g, clear.b, clear.a});
 }
@@ -405,6 +414,66 @@ void WebGlDevice::beginFrame(Color4 clear) {
 void WebGlDevice::endFrame() {
   // The browser shows the drawing buffer when the animation frame returns.
   flush();
+  inFrame_ = false;
+  last_.vertices.swap(vertices_);
+  last_.runs.swap(frameRuns_);
+  last_.mapping = viewMapping_;
+  lastIntact_ = frameIntact_;
+  vertices_.clear();
+  frameRuns_.clear();
+  segment_ = 0;
+}
+
+KeptDraws WebGlDevice::keepFromNow() {
+  if (!inFrame_ || lost_ || !targets_.empty()) return {};
+  const auto at = static_cast<std::uint32_t>(vertices_.size());
+  return {frame_, at, at};
+}
+
+void WebGlDevice::keepUntilNow(KeptDraws& kept) {
+  // Drawn into a target, even one begun and ended within, they are not the view's alone.
+  if (kept.frame != frame_ || !targets_.empty() || kept.begin < viewSince_) {
+    kept = {};
+    return;
+  }
+  kept.end = static_cast<std::uint32_t>(vertices_.size());
+}
+
+bool WebGlDevice::canDrawKept(const KeptDraws& kept) const {
+  return keptUsable_ && kept.frame != 0 && kept.frame + 1 == frame_ && targets_.empty();
+}
+
+bool WebGlDevice::drawKept(KeptDraws& kept) {
+  if (!canDrawKept(kept)) return false;
+  const auto at = static_cast<std::uint32_t>(vertices_.size());
+  repeat(kept.begin, kept.end);
+  kept = {frame_, at, static_cast<std::uint32_t>(vertices_.size())};
+  return true;
+}
+
+void WebGlDevice::repeat(std::uint32_t begin, std::uint32_t end) {
+  if (begin >= end) return;
+  const std::vector<Run>& runs = last_.runs;
+  // The run holding `begin` is the last to start at or before it.
+  auto run = std::upper_bound(runs.begin(), runs.end(), begin,
+                              [](std::uint32_t at, const Run& r) {
+                                return at < static_cast<std::uint32_t>(r.first);
+                              }) -
+             1;
+  for (std::uint32_t at = begin; at < end; ++run) {
+    const auto next = run + 1;
+    const std::uint32_t until =
+        next == runs.end() ? end : std::min(end, static_cast<std::uint32_t>(next->first));
+    runFor(run->texture, run->blend);
+    vertices_.insert(vertices_.end(), last_.vertices.begin() + at, last_.vertices.begin() + until);
+    at = until;
+  }
+}
+
+void WebGlDevice::forgetKept() {
+  keptUsable_ = false;
+  frameIntact_ = false;
+  lastIntact_ = false;
 }
 
 WebGlDevice::Mapping WebGlDevice::currentMapping() const {
@@ -469,7 +538,9 @@ void WebGlDevice::drawTriangles(const Texture& texture, std::span<const Vertex> 
 void WebGlDevice::runFor(GLuint texture, BlendMode blend) {
   if (!runs_.empty() && runs_.back().texture == texture && runs_.back().blend == blend) return;
   closeRun();
-  runs_.push_back({texture, blend, static_cast<GLint>(vertices_.size()), 0});
+  const Run run{texture, blend, static_cast<GLint>(vertices_.size()), 0};
+  runs_.push_back(run);
+  frameRuns_.push_back(run);
 }
 
 void WebGlDevice::closeRun() {
@@ -516,11 +587,16 @@ void WebGlDevice::flush() {
     ft_gl_run(commands_.data(), static_cast<int>(commands_.size()), vertices_.data());
   }
   commands_.clear();
+  // Within a frame its vertices stay, for the next frame to draw again.
+  if (inFrame_) return;
   vertices_.clear();
+  frameRuns_.clear();
   segment_ = 0;
 }
 
 void WebGlDevice::releasing(GLuint texture) {
+  // Kept vertices may name it, and its name may be given to another picture.
+  forgetKept();
   // Commands still to be sent may name the texture.
   bool named = !commands_.empty();
   for (const Run& run : runs_) named = named || run.texture == texture;
@@ -556,6 +632,7 @@ void WebGlDevice::endTarget() {
   if (targets_.empty()) return;
   submit();
   targets_.pop_back();
+  viewSince_ = vertices_.size();
   bindOutput();
 }
 

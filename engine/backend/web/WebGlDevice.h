@@ -55,6 +55,10 @@ class WebGlDevice : public RenderDevice {
                    BlendFunc blend) override;
   void drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
                      BlendFunc blend) override;
+  KeptDraws keepFromNow() override;
+  void keepUntilNow(KeptDraws& kept) override;
+  bool canDrawKept(const KeptDraws& kept) const override;
+  bool drawKept(KeptDraws& kept) override;
   std::unique_ptr<RenderTarget> createRenderTarget(int width, int height) override;
   void beginTarget(RenderTarget& target) override;
   void endTarget() override;
@@ -86,6 +90,13 @@ class WebGlDevice : public RenderDevice {
     BlendMode blend;
     GLint first;
     GLsizei count;
+  };
+  /// A frame's vertices as they went to the GPU, and where each run of them began, for the
+  /// next frame to draw again.
+  struct FrameVertices {
+    std::vector<GlVertex> vertices;
+    std::vector<Run> runs;
+    Mapping mapping;
   };
   /// What the context holds for the device itself.
   struct Pipeline {
@@ -128,6 +139,11 @@ class WebGlDevice : public RenderDevice {
   /// Records binding the output (the view or the innermost target) and maps design units onto
   /// it.
   void bindOutput();
+  /// Appends the last frame's vertices [begin, end), in their runs.
+  void repeat(std::uint32_t begin, std::uint32_t end);
+  /// The draws kept so far, this frame's included, can no longer be made again (a picture
+  /// gone, the context lost).
+  void forgetKept();
   PixelImage readBound(int width, int height);
 
   Pipeline pipeline_;
@@ -138,10 +154,24 @@ class WebGlDevice : public RenderDevice {
   std::shared_ptr<Live> live_;
   std::vector<Target> targets_;
   Mapping mapping_;
-  /// The vertices of the commands not yet issued; `segment_` is where the next upload starts.
+  /// The vertices of the frame (of the commands not yet issued, between frames); `segment_` is
+  /// where the next upload starts.
   std::vector<GlVertex> vertices_;
   std::size_t segment_ = 0;
   std::vector<Run> runs_;
+  /// Every run the frame began, on the view or in a target; the frame's outputs since it began.
+  std::vector<Run> frameRuns_;
+  bool inFrame_ = false;
+  std::uint64_t frame_ = 0;
+  /// Where the frame's vertices have been drawn on the view alone, without a target between.
+  std::size_t viewSince_ = 0;
+  /// The view's mapping this frame, and whether the frame's vertices may be drawn again.
+  Mapping viewMapping_;
+  bool frameIntact_ = false;
+  /// The last frame's vertices, and whether this frame may draw them again.
+  FrameVertices last_;
+  bool lastIntact_ = false;
+  bool keptUsable_ = false;
   /// Opcodes of the commands not yet issued.
   enum Opcode : std::int32_t { kOutput, kClear, kSize, kUpload, kTexture, kBlend, kDraw };
   std::vector<std::int32_t> commands_;

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Input.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -60,13 +62,13 @@ class Node : public std::enable_shared_from_this<Node> {
   float scaleY() const { return scaleY_; }
   void setRotation(float degrees);
   float rotation() const { return rotation_; }
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible);
   bool isVisible() const { return visible_; }
   /// 0 (transparent) to 255 (opaque); multiplies down through children when drawn.
-  void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+  void setOpacity(std::uint8_t opacity);
   std::uint8_t opacity() const { return opacity_; }
   /// Multiplies the picture's colours (white: unchanged).
-  void setColor(Color3 color) { color_ = color; }
+  void setColor(Color3 color);
   Color3 color() const { return color_; }
   void setTag(int tag) { tag_ = tag; }
   int tag() const { return tag_; }
@@ -134,9 +136,12 @@ class Node : public std::enable_shared_from_this<Node> {
   /// The picture file name as the game asked for it, or empty (for the scene dump).
   virtual std::string pictureName() const { return {}; }
   /// Draws this node alone (not its children) with its world transform and the opacity
-  /// accumulated from its parents.
+  /// accumulated from its parents. What it draws must follow from the node's setters: a
+  /// subclass that draws from state of its own calls drawChanged() when that changes.
   virtual void draw(RenderDevice& device, const Affine& world, float opacity);
-  /// Draws this node and its children in draw order, if visible.
+  /// Draws this node and its children in draw order, if visible. A subtree in which nothing
+  /// changed since the frame before, under the same parent transform and opacity, repeats the
+  /// draws the device kept of it.
   void visit(RenderDevice& device, const Affine& parentWorld, float parentOpacity);
 
   /// Called by the stage once per frame: advances this node's timers and actions by `dt`.
@@ -164,6 +169,8 @@ class Node : public std::enable_shared_from_this<Node> {
     pivotOnly_ = pivotOnly;
     transformChanged();
   }
+  /// What this node draws changed: the next frame draws it and its parents afresh.
+  void drawChanged();
 
  public:
   /// This node's listeners in the order they were added (for the stage's dispatch).
@@ -175,6 +182,25 @@ class Node : public std::enable_shared_from_this<Node> {
   struct State;
   void refreshTransform() const;
   void transformChanged();
+  /// Sets a field of the transform, which changes only if the value differs bit for bit.
+  template <typename T>
+  void setTransformField(T& field, T value);
+  /// Makes the world transform current for a parent's world of version `parentVersion`.
+  void updateWorld(const Affine& parentWorld, std::uint64_t parentVersion);
+  /// True when the draws kept of this subtree were made under `parentWorld` and `parentOpacity`.
+  bool keptUnder(const Affine& parentWorld, float parentOpacity) const;
+  /// Draws the children and this node afresh, keeping each one's draws.
+  void drawAll(RenderDevice& device, float opacity);
+  /// Draws the children that changed afresh and repeats the kept draws of the rest and of this
+  /// node, which did not change.
+  void drawChangedChildren(RenderDevice& device, float opacity);
+  struct KeptPart;
+  /// Draws this node alone, keeping its draws in `parts` as the part of `key`.
+  void drawOwn(RenderDevice& device, std::uint32_t key, float opacity,
+               std::vector<KeptPart>& parts);
+  /// Walks `child`, keeping its draws in `parts` as the part of `key`.
+  static void drawChild(RenderDevice& device, Node& child, std::uint32_t key, const Affine& world,
+                        std::uint64_t worldVersion, float opacity, std::vector<KeptPart>& parts);
   /// visit within a walk: `parentVersion` names the parent's world (0: unknown).
   void visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
                    float parentOpacity);
@@ -208,6 +234,19 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Rect box_;
   Node* parent_ = nullptr;
   StepPlace stepPlace_;
+  // The device's draws of this subtree in the last frame, with the parent's world and opacity
+  // they were made under, and whether anything in the subtree changed since (a changed node
+  // marks its parents too): this node itself or its list of children, or the children named.
+  // The draws are kept in parts too, each child's that drew and this node's own, so that a
+  // parent of many children draws again only those that changed, without visiting the rest.
+  bool drawDirty_ = true;
+  bool selfChanged_ = true;
+  float keptParentOpacity_ = 0;
+  Affine keptParentWorld_;
+  KeptDraws kept_;
+  std::vector<std::pair<std::uint32_t, Node*>> changedChildren_;
+  std::vector<KeptPart> keptParts_;
+  std::vector<KeptPart> nextKeptParts_;
   std::unique_ptr<State> state_;
 };
 

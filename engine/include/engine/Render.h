@@ -92,6 +92,15 @@ struct Vertex {
   Color4 color;
 };
 
+/// Draws of one frame that a device holds for the next, so that a part of the scene in which
+/// nothing changed is drawn again without being walked. Names nothing (`frame` 0) when the
+/// device keeps no draws.
+struct KeptDraws {
+  std::uint64_t frame = 0;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+};
+
 /// An off-screen picture that can be drawn into and saved.
 class RenderTarget {
  public:
@@ -156,6 +165,19 @@ class RenderDevice {
   /// Draws textured triangles (three vertices each).
   virtual void drawTriangles(const Texture& texture, std::span<const Vertex> vertices,
                              BlendFunc blend) = 0;
+
+  /// Where the draws made from now on begin, to be kept with keepUntilNow. A device that keeps
+  /// no draws names nothing.
+  virtual KeptDraws keepFromNow() { return {}; }
+  /// Ends `kept` (from keepFromNow) at the draws made so far; it names nothing when they cannot
+  /// be drawn again as they are (drawn into a render target).
+  virtual void keepUntilNow(KeptDraws& /*kept*/) {}
+  /// True when drawKept(kept) would draw.
+  virtual bool canDrawKept(const KeptDraws& /*kept*/) const { return false; }
+  /// Makes the draws `kept` names in the frame before again, in their order, and names them in
+  /// this frame. False, drawing nothing, when the device no longer holds them: they are not of
+  /// the frame before, the view's size or a picture changed since, or a target is being drawn.
+  virtual bool drawKept(KeptDraws& /*kept*/) { return false; }
 
   /// An off-screen picture of `width` x `height` pixels, one pixel per design unit; null on
   /// failure.
