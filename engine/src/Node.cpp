@@ -415,6 +415,34 @@ bool Node::hasActionsOrTimers() const {
   return !state_->actions.empty() || !state_->timers.empty();
 }
 
+void Node::placeForStep(std::uint64_t epoch, std::size_t& rank,
+                        std::vector<std::shared_ptr<Node>>& listed) {
+  // Every node of the trees passes here whenever one changes, most of them leaves: those are
+  // placed without a call of their own.
+  const auto place = [epoch, &rank, &listed](Node& node) {
+    if (node.children_.empty()) {
+      node.placeAlone(epoch, rank, listed);
+    } else {
+      node.placeForStep(epoch, rank, listed);
+    }
+  };
+  const std::shared_ptr<Node>* kid = children_.data();
+  const std::shared_ptr<Node>* const end = kid + children_.size();
+  for (; kid != end && (*kid)->z_ < 0; ++kid) place(**kid);
+  placeAlone(epoch, rank, listed);
+  for (; kid != end; ++kid) place(**kid);
+}
+
+void Node::placeAlone(std::uint64_t epoch, std::size_t& rank,
+                      std::vector<std::shared_ptr<Node>>& listed) {
+  stepPlace_ = {rank++, epoch, !state_->actions.empty() || !state_->timers.empty()};
+  if (stepPlace_.listed) listFor(listed);
+}
+
+void Node::listFor(std::vector<std::shared_ptr<Node>>& listed) {
+  listed.push_back(shared_from_this());
+}
+
 void Node::gainedWork() {
   if (!stepPlace_.listed) Stage::instance().nodeGainedWork(*this);
 }
