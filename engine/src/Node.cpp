@@ -37,13 +37,24 @@ struct Node::State {
   std::vector<std::unique_ptr<KeyListener>> keyListeners;
   // Above zero while actions or timers are being walked: removals only mark.
   int passDepth = 0;
+  // Whether anything is marked: most passes end nothing, and then drop nothing.
+  bool anyEnded = false;
 
+  void endAction(ActionPtr& action) {
+    action = nullptr;
+    anyEnded = true;
+  }
+  void endTimer(Timer& timer) {
+    timer.dead = true;
+    anyEnded = true;
+  }
   void dropFinished() {
-    if (passDepth > 0) return;
+    if (passDepth > 0 || !anyEnded) return;
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [](const std::unique_ptr<Timer>& t) { return t->dead; }),
                  timers.end());
+    anyEnded = false;
   }
   Timer* liveTimer(const std::string& key) const {
     for (const auto& t : timers) {
@@ -268,7 +279,7 @@ void Node::stopAllActions() {
   std::vector<ActionPtr> stopped;
   for (auto& a : state_->actions) {
     if (a) stopped.push_back(std::move(a));
-    a = nullptr;
+    state_->endAction(a);
   }
   state_->dropFinished();
   for (auto& a : stopped) a->stop();
@@ -302,13 +313,13 @@ void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std:
 
 void Node::unschedule(const std::string& key) {
   for (auto& t : state_->timers) {
-    if (t->key == key) t->dead = true;
+    if (t->key == key) state_->endTimer(*t);
   }
   state_->dropFinished();
 }
 
 void Node::unscheduleAll() {
-  for (auto& t : state_->timers) t->dead = true;
+  for (auto& t : state_->timers) state_->endTimer(*t);
   state_->dropFinished();
 }
 
@@ -384,7 +395,7 @@ void Node::advance(float dt) {
     if (!action) continue;
     action->step(dt);
     if (action->isDone()) {
-      if (s.actions[i] == action) s.actions[i] = nullptr;
+      if (s.actions[i] == action) s.endAction(s.actions[i]);
       action->stop();
     }
   }
@@ -395,7 +406,7 @@ void Node::advance(float dt) {
     t.elapsed += dt;
     if (t.once) {
       if (t.elapsed + kTimeSlack >= t.interval) {
-        t.dead = true;
+        s.endTimer(t);
         t.fn(static_cast<float>(t.elapsed));
       }
     } else if (t.interval <= 0) {
