@@ -13,6 +13,11 @@ void Action::start(Node& target) {
   target_ = &target;
 }
 
+double Action::advance(double dt) {
+  step(static_cast<float>(dt));
+  return 0;
+}
+
 void Action::stop() {
   target_ = nullptr;
 }
@@ -38,8 +43,7 @@ class Timed : public Action {
   bool isDone() const override { return done_; }
   float duration() const override { return static_cast<float>(duration_); }
 
-  /// Advances by `dt`; once done, returns the time left over past the end (0 while running).
-  virtual double advance(double dt) {
+  double advance(double dt) override {
     if (done_) return dt;
     elapsed_ += dt;
     if (elapsed_ + kTimeSlack >= duration_) {
@@ -59,13 +63,6 @@ class Timed : public Action {
   double elapsed_ = 0;
   bool done_ = false;
 };
-
-// Advances any action; actions from outside this file cannot report their leftover time.
-double advanceAction(Action& action, double dt) {
-  if (auto* timed = dynamic_cast<Timed*>(&action)) return timed->advance(dt);
-  action.step(static_cast<float>(dt));
-  return 0;
-}
 
 // Zero-length actions (or ones shorter than the slack) are run once per step by repeat-forever.
 bool isInstant(const Action& action) {
@@ -235,7 +232,7 @@ class Sequence : public Timed {
     double left = dt;
     while (current_ < members_.size()) {
       Action& member = *members_[current_];
-      left = advanceAction(member, left);
+      left = member.advance(left);
       if (!member.isDone() || !target_) return 0;  // still running, or stopped from inside
       startNext();
     }
@@ -292,7 +289,7 @@ class Group : public Timed {
     elapsed_ += dt;
     bool all = true;
     for (auto& member : members_) {
-      if (!member->isDone()) advanceAction(*member, dt);
+      if (!member->isDone()) member->advance(dt);
       if (!target_) return 0;  // stopped from inside
       all = all && member->isDone();
     }
@@ -337,7 +334,7 @@ class Repeat : public Timed {
     }
     double left = dt;
     for (;;) {
-      left = advanceAction(*inner_, left);
+      left = inner_->advance(left);
       if (!inner_->isDone() || !target_) return 0;
       if (++count_ >= times_) {
         done_ = true;
@@ -386,7 +383,7 @@ class RepeatForever : public Action {
   void step(float dt) override {
     double left = dt;
     for (;;) {
-      left = advanceAction(*inner_, left);
+      left = inner_->advance(left);
       if (!inner_->isDone() || !target_) return;
       inner_->start(*target_);
       if (isInstant(*inner_)) return;  // once per step, or it would never stop

@@ -37,13 +37,24 @@ struct Node::State {
   std::vector<std::unique_ptr<KeyListener>> keyListeners;
   // Above zero while actions or timers are being walked: removals only mark.
   int passDepth = 0;
+  // Whether anything is marked: most passes end nothing, and then drop nothing.
+  bool anyEnded = false;
 
+  void endAction(ActionPtr& action) {
+    action = nullptr;
+    anyEnded = true;
+  }
+  void endTimer(Timer& timer) {
+    timer.dead = true;
+    anyEnded = true;
+  }
   void dropFinished() {
-    if (passDepth > 0) return;
+    if (passDepth > 0 || !anyEnded) return;
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [](const std::unique_ptr<Timer>& t) { return t->dead; }),
                  timers.end());
+    anyEnded = false;
   }
   Timer* liveTimer(const std::string& key) const {
     for (const auto& t : timers) {
@@ -300,7 +311,7 @@ void Node::stopAllActions() {
   std::vector<ActionPtr> stopped;
   for (auto& a : state_->actions) {
     if (a) stopped.push_back(std::move(a));
-    a = nullptr;
+    state_->endAction(a);
   }
   state_->dropFinished();
   for (auto& a : stopped) a->stop();
@@ -334,13 +345,13 @@ void Node::scheduleOnce(std::function<void(float)> fn, float seconds, const std:
 
 void Node::unschedule(const std::string& key) {
   for (auto& t : state_->timers) {
-    if (t->key == key) t->dead = true;
+    if (t->key == key) state_->endTimer(*t);
   }
   state_->dropFinished();
 }
 
 void Node::unscheduleAll() {
-  for (auto& t : state_->timers) t->dead = true;
+  for (auto& t : state_->timers) state_->endTimer(*t);
   state_->dropFinished();
 }
 
@@ -511,7 +522,7 @@ void Node::advance(float dt) {
     if (!action) continue;
     action->step(dt);
     if (action->isDone()) {
-      if (s.actions[i] == action) s.actions[i] = nullptr;
+      if (s.actions[i] == action) s.endAction(s.actions[i]);
       action->stop();
     }
   }
@@ -522,7 +533,7 @@ void Node::advance(float dt) {
     t.elapsed += dt;
     if (t.once) {
       if (t.elapsed + kTimeSlack >= t.interval) {
-        t.dead = true;
+        s.endTimer(t);
         t.fn(static_cast<float>(t.elapsed));
       }
     } else if (t.interval <= 0) {
@@ -540,6 +551,34 @@ void Node::advance(float dt) {
 
 bool Node::hasActionsOrTimers() const {
   return !state_->actions.empty() || !state_->timers.empty();
+}
+
+void Node::placeForStep(std::uint64_t epoch, std::size_t& rank,
+                        std::vector<std::shared_ptr<Node>>& listed) {
+  // Every node of the trees passes here whenever one changes, most of them leaves: those are
+  // placed without a call of their own.
+  const auto place = [epoch, &rank, &listed](Node& node) {
+    if (node.children_.empty()) {
+      node.placeAlone(epoch, rank, listed);
+    } else {
+      node.placeForStep(epoch, rank, listed);
+    }
+  };
+  const std::shared_ptr<Node>* kid = children_.data();
+  const std::shared_ptr<Node>* const end = kid + children_.size();
+  for (; kid != end && (*kid)->z_ < 0; ++kid) place(**kid);
+  placeAlone(epoch, rank, listed);
+  for (; kid != end; ++kid) place(**kid);
+}
+
+void Node::placeAlone(std::uint64_t epoch, std::size_t& rank,
+                      std::vector<std::shared_ptr<Node>>& listed) {
+  stepPlace_ = {rank++, epoch, !state_->actions.empty() || !state_->timers.empty()};
+  if (stepPlace_.listed) listFor(listed);
+}
+
+void Node::listFor(std::vector<std::shared_ptr<Node>>& listed) {
+  listed.push_back(shared_from_this());
 }
 
 void Node::gainedWork() {

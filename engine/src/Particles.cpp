@@ -460,12 +460,15 @@ void ParticleEmitter::update(float dt) {
   if (!particles_.empty()) drawChanged();
   std::size_t kept = 0;
   area_ = 0;
-  for (Particle& p : particles_) {
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    Particle& p = particles_[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
     age(p, dt);
     area_ += p.area;
-    particles_[kept++] = p;
+    // Until the first death every particle stays where it is.
+    if (kept != i) particles_[kept] = p;
+    ++kept;
   }
   particles_.resize(kept);
   recount();

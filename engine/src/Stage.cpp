@@ -171,20 +171,9 @@ struct Stage::Internals {
     unlistStepNodes();
     ++stepEpoch;
     std::size_t rank = 0;
-    if (running) listSubtree(std::static_pointer_cast<Node>(running), rank);
-    if (overlay) listSubtree(overlay, rank);
+    if (running) running->placeForStep(stepEpoch, rank, stepNodes);
+    if (overlay) overlay->placeForStep(stepEpoch, rank, stepNodes);
     stepNodesValid = true;
-  }
-  // Ranks the nodes below `node` in draw order (as collectSubtree orders them) and lists those
-  // with work.
-  void listSubtree(const std::shared_ptr<Node>& node, std::size_t& rank) {
-    const auto& kids = node->children();
-    std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) listSubtree(kids[i], rank);
-    Node::StepPlace& place = node->stepPlace();
-    place = {rank++, stepEpoch, node->hasActionsOrTimers()};
-    if (place.listed) stepNodes.push_back(node);
-    for (; i < kids.size(); ++i) listSubtree(kids[i], rank);
   }
   void unlistStepNodes() {
     for (const auto& node : stepNodes) node->stepPlace().listed = false;

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,53 @@ TEST_F(ActionTest, TimeSplitsExactlyAcrossMembersAndRepeats) {
     EXPECT_NEAR(node->position().x, c.position.x, 1e-3);
     EXPECT_NEAR(node->position().y, c.position.y, 1e-3);
     EXPECT_EQ(node->numberOfRunningActions(), c.running);
+  }
+}
+
+// Moves its node right at 10 units a second for a second; made outside the engine's actions,
+// it cannot tell the time it has left over.
+class OneSecondRight : public Action {
+ public:
+  void start(Node& target) override {
+    Action::start(target);
+    elapsed_ = 0;
+  }
+  void step(float dt) override {
+    target_->setPosition(target_->position() + Vec2{10 * dt, 0});
+    elapsed_ += dt;
+  }
+  bool isDone() const override { return elapsed_ >= 1; }
+  float duration() const override { return 1; }
+  void update(float) override {}
+
+ private:
+  float elapsed_ = 0;
+};
+
+TEST_F(ActionTest, AnActionMadeOutsideTheEngineRunsInSequencesAndRepeatsHandingOnNoTime) {
+  struct Case {
+    std::string name;
+    ActionPtr action;
+    std::vector<Vec2> positions;  // after each step of 0.5 s
+  };
+  const std::vector<Case> cases = {
+      {"the next member starts with no time of its own",
+       sequence({std::make_shared<OneSecondRight>(), moveBy(1, {0, 10})}),
+       {{5, 0}, {10, 0}, {10, 5}, {10, 10}}},
+      {"each round starts on a step of its own",
+       repeat(std::make_shared<OneSecondRight>(), 2),
+       {{5, 0}, {10, 0}, {15, 0}, {20, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    node->stopAllActions();
+    node->setPosition(0, 0);
+    node->runAction(c.action);
+    for (const Vec2& expected : c.positions) {
+      steps(1, 0.5f);
+      EXPECT_EQ(node->position(), expected);
+    }
+    EXPECT_EQ(node->numberOfRunningActions(), 0);
   }
 }
 

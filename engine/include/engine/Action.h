@@ -23,6 +23,9 @@ class Action {
   /// Advances by `dt` seconds of game time. Time left over past the end is not lost: sequences
   /// and repeats hand it to what follows.
   virtual void step(float dt) = 0;
+  /// As step(), for sequences and repeats: returns the time left over past the end once done
+  /// (0 while running, and from actions that cannot tell).
+  virtual double advance(double dt);
   /// True once the action has run its whole length.
   virtual bool isDone() const = 0;
   /// Detaches from the target without finishing.

@@ -156,6 +156,10 @@ class Node : public std::enable_shared_from_this<Node> {
     bool listed = false;
   };
   StepPlace& stepPlace() { return stepPlace_; }
+  /// Places this node and those below it in draw order under `epoch`, from `rank` on, and
+  /// appends those with actions or timers to `listed`. The stage makes its step list so.
+  void placeForStep(std::uint64_t epoch, std::size_t& rank,
+                    std::vector<std::shared_ptr<Node>>& listed);
   /// Called by the stage when the node joins or leaves the running scene.
   virtual void onEnter();
   /// Called when the node leaves the running scene: from then on it hears no input and its
@@ -201,6 +205,11 @@ class Node : public std::enable_shared_from_this<Node> {
   /// Walks `child`, keeping its draws in `parts` as the part of `key`.
   static void drawChild(RenderDevice& device, Node& child, std::uint32_t key, const Affine& world,
                         std::uint64_t worldVersion, float opacity, std::vector<KeptPart>& parts);
+  /// placeForStep for this node without those below it.
+  void placeAlone(std::uint64_t epoch, std::size_t& rank,
+                  std::vector<std::shared_ptr<Node>>& listed);
+  /// Appends this node to a step list; apart, as few nodes have work.
+  void listFor(std::vector<std::shared_ptr<Node>>& listed);
   /// visit within a walk: `parentVersion` names the parent's world (0: unknown).
   void visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
                    float parentOpacity);
