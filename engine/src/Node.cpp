@@ -485,30 +485,60 @@ void Node::drawChangedChildren(RenderDevice& device, float opacity) {
   // Kept in a second list of this node's, so that a frame makes no new lists.
   std::vector<KeptPart>& parts = nextKeptParts_;
   parts.clear();
+  // Unchanged parts that lay together in the frame before are drawn again in one go: those from
+  // `waiting` on, still named by where they were then.
+  std::size_t waiting = 0;
+  auto drawWaiting = [&] {
+    if (waiting == parts.size()) return;
+    const std::uint32_t from = parts[waiting].draws.begin;
+    const std::uint32_t to = device.keepFromNow().begin;
+    KeptDraws together{parts[waiting].draws.frame, from, parts.back().draws.end};
+    if (device.drawKept(together)) {
+      for (std::size_t i = waiting; i < parts.size(); ++i) {
+        KeptDraws& draws = parts[i].draws;
+        draws = {together.frame, to + (draws.begin - from), to + (draws.end - from)};
+      }
+    } else {
+      const std::vector<KeptPart> again(parts.begin() + static_cast<std::ptrdiff_t>(waiting),
+                                        parts.end());
+      parts.resize(waiting);
+      for (const KeptPart& part : again) drawPart(device, part, opacity, parts);
+    }
+    waiting = parts.size();
+  };
   auto next = changedChildren_.begin();
   const auto end = changedChildren_.end();
   auto drawNextChanged = [&] {
+    drawWaiting();
     const auto [key, child] = *next;
     // Named more than once, or gone from the children meanwhile (a change of its own).
     while (next != end && next->second == child) ++next;
     if (key < 2 * children_.size()) {
       drawChild(device, *child, key, world_, worldVersion_, opacity, parts);
     }
+    waiting = parts.size();
   };
-  for (KeptPart& part : keptParts_) {
+  for (const KeptPart& part : keptParts_) {
     while (next != end && next->first < part.key) drawNextChanged();
     if (next != end && next->first == part.key) {
       drawNextChanged();
-    } else if (device.drawKept(part.draws)) {
-      parts.push_back(part);
-    } else if (part.child) {
-      drawChild(device, *part.child, part.key, world_, worldVersion_, opacity, parts);
-    } else {
-      drawOwn(device, part.key, opacity, parts);
+      continue;
     }
+    if (waiting < parts.size() && parts.back().draws.end != part.draws.begin) drawWaiting();
+    parts.push_back(part);
   }
   while (next != end) drawNextChanged();
+  drawWaiting();
   keptParts_.swap(parts);
+}
+
+void Node::drawPart(RenderDevice& device, const KeptPart& part, float opacity,
+                    std::vector<KeptPart>& parts) {
+  if (part.child) {
+    drawChild(device, *part.child, part.key, world_, worldVersion_, opacity, parts);
+  } else {
+    drawOwn(device, part.key, opacity, parts);
+  }
 }
 
 void Node::advance(float dt) {

@@ -48,6 +48,43 @@ bool FakeDevice::replacePixels(const engine::Texture& texture, const engine::Pix
 
 void FakeDevice::beginFrame(engine::Color4) {
   if (draws_) draws_->clear();
+  lastFrame_.swap(frame_);
+  frame_.clear();
+  ++frameNumber_;
+  inFrame_ = true;
+  keptThisFrame = 0;
+}
+
+void FakeDevice::record(const DrawCall& call) {
+  frame_.push_back(call);
+  if (draws_) draws_->push_back(call);
+}
+
+engine::KeptDraws FakeDevice::keepFromNow() {
+  if (!inFrame_ || targets_ > 0) return {};
+  const auto at = static_cast<std::uint32_t>(frame_.size());
+  return {frameNumber_, at, at};
+}
+
+void FakeDevice::keepUntilNow(engine::KeptDraws& kept) {
+  if (kept.frame != frameNumber_ || targets_ > 0) {
+    kept = {};
+    return;
+  }
+  kept.end = static_cast<std::uint32_t>(frame_.size());
+}
+
+bool FakeDevice::canDrawKept(const engine::KeptDraws& kept) const {
+  return inFrame_ && targets_ == 0 && kept.frame != 0 && kept.frame + 1 == frameNumber_;
+}
+
+bool FakeDevice::drawKept(engine::KeptDraws& kept) {
+  if (!canDrawKept(kept)) return false;
+  const auto at = static_cast<std::uint32_t>(frame_.size());
+  for (std::uint32_t i = kept.begin; i < kept.end; ++i) record(lastFrame_[i]);
+  keptThisFrame += kept.end - kept.begin;
+  kept = {frameNumber_, at, static_cast<std::uint32_t>(frame_.size())};
+  return true;
 }
 
 void FakeDevice::drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
@@ -57,7 +94,7 @@ void FakeDevice::drawTexture(const engine::Texture& texture, const engine::Affin
     uploaded.push_back(fake->pixelsFromSource());
     fake->filled = true;
   }
-  if (draws_) draws_->push_back({&texture, toDesign, color});
+  record({&texture, toDesign, color});
 }
 
 std::vector<std::uint8_t> pngPicture(int width, int height) {

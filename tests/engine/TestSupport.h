@@ -23,7 +23,8 @@ struct DrawCall {
 };
 
 /// Records the pixels it is handed and what is drawn. A texture made from a source is handed its
-/// pixels when first drawn, as the real devices do.
+/// pixels when first drawn, as the real devices do. It keeps each frame's draws for the next, as
+/// the page's device does, so that the core's kept draws are drawn (and recorded) again.
 class FakeDevice : public engine::RenderDevice {
  public:
   explicit FakeDevice(std::vector<DrawCall>* draws = nullptr) : draws_(draws) {}
@@ -34,23 +35,36 @@ class FakeDevice : public engine::RenderDevice {
                                                            engine::PixelSource source) override;
   bool replacePixels(const engine::Texture& texture, const engine::PixelImage& image) override;
   void beginFrame(engine::Color4) override;
-  void endFrame() override {}
+  void endFrame() override { inFrame_ = false; }
   void drawTexture(const engine::Texture& texture, const engine::Affine& toDesign,
                    engine::Color4 color, engine::BlendFunc) override;
+  engine::KeptDraws keepFromNow() override;
+  void keepUntilNow(engine::KeptDraws& kept) override;
+  bool canDrawKept(const engine::KeptDraws& kept) const override;
+  bool drawKept(engine::KeptDraws& kept) override;
   void drawTriangles(const engine::Texture&, std::span<const engine::Vertex>,
                      engine::BlendFunc) override {}
   std::unique_ptr<engine::RenderTarget> createRenderTarget(int, int) override { return nullptr; }
-  void beginTarget(engine::RenderTarget&) override {}
-  void endTarget() override {}
+  void beginTarget(engine::RenderTarget&) override { ++targets_; }
+  void endTarget() override { --targets_; }
   engine::PixelImage readPixels(engine::RenderTarget&) override { return {}; }
   engine::PixelImage readViewPixels() override { return {}; }
 
   /// Every image handed to createTextureFromPixels or replacePixels or taken from a source, in
   /// order.
   std::vector<engine::PixelImage> uploaded;
+  /// Draws made again from the frame before, this frame.
+  std::size_t keptThisFrame = 0;
 
  private:
+  void record(const DrawCall& call);
+
   std::vector<DrawCall>* draws_;
+  std::vector<DrawCall> frame_;
+  std::vector<DrawCall> lastFrame_;
+  std::uint64_t frameNumber_ = 0;
+  bool inFrame_ = false;
+  int targets_ = 0;
 };
 
 /// Off-screen pictures whose pixels are all `shade`, so a test can tell which picture it has.

@@ -202,6 +202,9 @@ class Node : public std::enable_shared_from_this<Node> {
   /// Draws this node alone, keeping its draws in `parts` as the part of `key`.
   void drawOwn(RenderDevice& device, std::uint32_t key, float opacity,
                std::vector<KeptPart>& parts);
+  /// Draws `part` afresh, keeping its draws in `parts`.
+  void drawPart(RenderDevice& device, const KeptPart& part, float opacity,
+                std::vector<KeptPart>& parts);
   /// Walks `child`, keeping its draws in `parts` as the part of `key`.
   static void drawChild(RenderDevice& device, Node& child, std::uint32_t key, const Affine& world,
                         std::uint64_t worldVersion, float opacity, std::vector<KeptPart>& parts);
