@@ -410,14 +410,6 @@ bool Node::keptUnder(const Affine& parentWorld, float parentOpacity) const {
          std::memcmp(&parentOpacity, &keptParentOpacity_, sizeof parentOpacity) == 0;
 }
 
-/// A part of a node's kept draws: a child's (`key` 2 i + 1 for the i-th child) or the node's own
-/// (`child` null, `key` 2 i for the first child drawn over it).
-struct Node::KeptPart {
-  Node* child;
-  std::uint32_t key;
-  KeptDraws draws;
-};
-
 void Node::visitWithin(RenderDevice& device, const Affine& parentWorld, std::uint64_t parentVersion,
                        float parentOpacity) {
   if (!visible_) {

@@ -198,7 +198,13 @@ class Node : public std::enable_shared_from_this<Node> {
   /// Draws the children that changed afresh and repeats the kept draws of the rest and of this
   /// node, which did not change.
   void drawChangedChildren(RenderDevice& device, float opacity);
-  struct KeptPart;
+  /// A part of a node's kept draws: a child's (`key` 2 i + 1 for the i-th child) or the node's
+  /// own (`child` null, `key` 2 i for the first child drawn over it).
+  struct KeptPart {
+    Node* child;
+    std::uint32_t key;
+    KeptDraws draws;
+  };
   /// Draws this node alone, keeping its draws in `parts` as the part of `key`.
   void drawOwn(RenderDevice& device, std::uint32_t key, float opacity,
                std::vector<KeptPart>& parts);
